@@ -1,1 +1,13 @@
-# Filled in by the work on this area.
+# Picture list, loading and sizing, and the small MiscUtils helpers.
+#   vistello_miscutils        platform-free path and text helpers (also used by the options dialog)
+#   vistello_pictures         platform-free picture list, ordering, sizing, captions, resampling
+#   vistello_pictures_win32   directory listing (FindFirstFileA) and the WIC picture loader
+set(vistello_miscutils_sources MiscUtils.cpp)
+if(WIN32)
+  list(APPEND vistello_miscutils_sources win32/SystemDir.cpp)
+endif()
+saver_library(vistello_miscutils SOURCES ${vistello_miscutils_sources})
+
+saver_native_test(vistello_miscutils_test
+  SOURCES tests/MiscUtilsTest.cpp
+  LIBS vistello_miscutils)
