@@ -37,6 +37,13 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
+// SIZE.
+struct Size {
+    int cx = 0;
+    int cy = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
 // RECT: right and bottom exclusive.
 struct Rect {
     int left = 0;

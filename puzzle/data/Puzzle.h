@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "PuzzleTypes.h"
+#include "Surface.h"
 
 namespace puzzle {
 
 class CPieceGroup;
+class EngineHost;
 
 class CPuzzle {
 public:
@@ -37,11 +39,36 @@ public:
     int m_nPieces = 0;
     int m_nRows = 0;
     int m_nCols = 0;
-    std::list<std::unique_ptr<CPieceGroup>> m_groups;  // head first
+    std::list<std::unique_ptr<CPieceGroup>> m_groups;  // head first: drawn on top, assembled first
     int m_nScale = 100;
-    Rect m_rcDirty;
+    Rect m_rcDirty;  // display coordinates
+    EngineHost* m_pHost = nullptr;  // the running show; none: no window
 
+    void SetHost(EngineHost* host) { m_pHost = host; }
+
+    // One show cycle's jigsaw: draws the piece count, cuts, scatters and marks
+    // the whole window dirty. The caller seeds the random generator first.
+    void Cut();
     void DeletePieces();
+    void BuildPieces();
+    // The picture's size at the display scale.
+    Size GetDisplaySize() const;
+    void ScatterPieces();
+    // Puts the pieces back one by one; EndSignal from the host's input poll
+    // leaves it at once.
+    void Assemble();
+    void BringToFront(CPieceGroup* group);
+
+    // Draws every group, tail first, into dc whose coordinates are those of
+    // the show window's client area (clientWidth x clientHeight). The second
+    // form touches only the pixels inside clip (in dc's coordinates as
+    // passed) and skips the blits of pieces outside it; inside the clip the
+    // pixels are the same as those of the first form.
+    void DrawPieces(Surface& dc, int clientWidth, int clientHeight);
+    void DrawPieces(Surface& dc, int clientWidth, int clientHeight, const Rect& clip);
+
+    // Client size of the show window through the host ((0, 0) without one).
+    Size ClientSize() const;
 };
 
 }  // namespace puzzle
