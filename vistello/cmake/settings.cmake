@@ -1,1 +1,4 @@
-# Filled in by the work on this area.
+# unitSettings: the settings record and its INI store.
+saver_library(vistello_settings SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/unitSettings.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/IniFile.cpp)
