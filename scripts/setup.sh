@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs everything the builds, tests and the demo need on Debian 12.
+# Runs apt-get only when a package is missing; needs root (or sudo) then.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ pkg-config python3
+  clang libclang-rt-14-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64 xvfb xauth x11-utils xdotool imagemagick
+  libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev mate-backgrounds
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update
+# wine32 is never installed: this kernel cannot run 32-bit code and it breaks Wine.
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up, builds every preset and runs every test: native, native under
+# ASan+UBSan, the fuzz targets (short bounded runs), and the Windows side
+# under Wine (unit tests and end-to-end tests). Exits non-zero on any failure.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh || exit 1
+
+status=0
+build() {
+  cmake --preset "$1" >"build-$1.log" 2>&1 && cmake --build --preset "$1" >>"build-$1.log" 2>&1 \
+    || { echo "=== build of $1 failed"; tail -60 "build-$1.log"; return 1; }
+  rm -f "build-$1.log"
+}
+# The Windows end-to-end tests use tools from the native tree: build it first.
+for preset in native asan fuzz windows; do
+  echo "=== building $preset"
+  build "$preset" || exit 1
+done
+for preset in native asan fuzz windows; do
+  echo "=== testing $preset"
+  ctest --preset "$preset" || status=1
+done
+[ $status -eq 0 ] && echo "=== all tests passed" || echo "=== some tests FAILED"
+exit $status
