@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "StartupLogic.h"
+
+using namespace puzzle;
+
+namespace {
+
+TEST(MatchSwitch, OnePrefixThenExactlyTheLetterInAnyCase) {
+    struct Case {
+        const char* arg;
+        char letter;
+        bool match;
+    };
+    const Case cases[] = {
+        {"/p", 'p', true},    {"-P", 'p', true},     {"p", 'p', true},      {"S", 's', true},
+        {"/s", 'S', true},    {"/p:1234", 'p', false}, {"//p", 'p', false}, {"--s", 's', false},
+        {"/preview", 'p', false}, {"/", 'p', false}, {"", 'p', false},      {"/c", 'p', false},
+        {"-s ", 's', false},  {" /s", 's', false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MatchSwitch(c.arg, c.letter), c.match) << c.arg << " vs " << c.letter;
+    EXPECT_FALSE(MatchSwitch(nullptr, 'p'));
+}
+
+TEST(SelectStartMode, FirstArgumentAloneDecides) {
+    struct Case {
+        std::vector<const char*> argv;
+        StartMode mode;
+    };
+    const Case cases[] = {
+        {{"puzzle.scr"}, StartMode::Configure},
+        {{"puzzle.scr", "/s"}, StartMode::FullScreen},
+        {{"puzzle.scr", "-S", "/p"}, StartMode::FullScreen},
+        {{"puzzle.scr", "s", "junk"}, StartMode::FullScreen},
+        {{"puzzle.scr", "/p", "1234"}, StartMode::Preview},
+        {{"puzzle.scr", "/p"}, StartMode::Preview},  // the missing handle is start-up's problem
+        {{"puzzle.scr", "/p:1234"}, StartMode::Configure},
+        {{"puzzle.scr", "/c"}, StartMode::Configure},
+        {{"puzzle.scr", "/c:5678"}, StartMode::Configure},
+        {{"puzzle.scr", "/a", "5678"}, StartMode::Configure},
+        {{"puzzle.scr", "/x"}, StartMode::Configure},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SelectStartMode(static_cast<int>(c.argv.size()), c.argv.data()), c.mode)
+            << (c.argv.size() > 1 ? c.argv[1] : "(none)");
+    }
+}
+
+TEST(ParseWindowHandle, DecimalPrefixLikeTheRuntimeConversion) {
+    struct Case {
+        const char* text;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"1234", 1234},
+        {"  \t42", 42},
+        {"+17", 17},
+        {"-5", -5},
+        {"99abc", 99},
+        {"0x10", 0},
+        {"abc", 0},
+        {"", 0},
+        {"+-3", 0},
+        {"- 3", 0},
+        {"99999999999999999999999", std::numeric_limits<std::int64_t>::max()},
+        {"-99999999999999999999999", std::numeric_limits<std::int64_t>::min()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseWindowHandle(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(ParseWindowHandle(nullptr), 0);
+}
+
+TEST(SpeedSetting, RegistryPlaceFollowsTheFileName) {
+    struct Case {
+        const char* module;
+        const char* app;
+    };
+    const Case cases[] = {
+        {"C:\\windows\\system32\\puzzle.scr", "puzzle"},
+        {"Z:\\tmp\\Sea View.SCR", "Sea View"},
+        {"C:\\a.b\\my.puzzle.scr", "my.puzzle"},
+        {"noext", "noext"},
+        {"/unix/style/other.scr", "other"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AppNameFromModulePath(c.module), c.app) << c.module;
+    EXPECT_EQ(SpeedKeyPath("puzzle"), "Software\\Tarvo Screen Savers\\puzzle\\PUZZLE");
+    EXPECT_NE(SpeedKeyPath(AppNameFromModulePath("C:\\one.scr")), SpeedKeyPath(AppNameFromModulePath("C:\\two.scr")));
+}
+
+std::intptr_t At(int x, int y) {
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+}
+
+TEST(SaverWindowRule, MessageTable) {
+    struct Case {
+        const char* name;
+        QueuedMessage m;
+        SaverReply reply;
+    };
+    const Case cases[] = {
+        {"SC_SCREENSAVE ignored", {msg::kSysCommand, 0xF140, 0}, SaverReply::Ignore},
+        {"SC_CLOSE ignored", {msg::kSysCommand, 0xF060, 0}, SaverReply::Ignore},
+        {"SC_CLOSE with the system's low bits", {msg::kSysCommand, 0xF063, 0}, SaverReply::Ignore},
+        {"SC_MINIMIZE passes on", {msg::kSysCommand, 0xF020, 0}, SaverReply::Default},
+        {"cursor hidden", {msg::kSetCursor, 0, 1}, SaverReply::HideCursor},
+        {"NCACTIVATE inactive", {msg::kNcActivate, 0, 0}, SaverReply::ReturnFalse},
+        {"NCACTIVATE active", {msg::kNcActivate, 1, 0}, SaverReply::Default},
+        {"ACTIVATE inactive", {msg::kActivate, 0, 0}, SaverReply::EndSaver},
+        {"ACTIVATE inactive, minimized flag high", {msg::kActivate, 0x10000, 0}, SaverReply::EndSaver},
+        {"ACTIVATE active", {msg::kActivate, 1, 0}, SaverReply::Default},
+        {"ACTIVATE click-active", {msg::kActivate, 2, 0}, SaverReply::Default},
+        {"ACTIVATEAPP off", {msg::kActivateApp, 0, 0}, SaverReply::EndSaver},
+        {"ACTIVATEAPP on", {msg::kActivateApp, 1, 0}, SaverReply::Default},
+        {"left button", {msg::kLButtonDown, 1, 0}, SaverReply::EndSaver},
+        {"middle button", {msg::kMButtonDown, 0x10, 0}, SaverReply::EndSaver},
+        {"right button", {msg::kRButtonDown, 2, 0}, SaverReply::EndSaver},
+        {"key", {msg::kKeyDown, 'A', 0}, SaverReply::EndSaver},
+        {"Alt+key", {msg::kSysKeyDown, 'X', 0}, SaverReply::EndSaver},
+        {"key up", {msg::kKeyUp, 'A', 0}, SaverReply::Default},
+        {"paint", {msg::kPaint, 0, 0}, SaverReply::Default},
+    };
+    for (const auto& c : cases) {
+        MouseReference ref;
+        EXPECT_EQ(SaverWindowRule(c.m, ref), c.reply) << c.name;
+    }
+}
+
+TEST(SaverWindowRule, MouseNeedsSixPixelsOnBothAxesFromTheFirstMove) {
+    MouseReference ref;
+    const QueuedMessage first{msg::kMouseMove, 0, At(300, 200)};
+    EXPECT_EQ(SaverWindowRule(first, ref), SaverReply::Default);
+    EXPECT_EQ(SaverWindowRule({msg::kMouseMove, 0, At(400, 200)}, ref), SaverReply::Default);
+    EXPECT_EQ(SaverWindowRule({msg::kMouseMove, 0, At(300, 205)}, ref), SaverReply::Default);
+    EXPECT_EQ(SaverWindowRule({msg::kMouseMove, 0, At(306, 206)}, ref), SaverReply::EndSaver);
+    ref.Reset();  // a new full-screen window starts unset again
+    EXPECT_EQ(SaverWindowRule({msg::kMouseMove, 0, At(306, 206)}, ref), SaverReply::Default);
+}
+
+TEST(SpeedSlider, MappingBetweenStoredSpeedAndPosition) {
+    struct Case {
+        const char* name;
+        int storedSpeed;
+        int shownPosition;
+        int storedOnOk;
+    };
+    const Case cases[] = {
+        {"default", 8, 57, 8},
+        {"slowest", 64, 1, 64},
+        {"fastest", 1, 64, 1},
+        {"stored 0 is clamped", 0, 64, 1},
+        {"stored 100 is clamped", 100, 1, 64},
+        {"stored negative", -7, 64, 1},
+    };
+    for (const auto& c : cases) {
+        const int position = SliderPositionForSpeed(c.storedSpeed);
+        EXPECT_EQ(position, c.shownPosition) << c.name;
+        EXPECT_EQ(SpeedForSliderPosition(position), c.storedOnOk) << c.name;
+    }
+    EXPECT_EQ(SpeedForSliderPosition(1), 64);   // far left
+    EXPECT_EQ(SpeedForSliderPosition(64), 1);   // far right
+}
+
+}  // namespace
