@@ -1,1 +1,38 @@
-# Filled in by the work on this area.
+# Entry, command-line dispatch and the full-screen slideshow form.
+#   vistello_saver   platform-free: dispatch, display styles and motion, caption
+#                    layout, input rules and the close decision
+#   vistello_scr     the screen saver itself (Windows build): vistello.scr
+saver_library(vistello_saver SOURCES
+  CommandLine.cpp
+  SaverShow.cpp
+  SaverInput.cpp)
+
+saver_native_test(vistello_saver_test
+  SOURCES tests/CommandLineTest.cpp tests/SaverShowTest.cpp tests/SaverInputTest.cpp
+  LIBS vistello_saver)
+
+if(WIN32 AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/win32/SaverMain.cpp)
+  # The icon is drawn by a script at build time; the resource script picks it
+  # up from the build tree.
+  set(vistello_icon ${CMAKE_CURRENT_BINARY_DIR}/vistello.ico)
+  add_custom_command(OUTPUT ${vistello_icon}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/win32/make_icon.py ${vistello_icon}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/make_icon.py
+    COMMENT "Drawing the slideshow icon")
+  set_source_files_properties(win32/vistello.rc PROPERTIES
+    OBJECT_DEPENDS "${vistello_icon};${CMAKE_CURRENT_SOURCE_DIR}/win32/vistello.manifest")
+
+  add_executable(vistello_scr WIN32
+    win32/SaverMain.cpp
+    win32/SaverForm.cpp
+    win32/SaverCanvasGdi.cpp
+    win32/vistello.rc)
+  set_target_properties(vistello_scr PROPERTIES OUTPUT_NAME vistello SUFFIX .scr)
+  target_include_directories(vistello_scr PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
+  target_compile_definitions(vistello_scr PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+  target_include_directories(vistello_scr PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(vistello_scr PRIVATE
+    vistello_saver vistello_pictures_win32 vistello_pictures vistello_settings_win32
+    vistello_settings vistello_miscutils gdi32 user32 advapi32 shell32 comctl32)
+  saver_warnings(vistello_scr)
+endif()
