@@ -11,3 +11,11 @@ saver_library(vistello_miscutils SOURCES ${vistello_miscutils_sources})
 saver_native_test(vistello_miscutils_test
   SOURCES tests/MiscUtilsTest.cpp
   LIBS vistello_miscutils)
+
+saver_library(vistello_pictures
+  SOURCES PictureList.cpp PictureLoading.cpp PictureResample.cpp
+  LIBS vistello_miscutils vistello_settings)
+
+saver_native_test(vistello_pictures_test
+  SOURCES tests/PictureListTest.cpp tests/PictureLoadingTest.cpp tests/PictureResampleTest.cpp
+  LIBS vistello_pictures)
