@@ -13,6 +13,7 @@
 
 namespace puzzle {
 
+class ArchiveReader;
 class CPieceGroup;
 class EngineHost;
 
@@ -33,6 +34,17 @@ public:
     int m_bBold = 0;
     int m_bItalic = 0;
     int m_nSpare = 0;
+
+    // Reads one record (see PuzzleRecord.h), checks the picture header and
+    // decodes the picture; also sets m_nPieces. Throws PuzzleEndOfFileError
+    // when a field is cut short and PuzzleFileError for a picture header the
+    // saver cannot hold; a stream cut short or rejected by the decoder leaves
+    // the missing rows white. Nothing is changed when it throws.
+    void LoadPuzzle(ArchiveReader& ar);
+
+    // True when the author wrote a message: not empty and not the placeholder
+    // (exact, case-sensitive comparison).
+    bool HasCustomMessage() const;
 
     // --- engine ---
 
