@@ -10,8 +10,12 @@
 
 namespace puzzle {
 
+// Largest pixel block DecodePictureBits allocates (128 MiB).
+inline constexpr std::uint32_t kMaxDecodedPictureBytes = 128u * 1024u * 1024u;
+
 // Returns header.biSizeImage bytes (white wherever no row was decoded); the
 // stream's first row goes to buffer row 0. Never throws a decoder error.
+// A header asking for more than kMaxDecodedPictureBytes gets an empty block.
 std::vector<std::uint8_t> DecodePictureBits(const BitmapInfoHeader& header, const std::uint8_t* stream,
                                             std::size_t length);
 
