@@ -1,0 +1,64 @@
+// Reveal transitions: copy a finished frame onto the window piece by piece in
+// one of seventeen patterns. Pacing polls a millisecond tick counter; the
+// counter and the copies go through seams so the patterns run in tests
+// without waiting.
+#pragma once
+#include <cstdint>
+
+#include "BlitTarget.h"
+#include "Surface.h"
+
+namespace puzzle {
+
+// The millisecond tick counter (GetTickCount on Windows). It wraps after
+// 2^32 ms; users only ever take unsigned differences of two readings.
+class TickClock {
+public:
+    virtual ~TickClock() = default;
+    virtual std::uint32_t Ticks() = 0;
+};
+
+// Spins until the clock has moved on by more than ms since the first reading.
+void BusyWait(TickClock& clock, std::uint32_t ms);
+
+// Every pattern copies the area (0, 0)-(width, height) of src onto dst, at the
+// same coordinates, one rectangle per step, and waits after each step so that
+// the whole pattern takes about `duration` ms (at least 1 ms a step).
+
+enum BlindsVariant { kBlindsColumns = 0, kBlindsRows = 1 };
+void BlindsPattern(BlitTarget& dst, const Surface& src, int width, int height, int variant,
+                   std::uint32_t duration, TickClock& clock);
+
+// 64 x 64 tiles. Order 0: rows from the top; 1: columns from the right;
+// 2: columns from the left; 3: rows from the bottom.
+void TilesPattern(BlitTarget& dst, const Surface& src, int width, int height, int order,
+                  std::uint32_t duration, TickClock& clock);
+
+// 0: columns from the centre out; 1: columns from the edges in;
+// 2: rows from the centre out; 3: rows from the edges in.
+void SplitPattern(BlitTarget& dst, const Surface& src, int width, int height, int variant,
+                  std::uint32_t duration, TickClock& clock);
+
+// 0: top to bottom; 1: right to left; 2: left to right; 3: bottom to top.
+void WipePattern(BlitTarget& dst, const Surface& src, int width, int height, int variant,
+                 std::uint32_t duration, TickClock& clock);
+
+// Concentric rings. fromCentre: innermost ring first; otherwise outermost first.
+void BoxPattern(BlitTarget& dst, const Surface& src, int width, int height, bool fromCentre,
+                std::uint32_t duration, TickClock& clock);
+
+// 32 x 32 tiles in random order; reseeds the program's generator from the clock.
+void RandomTilesPattern(BlitTarget& dst, const Surface& src, int width, int height,
+                        std::uint32_t duration, TickClock& clock);
+
+// Draws NextRandom() mod 17 and runs that pattern; returns the number drawn.
+int RevealFrame(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration,
+                TickClock& clock);
+
+// Runs pattern number 0..16 of RevealFrame's table without drawing a number.
+void RunRevealPattern(int pattern, BlitTarget& dst, const Surface& src, int width, int height,
+                      std::uint32_t duration, TickClock& clock);
+
+constexpr int kRevealPatternCount = 17;
+
+}  // namespace puzzle
