@@ -11,7 +11,7 @@ saver_native_test(vistello_saver_test
   SOURCES tests/CommandLineTest.cpp tests/SaverShowTest.cpp tests/SaverInputTest.cpp
   LIBS vistello_saver)
 
-if(WIN32 AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/win32/SaverMain.cpp)
+if(WIN32)
   # The icon is drawn by a script at build time; the resource script picks it
   # up from the build tree.
   set(vistello_icon ${CMAKE_CURRENT_BINARY_DIR}/vistello.ico)
@@ -31,8 +31,22 @@ if(WIN32 AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/win32/SaverMain.cpp)
   target_include_directories(vistello_scr PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
   target_compile_definitions(vistello_scr PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_include_directories(vistello_scr PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  if(NOT TARGET vistello_pictures_win32)
+    target_sources(vistello_scr PRIVATE win32/FindFileLister.cpp win32/WicPictureLoader.cpp)
+    target_link_libraries(vistello_scr PRIVATE windowscodecs ole32 uuid)
+  else()
+    target_link_libraries(vistello_scr PRIVATE vistello_pictures_win32)
+  endif()
   target_link_libraries(vistello_scr PRIVATE
-    vistello_saver vistello_pictures_win32 vistello_pictures vistello_settings_win32
-    vistello_settings vistello_miscutils gdi32 user32 advapi32 shell32 comctl32)
+    vistello_saver vistello_pictures vistello_settings_win32 vistello_settings
+    vistello_miscutils gdi32 user32 advapi32 shell32 comctl32 ole32)
   saver_warnings(vistello_scr)
+endif()
+
+if(WIN32)
+  # Windows-side state for the end-to-end tests (task bar, message texts).
+  add_executable(saverprobe tests/e2e/saverprobe.cpp)
+  target_link_options(saverprobe PRIVATE -mconsole)
+  saver_warnings(saverprobe)
+  saver_e2e_test(vistello_saver_e2e SCRIPT tests/e2e/saver_e2e.py)
 endif()

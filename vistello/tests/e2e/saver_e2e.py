@@ -1,0 +1,264 @@
+"""The slideshow saver run as Windows runs it: /s with a prepared Vistello.ini
+and a folder of generated pictures. Checks the screen by pixels, the ways the
+saver ends, the task bar afterwards and the start-up arguments that show
+nothing."""
+import glob
+import os
+import subprocess
+import time
+
+from saverharness import SaverTestCase, run_tests, wait_until
+
+BACKGROUND = (30, 60, 90)
+FONT = (255, 255, 0)
+CRIMSON = (220, 20, 60)
+TEAL = (0, 128, 128)
+PICTURE_W, PICTURE_H = 200, 150
+
+
+def colour_ref(rgb):
+    r, g, b = rgb
+    return r | g << 8 | b << 16
+
+
+def near(a, b, tolerance):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def bounding_box(shot, colour, tolerance=0):
+    """(left, top, right, bottom, count) of the pixels of one colour, or None."""
+    left = top = 10 ** 9
+    right = bottom = -1
+    count = 0
+    w = shot.width
+    data = shot.data
+    for y in range(shot.height):
+        row = 3 * y * w
+        for x in range(w):
+            o = row + 3 * x
+            p = (data[o], data[o + 1], data[o + 2])
+            if p == colour if tolerance == 0 else near(p, colour, tolerance):
+                count += 1
+                left, right = min(left, x), max(right, x)
+                top, bottom = min(top, y), max(bottom, y)
+    if count == 0:
+        return None
+    return left, top, right + 1, bottom + 1, count
+
+
+class SlideshowTest(SaverTestCase):
+    def setUp(self):
+        super().setUp()
+        self.scr = self.s.build_path("vistello", "vistello.scr")
+        self.probe = self.s.build_path("vistello", "saverprobe.exe")
+        self.ini = os.path.join(self.s.windows_dir(), "Vistello.ini")
+        # A per-user copy of the file would be read in preference to ours.
+        for stale in glob.glob(os.path.join(self.s.prefix, "drive_c", "users", "*", "AppData", "Local",
+                                            "VirtualStore", "Windows", "Vistello.ini")):
+            os.remove(stale)
+        self.width, self.height = self.s.screen_size()
+
+    def tearDown(self):
+        super().tearDown()
+        if os.path.exists(self.ini):
+            os.remove(self.ini)
+
+    # ----- fixtures -----
+
+    def pictures(self, name, *specs):
+        """A folder of solid-colour pictures: (file name, (r, g, b), width, height)."""
+        folder = self.s.scratch_dir(name)
+        for file_name, rgb, w, h in specs:
+            subprocess.run(["convert", "-size", "%dx%d" % (w, h), "xc:rgb(%d,%d,%d)" % rgb, "-quality", "100",
+                            os.path.join(folder, file_name)], check=True, timeout=30)
+        return folder
+
+    def write_ini(self, folder, style, placement=0, caption=1, display_time=10):
+        path = self.s.to_windows_path(folder) + "\\"
+        text = ("[Options]\r\nBackground Color=%d\r\nCaption Placement=%d\r\nCaption Style=%d\r\n"
+                "Display Style=%d\r\nDisplay Time=%d\r\nFont Color=%d\r\nFont Face=Arial\r\n"
+                "Font Size=28\r\nFont Style=1\r\nMax. Height=480\r\nMax. Width=640\r\nSort Order=0\r\n"
+                "Stretch To Max.=0\r\n[Directories]\r\n%s=1\r\n") % (
+            colour_ref(BACKGROUND), placement, caption, style, display_time, colour_ref(FONT), path)
+        with open(self.ini, "w", newline="") as f:
+            f.write(text)
+
+    def start_saver(self, *args):
+        proc = self.s.start(self.scr, *args)
+        win = self.s.wait_window(name="^Vistello$")
+        time.sleep(0.8)
+        return proc, win
+
+    def start_tray_watch(self):
+        watch = self.s.start(self.probe, "tray", "60", stdout=True)
+        watch.wait_line(r"^visible=1$")
+        return watch
+
+    def assert_caption(self, shot, top, align, name):
+        """Caption text pixels only in the expected strip and third of the screen."""
+        strip = (0, 0, shot.width, 60) if top else (0, shot.height - 60, shot.width, shot.height)
+        third = shot.width // 3
+        columns = {"left": (0, third), "center": (third, 2 * third), "right": (2 * third, shot.width)}
+        is_font = lambda p: near(p, FONT, 40)
+        inside = shot.count(is_font, (columns[align][0], strip[1], columns[align][1], strip[3]))
+        self.assertGreater(inside, 30, "caption of %s not in its place" % name)
+        self.assertEqual(shot.count(is_font), inside, "caption pixels elsewhere (%s)" % name)
+
+    def assert_background(self, shot, picture_pixels):
+        bg = shot.count(lambda p: p == BACKGROUND)
+        self.assertGreater(bg, shot.width * shot.height - picture_pixels - 40000)
+
+    # ----- the five styles -----
+
+    def test_bouncing_moves_diagonally_without_a_trail(self):
+        folder = self.pictures("bouncing", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        self.write_ini(folder, style=0, placement=0)
+        proc, win = self.start_saver("/s")
+        self.assertEqual(self.s.geometry(win), (0, 0, self.width, self.height))
+        first = self.s.screenshot()
+        time.sleep(1.5)
+        second = self.s.screenshot()
+        self.save_screenshot(second, "bouncing.png")
+        boxes = []
+        for shot in (first, second):
+            box = bounding_box(shot, CRIMSON)
+            self.assertIsNotNone(box)
+            left, top, right, bottom, count = box
+            self.assertEqual((right - left, bottom - top), (PICTURE_W, PICTURE_H))
+            self.assertEqual(count, PICTURE_W * PICTURE_H)  # erase lines leave nothing behind
+            boxes.append(box)
+            self.assert_background(shot, count)
+            self.assert_caption(shot, top=False, align="center", name="bouncing")
+        dx, dy = boxes[1][0] - boxes[0][0], boxes[1][1] - boxes[0][1]
+        self.assertGreaterEqual(dx, 10)   # 20 px a second right and down from the centre
+        self.assertLessEqual(dx, 50)
+        self.assertLessEqual(abs(dx - dy), 3)
+        self.s.key("space")
+        self.assertEqual(proc.wait(10), 0)
+
+    def test_centered(self):
+        folder = self.pictures("centered", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        self.write_ini(folder, style=1, placement=4)
+        proc, win = self.start_saver("/s")
+        shot = self.s.screenshot()
+        self.save_screenshot(shot, "centered.png")
+        left = (self.width - PICTURE_W) // 2
+        top = (self.height - PICTURE_H) // 2
+        self.assertEqual(bounding_box(shot, CRIMSON), (left, top, left + PICTURE_W, top + PICTURE_H,
+                                                       PICTURE_W * PICTURE_H))
+        self.assert_background(shot, PICTURE_W * PICTURE_H)
+        self.assert_caption(shot, top=True, align="left", name="centered")
+
+    def test_collage_and_random_positions_stay_on_the_screen(self):
+        for style, placement, align, top in ((2, 2, "right", False), (4, 5, "right", True)):
+            with self.subTest(style=style):
+                folder = self.pictures("placed%d" % style, ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+                self.write_ini(folder, style=style, placement=placement)
+                proc, win = self.start_saver("/s")
+                shot = self.s.screenshot()
+                self.save_screenshot(shot, "style%d.png" % style)
+                left, top_, right, bottom, count = bounding_box(shot, CRIMSON)
+                self.assertEqual((right - left, bottom - top_, count),
+                                 (PICTURE_W, PICTURE_H, PICTURE_W * PICTURE_H))
+                self.assertTrue(0 <= left and right <= self.width and 0 <= top_ and bottom <= self.height)
+                self.assert_background(shot, count)
+                self.assert_caption(shot, top=top, align=align, name="style %d" % style)
+                self.s.key("space")
+                self.assertEqual(proc.wait(10), 0)
+
+    def test_collage_piles_pictures_up(self):
+        folder = self.pictures("pile", ("a.bmp", CRIMSON, PICTURE_W, PICTURE_H),
+                               ("b.jpg", TEAL, 180, 120))
+        self.write_ini(folder, style=2, display_time=1, caption=0)
+        proc, win = self.start_saver("/s")
+        time.sleep(3)
+        shot = self.s.screenshot()
+        self.save_screenshot(shot, "pile.png")
+        self.assertIsNotNone(bounding_box(shot, CRIMSON))
+        self.assertIsNotNone(bounding_box(shot, TEAL, tolerance=6))
+        # Caption style none: no caption text anywhere.
+        self.assertEqual(shot.count(lambda p: near(p, FONT, 40)), 0)
+
+    def test_parading_crosses_from_the_left(self):
+        folder = self.pictures("parading", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        self.write_ini(folder, style=3, placement=3, caption=2)
+        proc, win = self.start_saver("/s")
+        time.sleep(4)  # the picture comes in from beyond the left edge at 40 px a second
+        first = self.s.screenshot()
+        time.sleep(1)
+        second = self.s.screenshot()
+        self.save_screenshot(second, "parading.png")
+        a, b = bounding_box(first, CRIMSON), bounding_box(second, CRIMSON)
+        self.assertIsNotNone(a)
+        self.assertIsNotNone(b)
+        self.assertEqual(a[0], 0)                 # still entering at the left edge
+        self.assertEqual((a[1], a[3]), (b[1], b[3]))  # same height
+        self.assertGreaterEqual(b[2] - a[2], 25)  # about 40 px a second to the right
+        self.assertLessEqual(b[2] - a[2], 60)
+        self.assertEqual(b[4], (b[2] - b[0]) * (b[3] - b[1]))  # no columns left behind
+        self.assert_caption(second, top=True, align="center", name="parading")
+
+    # ----- ending the saver -----
+
+    def test_key_click_and_mouse_burst_end_it_and_bring_the_task_bar_back(self):
+        folder = self.pictures("input", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        self.write_ini(folder, style=1)
+
+        def burst():
+            for i in range(10):
+                self.s.move_mouse(300 + 15 * i, 300 + 10 * i)
+
+        for name, act in (("key", lambda: self.s.key("space")),
+                          ("alt", lambda: self.s.key("alt")),
+                          ("click", lambda: self.s.click(3)),
+                          ("mouse", burst)):
+            with self.subTest(name):
+                watch = self.start_tray_watch()
+                self.s.move_mouse(500, 400)
+                proc, win = self.start_saver("/s")
+                watch.wait_line(r"^visible=0$")
+                act()
+                self.assertEqual(proc.wait(10), 0)
+                wait_until(lambda: watch.lines()[-1] == "visible=1", 10, what="the task bar to return")
+                watch.kill()
+
+    def test_few_mouse_moves_do_not_end_it(self):
+        folder = self.pictures("still", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        self.write_ini(folder, style=1)
+        self.s.move_mouse(500, 400)
+        proc, win = self.start_saver("/s")
+        time.sleep(2.2)  # past a reset of the counter
+        self.s.move_mouse(510, 405)
+        self.s.move_mouse(520, 410)
+        self.assertTrue(proc.running_after(1.0))
+        self.s.key("space")
+        self.assertEqual(proc.wait(10), 0)
+
+    def test_no_pictures_message_then_the_end(self):
+        folder = self.s.scratch_dir("empty")
+        with open(os.path.join(folder, "photo.jpeg"), "wb") as f:
+            f.write(b"not listed")
+        self.write_ini(folder, style=0)
+        watch = self.start_tray_watch()
+        proc = self.s.start(self.scr, "/s")
+        status, out, _ = self.s.run(self.probe, "text", "Vistello",
+                                    "unable to find any supported picture files in", "20", timeout=40)
+        self.assertEqual(status, 0, "no message about missing pictures")
+        self.assertTrue(proc.running_after(0.5))
+        box = self.s.wait_window(name="^Vistello$")
+        self.s.key("Return", window=box)
+        self.assertEqual(proc.wait(10), 0)
+        wait_until(lambda: watch.lines()[-1] == "visible=1", 10, what="the task bar to return")
+
+    def test_arguments_that_start_nothing(self):
+        for arg in ("/x", "s"):
+            with self.subTest(arg):
+                started = time.monotonic()
+                status, _, _ = self.s.run(self.scr, arg, timeout=30)
+                self.assertEqual(status, 0)
+                self.assertLess(time.monotonic() - started, 15)
+                self.assertEqual(self.s.find_windows(name="^Vistello$"), [])
+
+
+if __name__ == "__main__":
+    run_tests()
