@@ -1,0 +1,315 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+
+#include "Archive.h"
+#include "PackCore.h"
+#include "Puzzle.h"
+#include "PuzzleBlock.h"
+#include "PuzzleErrors.h"
+#include "PuzzleRecord.h"
+#include "PuzzleStrings.h"
+
+namespace puzzlepack {
+
+int RunDecode(const std::string& in, const std::string& out);  // Decode.cpp
+
+namespace {
+
+constexpr const char* kUsage = R"(usage:
+  puzzle-pack build --base SAVER.scr --picture IMAGE -o OUT.scr [options]
+      Copies the saver and appends a puzzle made of IMAGE (JPEG, PNG, BMP or
+      GIF) and a message. Options:
+        --message TEXT       the message shown after the finished picture
+        --message-file FILE  the same, read from a UTF-8 text file
+                             (default: the placeholder, which is not shown)
+        --font FACE          face name of the message font (default Arial)
+        --color RRGGBB       message colour, hexadecimal (default FFFFFF)
+        --bold, --italic     message font style
+        --pieces N           piece count kept in the record (default 20)
+        --max-size WxH       scale the picture down to fit W x H pixels
+        --quality N          JPEG quality 1..100 (default 90)
+        --title TEXT         the puzzle's title (default: the picture's name)
+        --replace            replace the puzzle a saver already carries
+      Text must be representable in Windows-1252, the saver's code page.
+  puzzle-pack info SAVER.scr
+      Prints the puzzle a saver carries.
+  puzzle-pack extract SAVER.scr -o PICTURE.bmp
+      Writes the picture exactly as the saver decodes it.
+  puzzle-pack decode IN.jpg -o OUT.bmp
+      Decodes a JPEG file with the saver's decoder into a 24-bit BMP.
+  puzzle-pack --help
+Exit status: 0 success, 1 the content is wrong (no puzzle, bad picture,
+a stream the decoder rejects), 2 a file cannot be read or written or the
+command line is wrong.
+)";
+
+PackError Usage(const std::string& message) { return PackError(message + " (see puzzle-pack --help)", 2); }
+
+// The command line after the subcommand: options with and without values,
+// and plain arguments.
+struct Options {
+    std::map<std::string, std::string> values;
+    std::map<std::string, bool> flags;
+    std::vector<std::string> plain;
+
+    std::optional<std::string> Get(const std::string& name) const {
+        auto it = values.find(name);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+    std::string Require(const std::string& name) const {
+        auto v = Get(name);
+        if (!v) throw Usage("missing " + name);
+        return *v;
+    }
+    bool Flag(const std::string& name) const { return flags.count(name) != 0; }
+};
+
+Options Parse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+              const std::vector<std::string>& flags, std::size_t plainCount) {
+    Options o;
+    auto isOne = [](const std::vector<std::string>& list, const std::string& s) {
+        return std::find(list.begin(), list.end(), s) != list.end();
+    };
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string a = args[i];
+        if (a == "--output") a = "-o";
+        if (isOne(valued, a)) {
+            if (i + 1 >= args.size()) throw Usage(a + " needs a value");
+            if (o.values.count(a)) throw Usage(a + " given twice");
+            o.values[a] = args[++i];
+        } else if (isOne(flags, a)) {
+            o.flags[a] = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw Usage("unknown option " + a);
+        } else {
+            o.plain.push_back(a);
+        }
+    }
+    if (o.plain.size() != plainCount) throw Usage(args[0] + ": wrong number of arguments");
+    return o;
+}
+
+int ParseInt(const std::string& text, const std::string& what, long low, long high) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high) {
+        throw Usage(what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+    return static_cast<int>(v);
+}
+
+puzzle::ColorRef ParseColor(std::string text) {
+    if (!text.empty() && text[0] == '#') text.erase(0, 1);
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        throw Usage("--color must be six hexadecimal digits RRGGBB");
+    }
+    const unsigned long rgb = std::stoul(text, nullptr, 16);
+    return puzzle::Rgb(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8), static_cast<int>(rgb));
+}
+
+void ParseSize(const std::string& text, int& w, int& h) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) throw Usage("--max-size must be WIDTHxHEIGHT");
+    w = ParseInt(text.substr(0, x), "--max-size width", 1, 65535);
+    h = ParseInt(text.substr(x + 1), "--max-size height", 1, 65535);
+}
+
+// Line breaks as Windows text has them.
+std::string WindowsLineBreaks(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::string MessageFrom(const Options& o) {
+    const auto text = o.Get("--message");
+    const auto file = o.Get("--message-file");
+    if (text && file) throw Usage("give either --message or --message-file");
+    if (text) return Utf8ToAnsi(WindowsLineBreaks(*text), "the message");
+    if (file) {
+        const Bytes b = ReadFileBytes(*file);
+        std::string s(b.begin(), b.end());
+        if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);  // byte order mark
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        return Utf8ToAnsi(WindowsLineBreaks(s), "the message");
+    }
+    return puzzle::kPlaceholderMessage;
+}
+
+unsigned FileMode(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0666;
+    return st.st_mode & 0777;
+}
+
+int Build(const std::vector<std::string>& args, std::ostream& out) {
+    const Options o = Parse(args,
+                            {"--base", "--picture", "-o", "--message", "--message-file", "--font", "--color",
+                             "--pieces", "--max-size", "--quality", "--title"},
+                            {"--bold", "--italic", "--replace"}, 0);
+    const std::string basePath = o.Require("--base");
+    const std::string picturePath = o.Require("--picture");
+    const std::string outPath = o.Require("-o");
+
+    puzzle::PuzzleRecord record;
+    record.message = MessageFrom(o);
+    record.fontFace = Utf8ToAnsi(o.Get("--font").value_or("Arial"), "the font face");
+    if (record.fontFace.empty() || record.fontFace.size() > 31) throw Usage("--font must be 1 to 31 characters");
+    record.textColor = ParseColor(o.Get("--color").value_or("FFFFFF"));
+    record.bold = o.Flag("--bold") ? 1 : 0;
+    record.italic = o.Flag("--italic") ? 1 : 0;
+    record.pieces = ParseInt(o.Get("--pieces").value_or("20"), "--pieces", 1, 10000);
+    const int quality = ParseInt(o.Get("--quality").value_or("90"), "--quality", 1, 100);
+    int maxW = INT_MAX, maxH = INT_MAX;
+    if (auto s = o.Get("--max-size")) ParseSize(*s, maxW, maxH);
+
+    const std::filesystem::path picture = std::filesystem::absolute(picturePath);
+    record.sourcePath = Utf8ToAnsi(picture.string(), "the picture's path");
+    record.title = Utf8ToAnsi(o.Get("--title").value_or(picture.stem().string()), "the title");
+
+    // The base: a Windows program, without a puzzle unless it is replaced.
+    Bytes base = ReadFileBytes(basePath);
+    if (base.size() < 2 || base[0] != 'M' || base[1] != 'Z') throw PackError(basePath + " is not a Windows program");
+    bool hadBlock = false;
+    Bytes stripped = StripPuzzleBlocks(base, hadBlock);
+    if (hadBlock && !o.Flag("--replace")) {
+        throw PackError(basePath + " already carries a puzzle; add --replace to replace it");
+    }
+
+    RgbImage image = DecodePicture(ReadFileBytes(picturePath));
+    image = FitWithin(image, maxW, maxH);
+    record.header = puzzle::MakePictureHeader(image.width, image.height);
+    if (!puzzle::PictureHeaderProblem(record.header).empty() || image.width > 65535 || image.height > 65535) {
+        throw PackError("the picture is too large for the saver (" + std::to_string(image.width) + " x " +
+                        std::to_string(image.height) + "); use --max-size");
+    }
+    record.stream = EncodeBottomUpJpeg(image, quality);
+
+    puzzle::ArchiveWriter w;
+    puzzle::WritePuzzleRecord(w, record);
+    const Bytes recordBytes = w.Take();
+    // The saver takes the last signature in its file for the block's start.
+    const std::string sig = puzzle::PuzzleSignature();
+    if (std::search(recordBytes.begin(), recordBytes.end(), sig.begin(), sig.end()) != recordBytes.end()) {
+        throw PackError("the message, title or picture contains the saver's signature text");
+    }
+
+    Bytes result = std::move(stripped);
+    result.insert(result.end(), sig.begin(), sig.end());
+    result.push_back(0);
+    result.insert(result.end(), recordBytes.begin(), recordBytes.end());
+    WriteFileAtomically(outPath, result, FileMode(basePath));
+    out << outPath << ": " << image.width << " x " << image.height << " picture, " << record.stream.size()
+        << " bytes of JPEG\n";
+    return 0;
+}
+
+const char* YesNo(int v) { return v ? "yes" : "no"; }
+
+// The record of a saver file, or PackError status 1.
+Bytes RecordOf(const std::string& path) {
+    const Bytes file = ReadFileBytes(path);
+    try {
+        return puzzle::ExtractPuzzleRecord(file);
+    } catch (const puzzle::PuzzleFileError&) {
+        throw PackError(path + ": no puzzle in this file");
+    }
+}
+
+int Info(const std::vector<std::string>& args, std::ostream& out) {
+    const Options o = Parse(args, {}, {}, 1);
+    const std::string& path = o.plain[0];
+    const Bytes bytes = RecordOf(path);
+    puzzle::ArchiveReader ar(bytes);
+    puzzle::PuzzleRecord r;
+    try {
+        r = puzzle::ReadPuzzleRecord(ar);
+    } catch (const puzzle::PuzzleEndOfFileError&) {
+        throw PackError(path + ": the puzzle record is cut short");
+    }
+    char color[8];
+    std::snprintf(color, sizeof color, "%02X%02X%02X", r.textColor & 0xFF, (r.textColor >> 8) & 0xFF,
+                  (r.textColor >> 16) & 0xFF);
+    std::string message = AnsiToUtf8(r.message);
+    for (std::size_t p; (p = message.find("\r\n")) != std::string::npos;) message.erase(p, 1);
+    const bool placeholder = r.message == puzzle::kPlaceholderMessage || r.message.empty();
+    out << "title:    " << AnsiToUtf8(r.title) << "\n"
+        << "source:   " << AnsiToUtf8(r.sourcePath) << "\n"
+        << "message:  " << message << (placeholder ? "  (not shown)" : "") << "\n"
+        << "font:     " << AnsiToUtf8(r.fontFace) << "\n"
+        << "color:    " << color << "\n"
+        << "bold:     " << YesNo(r.bold) << "\n"
+        << "italic:   " << YesNo(r.italic & 0xFF) << "\n"
+        << "pieces:   " << r.pieces << "\n"
+        << "picture:  " << r.header.biWidth << " x " << r.header.biHeight << "\n"
+        << "stream:   " << r.streamLength << " bytes";
+    if (r.stream.size() < r.streamLength) out << " (only " << r.stream.size() << " present)";
+    out << "\n";
+    const std::string problem = puzzle::PictureHeaderProblem(r.header);
+    if (!problem.empty()) out << "warning:  " << problem << "; the saver will not start\n";
+    return 0;
+}
+
+int Extract(const std::vector<std::string>& args, std::ostream& out) {
+    const Options o = Parse(args, {"-o"}, {}, 1);
+    const std::string& path = o.plain[0];
+    const std::string outPath = o.Require("-o");
+    const Bytes bytes = RecordOf(path);
+    puzzle::ArchiveReader ar(bytes);
+    puzzle::CPuzzle puzzle;
+    try {
+        puzzle.LoadPuzzle(ar);
+    } catch (const puzzle::PuzzleEndOfFileError&) {
+        throw PackError(path + ": the puzzle record is cut short");
+    } catch (const puzzle::PuzzleLoadError& e) {
+        throw PackError(path + ": " + e.what());
+    }
+    WriteFileAtomically(outPath, EncodeBmp(puzzle.m_bmih.biWidth, puzzle.m_bmih.biHeight, puzzle.m_pBits, true));
+    out << outPath << ": " << puzzle.m_bmih.biWidth << " x " << puzzle.m_bmih.biHeight << "\n";
+    return 0;
+}
+
+int Decode(const std::vector<std::string>& args) {
+    const Options o = Parse(args, {"-o"}, {}, 1);
+    return RunDecode(o.plain[0], o.Require("-o"));
+}
+
+}  // namespace
+
+int RunPuzzlePack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        if (args.empty()) throw Usage("no command");
+        const std::string& command = args[0];
+        if (command == "--help" || command == "-h" || command == "help") {
+            out << kUsage;
+            return 0;
+        }
+        if (command == "build") return Build(args, out);
+        if (command == "info") return Info(args, out);
+        if (command == "extract") return Extract(args, out);
+        if (command == "decode") return Decode(args);
+        throw Usage("unknown command " + command);
+    } catch (const PackError& e) {
+        err << "puzzle-pack: " << e.what() << "\n";
+        return e.Status();
+    } catch (const std::bad_alloc&) {
+        err << "puzzle-pack: out of memory\n";
+        return 1;
+    }
+}
+
+}  // namespace puzzlepack

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "PackCore.h"
+#include "PuzzleBlock.h"
+#include "TestPictures.h"
+
+namespace puzzlepack {
+namespace {
+
+using namespace puzzlepack::testing;
+
+TEST(PackText, Utf8BecomesWindows1252OrARefusal) {
+    EXPECT_EQ(Utf8ToAnsi("Caf\xC3\xA9 \xE2\x82\xAC 5", "t"), "Caf\xE9 \x80 5");
+    EXPECT_EQ(Utf8ToAnsi("", "t"), "");
+    const char* refused[] = {
+        "\xC4\x80",          // U+0100, not in the code page
+        "\xF0\x9F\x98\x80",  // an emoji
+        "\xC3",              // cut short
+        "\xC0\xAF",          // overlong
+        "\xED\xA0\x80",      // a surrogate
+        "\xFF",
+    };
+    for (const char* s : refused) {
+        try {
+            Utf8ToAnsi(s, "the message");
+            ADD_FAILURE() << "accepted " << ::testing::PrintToString(std::string(s));
+        } catch (const PackError& e) {
+            EXPECT_NE(std::string(e.what()).find("the message"), std::string::npos);
+        }
+    }
+    std::string all;
+    for (int b = 1; b < 256; ++b) {
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
+        all.push_back(static_cast<char>(b));
+    }
+    EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all), "t"), all);
+}
+
+TEST(PackScale, FitsInsideTheBoxKeepingTheProportions) {
+    const struct {
+        int w, h, maxW, maxH, outW, outH;
+    } cases[] = {
+        {100, 50, 40, 40, 40, 20},  {50, 100, 40, 40, 20, 40}, {640, 480, 100, 100, 100, 75},
+        {30, 20, 40, 40, 30, 20},   // already fits: unchanged
+        {1, 500, 10, 10, 1, 10},    // never narrower than one pixel
+    };
+    for (const auto& c : cases) {
+        const RgbImage out = FitWithin(QuadrantPicture(c.w, c.h), c.maxW, c.maxH);
+        EXPECT_EQ(out.width, c.outW) << c.w << "x" << c.h;
+        EXPECT_EQ(out.height, c.outH) << c.w << "x" << c.h;
+        EXPECT_EQ(out.pixels.size(), static_cast<std::size_t>(c.outW) * c.outH * 3);
+    }
+    // Quadrants survive, and a black-and-white checkerboard averages to grey.
+    EXPECT_LE(QuadrantError(FitWithin(QuadrantPicture(400, 300), 41, 41)), 1);
+    RgbImage checker = QuadrantPicture(4, 4);
+    for (int i = 0; i < 16; ++i) std::memset(&checker.pixels[3 * i], ((i + i / 4) % 2) ? 255 : 0, 3);
+    const RgbImage grey = FitWithin(checker, 1, 1);
+    EXPECT_NEAR(grey.pixels[0], 128, 1);
+}
+
+TEST(PackJpeg, IsOneBaselineScanWithFullChromaStoredBottomRowFirst) {
+    const RgbImage src = QuadrantPicture(48, 32);
+    const Bytes jpeg = EncodeBottomUpJpeg(src, 90);
+    int sof0 = 0, otherSof = 0, scans = 0;
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] != 0xFF) continue;
+        const std::uint8_t m = jpeg[i + 1];
+        if (m == 0xC0) {
+            ++sof0;
+            // three components, each sampled 1x1
+            EXPECT_EQ(jpeg[i + 9], 3);
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(jpeg[i + 11 + 3 * c], 0x11);
+        } else if ((m >= 0xC1 && m <= 0xCF) && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            ++otherSof;
+        } else if (m == 0xDA) {
+            ++scans;
+            break;  // entropy-coded data follows
+        }
+    }
+    EXPECT_EQ(sof0, 1);
+    EXPECT_EQ(otherSof, 0);
+    EXPECT_EQ(scans, 1);
+    // Read back in stream order, the picture is upside down.
+    const RgbImage back = DecodePicture(jpeg);
+    ASSERT_EQ(back.width, 48);
+    ASSERT_EQ(back.height, 32);
+    RgbImage flipped = back;
+    for (int y = 0; y < back.height; ++y) {
+        std::memcpy(&flipped.pixels[static_cast<std::size_t>(y) * 48 * 3],
+                    &back.pixels[static_cast<std::size_t>(back.height - 1 - y) * 48 * 3], 48 * 3);
+    }
+    EXPECT_LE(QuadrantError(flipped), 6);
+}
+
+// A JPEG of `img` (top row first) carrying an EXIF orientation tag.
+Bytes JpegWithOrientation(const RgbImage& img, int orientation) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(img.width);
+    cinfo.image_height = static_cast<JDIMENSION>(img.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    // Exif, big-endian TIFF header, one IFD entry: orientation, SHORT, 1.
+    const std::uint8_t exif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
+                                 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, static_cast<std::uint8_t>(orientation), 0, 0,
+                                 0, 0, 0, 0};
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif, sizeof exif);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPLE*>(&img.pixels[cinfo.next_scanline * img.width * 3]);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+TEST(PackRead, TurnsJpegsUprightByTheirExifOrientation) {
+    const RgbImage src = QuadrantPicture(64, 32);  // stored: red top left ... white bottom right
+    const struct {
+        int orientation, width, height;
+        Rgb3 topLeft, bottomRight;
+    } cases[] = {
+        {1, 64, 32, kQuadrants[0], kQuadrants[3]},
+        {3, 64, 32, kQuadrants[3], kQuadrants[0]},  // turned half round
+        {6, 32, 64, kQuadrants[2], kQuadrants[1]},  // stored turned left: turn right
+        {8, 32, 64, kQuadrants[1], kQuadrants[2]},  // stored turned right: turn left
+        {2, 64, 32, kQuadrants[1], kQuadrants[2]},  // mirrored
+    };
+    for (const auto& c : cases) {
+        const RgbImage img = DecodePicture(JpegWithOrientation(src, c.orientation));
+        ASSERT_EQ(img.width, c.width) << c.orientation;
+        ASSERT_EQ(img.height, c.height) << c.orientation;
+        const Rgb3 tl = PixelOf(img, img.width / 8, img.height / 8);
+        const Rgb3 br = PixelOf(img, img.width * 7 / 8, img.height * 7 / 8);
+        EXPECT_NEAR(tl.r, c.topLeft.r, 8) << c.orientation;
+        EXPECT_NEAR(tl.b, c.topLeft.b, 8) << c.orientation;
+        EXPECT_NEAR(br.g, c.bottomRight.g, 8) << c.orientation;
+        EXPECT_NEAR(br.b, c.bottomRight.b, 8) << c.orientation;
+    }
+}
+
+TEST(PackRead, ReadsBmpAndRefusesWhatIsNoPicture) {
+    const RgbImage src = QuadrantPicture(13, 7);
+    const RgbImage back = DecodePicture(BmpOf(src));
+    EXPECT_EQ(back.pixels, src.pixels);
+    EXPECT_THROW(DecodePicture(Bytes{'h', 'e', 'l', 'l', 'o'}), PackError);
+    EXPECT_THROW(DecodePicture(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 2}), PackError);  // a JPEG cut short
+    EXPECT_THROW(DecodePicture(Bytes{}), PackError);
+}
+
+TEST(PackBmp, WritesAStandardHeaderAndPaddedRows) {
+    const Bytes rows = {1, 2, 3, 0, 4, 5, 6, 0};  // width 1: stride 4
+    for (bool bottomUp : {true, false}) {
+        const Bytes bmp = EncodeBmp(1, 2, rows, bottomUp);
+        ASSERT_EQ(bmp.size(), 54u + 8u);
+        EXPECT_EQ(bmp[0], 'B');
+        EXPECT_EQ(bmp[1], 'M');
+        EXPECT_EQ(bmp[2], 62);    // file size
+        EXPECT_EQ(bmp[10], 54);   // pixel offset
+        EXPECT_EQ(bmp[14], 40);   // header size
+        std::int32_t height;
+        std::memcpy(&height, &bmp[22], 4);
+        EXPECT_EQ(height, bottomUp ? 2 : -2);
+        EXPECT_EQ(bmp[28], 24);   // bits per pixel
+        EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.end()), rows);
+    }
+}
+
+TEST(PackSaver, StrippingRemovesEveryAppendedBlock) {
+    const std::string sig = puzzle::PuzzleSignature();
+    Bytes base = {'M', 'Z', 1, 2, 3, 4, 5};
+    bool had = true;
+    EXPECT_EQ(StripPuzzleBlocks(base, had), base);
+    EXPECT_FALSE(had);
+    Bytes two = base;
+    for (int i = 0; i < 2; ++i) {
+        two.insert(two.end(), sig.begin(), sig.end());
+        two.push_back(0);
+        two.insert(two.end(), {9, 9, 9});
+    }
+    EXPECT_EQ(StripPuzzleBlocks(two, had), base);
+    EXPECT_TRUE(had);
+}
+
+TEST(PackFiles, WritesWholeFilesOrNothing) {
+    TempDir dir;
+    const std::string path = dir / "out.bin";
+    WriteFileAtomically(path, Bytes{1, 2, 3});
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{1, 2, 3}));
+    WriteFileAtomically(path, Bytes{4});
+    EXPECT_EQ(ReadFileBytes(path), Bytes{4});
+    // Only the one file is left: no temporaries.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+    try {
+        WriteFileAtomically(dir / "missing/out.bin", Bytes{1});
+        ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const PackError& e) {
+        EXPECT_EQ(e.Status(), 2);
+    }
+    try {
+        ReadFileBytes(dir / "none");
+        ADD_FAILURE();
+    } catch (const PackError& e) {
+        EXPECT_EQ(e.Status(), 2);
+    }
+}
+
+}  // namespace
+}  // namespace puzzlepack
