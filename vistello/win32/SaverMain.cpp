@@ -25,7 +25,7 @@ HWND CreateApplicationWindow(HINSTANCE instance) {
   wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
   wc.lpszClassName = "VistelloApplication";
   RegisterClassExA(&wc);
-  return CreateWindowExA(0, wc.lpszClassName, kTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0,
+  return CreateWindowExA(0, wc.lpszClassName, kTitle, WS_POPUP, 0, 0, 0,
                          0, nullptr, nullptr, instance, nullptr);
 }
 

@@ -98,7 +98,8 @@ class SlideshowTest(SaverTestCase):
         """Caption text pixels only in the expected strip and third of the screen."""
         strip = (0, 0, shot.width, 60) if top else (0, shot.height - 60, shot.width, shot.height)
         third = shot.width // 3
-        columns = {"left": (0, third), "center": (third, 2 * third), "right": (2 * third, shot.width)}
+        columns = {"left": (0, third), "center": (third, 2 * third), "right": (2 * third, shot.width),
+                   "any": (0, shot.width)}
         is_font = lambda p: near(p, FONT, 40)
         inside = shot.count(is_font, (columns[align][0], strip[1], columns[align][1], strip[3]))
         self.assertGreater(inside, 30, "caption of %s not in its place" % name)
@@ -148,6 +149,18 @@ class SlideshowTest(SaverTestCase):
                                                        PICTURE_W * PICTURE_H))
         self.assert_background(shot, PICTURE_W * PICTURE_H)
         self.assert_caption(shot, top=True, align="left", name="centered")
+        # The hidden application window is a tool window and nothing else; the
+        # form is topmost; the system's request to start a saver is swallowed.
+        status, out, _ = self.s.run(self.probe, "window", "VistelloApplication")
+        self.assertEqual((status, out.split()), (0, ["exstyle=128", "visible=0"]))
+        status, out, _ = self.s.run(self.probe, "window", "TfrmSaver")
+        self.assertEqual(status, 0)
+        self.assertTrue(int(out.split()[0].split("=")[1]) & 0x8, out)  # WS_EX_TOPMOST
+        status, out, _ = self.s.run(self.probe, "screensave", "TfrmSaver")
+        self.assertEqual(out.split(), ["result=1"])
+        self.assertTrue(proc.running_after(1.0))
+        self.s.click(1, 10, self.height - 10)  # a click on the bare form (caption at the top)
+        self.assertEqual(proc.wait(10), 0)
 
     def test_collage_and_random_positions_stay_on_the_screen(self):
         for style, placement, align, top in ((2, 2, "right", False), (4, 5, "right", True)):
@@ -169,21 +182,20 @@ class SlideshowTest(SaverTestCase):
     def test_collage_piles_pictures_up(self):
         folder = self.pictures("pile", ("a.bmp", CRIMSON, PICTURE_W, PICTURE_H),
                                ("b.jpg", TEAL, 180, 120))
-        self.write_ini(folder, style=2, display_time=1, caption=0)
+        self.write_ini(folder, style=2, display_time=1, caption=2)
         proc, win = self.start_saver("/s")
         time.sleep(3)
         shot = self.s.screenshot()
         self.save_screenshot(shot, "pile.png")
         self.assertIsNotNone(bounding_box(shot, CRIMSON))
         self.assertIsNotNone(bounding_box(shot, TEAL, tolerance=6))
-        # Caption style none: no caption text anywhere.
-        self.assertEqual(shot.count(lambda p: near(p, FONT, 40)), 0)
+        self.assert_caption(shot, top=False, align="any", name="collage, full path")
 
     def test_parading_crosses_from_the_left(self):
         folder = self.pictures("parading", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
-        self.write_ini(folder, style=3, placement=3, caption=2)
+        self.write_ini(folder, style=3, placement=3)
         proc, win = self.start_saver("/s")
-        time.sleep(4)  # the picture comes in from beyond the left edge at 40 px a second
+        time.sleep(2)  # the picture comes in from beyond the left edge at 40 px a second
         first = self.s.screenshot()
         time.sleep(1)
         second = self.s.screenshot()
@@ -224,13 +236,15 @@ class SlideshowTest(SaverTestCase):
 
     def test_few_mouse_moves_do_not_end_it(self):
         folder = self.pictures("still", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
-        self.write_ini(folder, style=1)
+        self.write_ini(folder, style=1, caption=0)
         self.s.move_mouse(500, 400)
         proc, win = self.start_saver("/s")
         time.sleep(2.2)  # past a reset of the counter
         self.s.move_mouse(510, 405)
         self.s.move_mouse(520, 410)
         self.assertTrue(proc.running_after(1.0))
+        # Caption style none: no caption after a picture that loaded.
+        self.assertEqual(self.s.screenshot().count(lambda p: near(p, FONT, 40)), 0)
         self.s.key("space")
         self.assertEqual(proc.wait(10), 0)
 

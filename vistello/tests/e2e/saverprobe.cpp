@@ -8,6 +8,12 @@
 //   saverprobe text TITLE PART SECONDS
 //       Waits for a visible top-level window titled TITLE with a child window
 //       whose text contains PART; prints "found" and exits 0, else exits 1.
+//   saverprobe window CLASS
+//       Prints "exstyle=N visible=0|1" of the first window of that class;
+//       exits 1 when there is none.
+//   saverprobe screensave CLASS
+//       Sends that window the system's request to start a screen saver
+//       (WM_SYSCOMMAND, SC_SCREENSAVE) and prints "result=N".
 #include <windows.h>
 
 #include <cstdio>
@@ -102,10 +108,21 @@ int WatchTray(int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && (std::strcmp(argv[1], "window") == 0 || std::strcmp(argv[1], "screensave") == 0)) {
+    HWND window = FindWindowA(argv[2], nullptr);
+    if (!window) return 1;
+    if (argv[1][0] == 'w') {
+      std::printf("exstyle=%lu visible=%d\n", static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)),
+                  IsWindowVisible(window) ? 1 : 0);
+    } else {
+      std::printf("result=%ld\n", static_cast<long>(SendMessageA(window, WM_SYSCOMMAND, SC_SCREENSAVE, 0)));
+    }
+    return 0;
+  }
   if (argc == 3 && std::strcmp(argv[1], "tray") == 0) return WatchTray(std::atoi(argv[2]));
   if (argc == 5 && std::strcmp(argv[1], "text") == 0) {
     return FindText(argv[2], argv[3], std::atoi(argv[4]));
   }
-  std::fprintf(stderr, "usage: saverprobe tray SECONDS | text TITLE PART SECONDS\n");
+  std::fprintf(stderr, "usage: saverprobe tray SECONDS | text TITLE PART SECONDS | window CLASS | screensave CLASS\n");
   return 2;
 }
