@@ -4,6 +4,7 @@ saver ends, the task bar afterwards and the start-up arguments that show
 nothing."""
 import glob
 import os
+import shutil
 import subprocess
 import time
 
@@ -210,6 +211,32 @@ class SlideshowTest(SaverTestCase):
         self.assertEqual(b[4], (b[2] - b[0]) * (b[3] - b[1]))  # no columns left behind
         self.assert_caption(second, top=True, align="center", name="parading")
 
+    def test_a_photograph_is_shown_scaled_upright_and_in_its_colours(self):
+        photo = "/usr/share/backgrounds/mate/nature/Dune.jpg"  # 1680 x 1050
+        if not os.path.exists(photo):
+            self.skipTest("no photograph installed")
+        folder = self.s.scratch_dir("photo")
+        shutil.copy(photo, os.path.join(folder, "dune.jpg"))
+        self.write_ini(folder, style=1, caption=0)
+        proc, win = self.start_saver("/s")
+        shot = self.s.screenshot()
+        self.save_screenshot(shot, "photo.png")
+        w, h = 640, 400  # 480 high first, then 640 wide
+        left, top = (self.width - w) // 2, (self.height - h) // 2
+        ref = subprocess.run(["convert", photo, "-resize", "%dx%d!" % (w, h), "-depth", "8", "rgb:-"],
+                             stdout=subprocess.PIPE, check=True, timeout=60).stdout
+        total = 0
+        for y in range(0, h, 4):
+            for x in range(0, w, 4):
+                o = 3 * (y * w + x)
+                total += sum(abs(a - b) for a, b in zip(shot.pixel(left + x, top + y), ref[o:o + 3]))
+        mean = total / (3 * (h // 4) * (w // 4))
+        self.assertLess(mean, 6.0)
+        self.assertEqual(shot.pixel(left - 1, top + h // 2), BACKGROUND)
+        self.assertEqual(shot.pixel(left + w, top + h // 2), BACKGROUND)
+        self.assertEqual(shot.pixel(left + w // 2, top - 1), BACKGROUND)
+        self.assertEqual(shot.pixel(left + w // 2, top + h), BACKGROUND)
+
     # ----- ending the saver -----
 
     def test_key_click_and_mouse_burst_end_it_and_bring_the_task_bar_back(self):
@@ -263,6 +290,14 @@ class SlideshowTest(SaverTestCase):
         self.s.key("Return", window=box)
         self.assertEqual(proc.wait(10), 0)
         wait_until(lambda: watch.lines()[-1] == "visible=1", 10, what="the task bar to return")
+
+    def test_preview_handle_that_is_not_a_number(self):
+        proc = self.s.start(self.scr, "/p", "12ab")
+        status, out, _ = self.s.run(self.probe, "text", "Vistello", "not a valid number", "20", timeout=40)
+        self.assertEqual(status, 0, "no message about the preview handle")
+        box = self.s.wait_window(name="^Vistello$")
+        self.s.key("Return", window=box)
+        self.assertEqual(proc.wait(10), 0)
 
     def test_arguments_that_start_nothing(self):
         for arg in ("/x", "s"):
