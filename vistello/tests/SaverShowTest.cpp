@@ -89,6 +89,34 @@ TEST(Bouncing, TurnsAtEveryEdge) {
   EXPECT_EQ(maxBottom, 200);
 }
 
+// A move tick touches only the picture's rectangle and at most two lines; the
+// screen is cleared only when Parading brings the next picture.
+TEST(MoveTicks, DrawOnlyThePictureAndTwoLines) {
+  for (TDisplayStyle style : {dsBouncing, dsParading}) {
+    Rig rig(style, {{640, 480}, {100, 700}, {900, 50}});
+    rig.show.Start();
+    int replacements = 0;
+    for (int tick = 0; tick < 3000; ++tick) {
+      rig.log.clear();
+      rig.show.MoveTick();
+      const bool replaced = rig.log.size() == 5;
+      replacements += replaced;
+      ASSERT_EQ(rig.log.size(), replaced ? 5u : 3u) << tick;
+      EXPECT_EQ(rig.log[0].rfind("erase ", 0), 0u);
+      EXPECT_EQ(rig.log[1].rfind("erase ", 0), 0u);
+      if (replaced) {
+        EXPECT_EQ(style, dsParading);
+        EXPECT_EQ(rig.log[2], "repaint");
+        EXPECT_EQ(rig.log[3], "load");
+      }
+      EXPECT_EQ(rig.log.back().rfind("draw ", 0), 0u);
+    }
+    if (style == dsParading) {
+      EXPECT_GE(replacements, 3);
+    }
+  }
+}
+
 TEST(Bouncing, PictureAsWideAsTheScreenJitters) {
   Rig rig(dsBouncing, {{800, 300}});
   rig.show.Start();
