@@ -42,9 +42,11 @@ IniFile::IniFile(std::string_view text) {
     std::string_view line = Trim(raw);
     if (line.empty()) continue;
     if (line.front() == '[') {
+      // A header without its closing bracket is no header and no key.
       std::string_view name = line.substr(1);
       std::size_t close = name.find(']');
-      if (close != std::string_view::npos) name = name.substr(0, close);
+      if (close == std::string_view::npos) continue;
+      name = name.substr(0, close);
       Section section;
       section.name = std::string(Trim(name));
       section.hasHeader = true;
@@ -63,11 +65,15 @@ IniFile::IniFile(std::string_view text) {
   }
 }
 
-bool IniFile::IsKey(const Line& line) {
-  return line.value.has_value() && !(line.name.size() > 0 && line.name.front() == ';');
+bool IniFile::IsKey(const Line& line) { return line.value.has_value(); }
+
+bool IniFile::IsListed(const Line& line) {
+  return IsKey(line) && !(line.name.size() > 0 && line.name.front() == ';');
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
+  // The empty name finds the lines before the first header, never "[]".
+  if (name.empty()) return FSections.empty() || FSections.front().hasHeader ? nullptr : &FSections.front();
   for (const Section& section : FSections)
     if (section.hasHeader && SameTextA(section.name, name)) return &section;
   return nullptr;
@@ -94,7 +100,9 @@ std::vector<std::string> IniFile::ReadKeyNames(std::string_view section, std::si
   // Room for names and their terminators; one byte stays for the list's end.
   std::size_t room = bufferSize - 1;
   for (const Line& line : found->lines) {
-    if (!IsKey(line)) continue;
+    if (!IsListed(line)) continue;
+    // An empty name is a lone zero byte, which reads as the end of the list.
+    if (line.name.empty()) break;
     if (line.name.size() + 1 <= room) {
       names.push_back(line.name);
       room -= line.name.size() + 1;
@@ -109,7 +117,7 @@ std::vector<std::string> IniFile::ReadKeyNames(std::string_view section, std::si
 std::vector<std::string> IniFile::SectionNames() const {
   std::vector<std::string> names;
   for (const Section& section : FSections)
-    if (section.hasHeader) names.push_back(section.name);
+    if (section.hasHeader && !section.name.empty()) names.push_back(section.name);
   return names;
 }
 

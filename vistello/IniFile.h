@@ -30,7 +30,8 @@ class IniFile {
   // the room left (the list then ends there).
   std::vector<std::string> ReadKeyNames(std::string_view section, std::size_t bufferSize) const;
 
-  // Names of every section, in file order.
+  // Names of every section, in file order ("[]" has no name and is never
+  // found).
   std::vector<std::string> SectionNames() const;
 
   // Sets a key: the first key of that name (any case) keeps its name and takes
@@ -56,7 +57,9 @@ class IniFile {
   };
 
   const Section* FindSection(std::string_view name) const;
+  // Comment lines (";...") can be read as keys but are not listed.
   static bool IsKey(const Line& line);
+  static bool IsListed(const Line& line);
 
   std::vector<Section> FSections;
 };
