@@ -22,6 +22,13 @@ void ShowTaskBar(int command) {
   if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) ShowWindow(tray, command);
 }
 
+// A stored colour as the screen shows it: 0x00BBGGRR as it is, a system
+// colour (high byte 0x80, index in the low byte) through the system's table.
+COLORREF ColourToRgb(TColor colour) {
+  if ((colour & 0xFF000000u) == 0x80000000u) return GetSysColor(static_cast<int>(colour & 0xFF));
+  return colour & 0xFFFFFFu;
+}
+
 void SetScreenSaverRunning(bool running) {
   UINT scratch = 0;
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &scratch, 0);
@@ -132,10 +139,10 @@ void TfrmSaver::FormCreate() {
 
   LoadSettings(settings_);
   canvas_ = std::make_unique<GdiSaverCanvas>(window_, screenWidth_, screenHeight_);
-  canvas_->SetBackground(settings_.GetBackgroundColor() & 0xFFFFFF);
+  canvas_->SetBackground(ColourToRgb(settings_.GetBackgroundColor()));
   canvas_->SetCaptionLayout(CaptionLayoutFor(settings_.GetCaptionPlacement()));
   canvas_->SetCaptionFont(settings_.GetFontFace(), settings_.GetFontSize(),
-                          settings_.GetFontColor() & 0xFFFFFF,
+                          ColourToRgb(settings_.GetFontColor()),
                           CaptionFontStyleFor(settings_.GetFontStyle()));
   const std::optional<std::uint32_t> switchInterval = SwitchIntervalMs(settings_.GetDisplayTime());
 
@@ -156,7 +163,7 @@ void TfrmSaver::FormCreate() {
       break;
   }
 
-  loader_ = std::make_unique<TWicPictureLoader>(settings_.GetBackgroundColor());
+  loader_ = std::make_unique<TWicPictureLoader>(ColourToRgb(settings_.GetBackgroundColor()));
   pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_,
                                              TPictureSizing::From(settings_),
                                              settings_.GetCaptionStyle());
