@@ -354,6 +354,16 @@ TEST(SettingsLocation, RefusedWriteGoesToTheFallbackWhichThenLoadsFirst) {
   location.Path = base + "\\no such folder\\Vistello.ini";  // cannot be created by a write
   location.FallbackPath = base + "\\store\\deep\\Vistello.ini";
   location.PrepareFallback = [&] { CreateFoldersFor(location.FallbackPath); };
+  // Left over from an earlier run with the same process id.
+  auto cleanUp = [&] {
+    DeleteFileA(location.Path.c_str());
+    DeleteFileA(location.FallbackPath.c_str());
+    RemoveDirectoryA((base + "\\no such folder").c_str());
+    RemoveDirectoryA((base + "\\store\\deep").c_str());
+    RemoveDirectoryA((base + "\\store").c_str());
+    RemoveDirectoryA(base.c_str());
+  };
+  cleanUp();
 
   const TSettings sample = Sample();
   SaveSettings(sample, location);
@@ -370,6 +380,7 @@ TEST(SettingsLocation, RefusedWriteGoesToTheFallbackWhichThenLoadsFirst) {
   EXPECT_EQ(GetFileAttributesA(location.FallbackPath.c_str()), INVALID_FILE_ATTRIBUTES);
   LoadSettings(loaded, location);
   EXPECT_EQ(loaded.GetDisplayTime(), 3);
+  cleanUp();
 }
 
 TEST(SettingsLocation, NoWritablePlaceRaisesTheError) {
