@@ -19,3 +19,24 @@ saver_library(vistello_pictures
 saver_native_test(vistello_pictures_test
   SOURCES tests/PictureListTest.cpp tests/PictureLoadingTest.cpp tests/PictureResampleTest.cpp
   LIBS vistello_pictures)
+
+if(WIN32)
+  add_library(vistello_pictures_win32 STATIC win32/FindFileLister.cpp win32/WicPictureLoader.cpp)
+  target_include_directories(vistello_pictures_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win32)
+  target_link_libraries(vistello_pictures_win32 PUBLIC vistello_pictures windowscodecs ole32 uuid gdi32)
+  saver_warnings(vistello_pictures_win32)
+
+  # Picture files for the loader tests, made with ImageMagick at build time.
+  find_program(SAVERS_CONVERT convert REQUIRED)
+  set(picture_fixtures ${CMAKE_CURRENT_BINARY_DIR}/picture-fixtures)
+  add_custom_command(OUTPUT ${picture_fixtures}/quad.bmp
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/make-picture-fixtures.sh ${picture_fixtures} ${SAVERS_CONVERT}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/make-picture-fixtures.sh
+    COMMENT "Making picture fixtures")
+  add_custom_target(vistello_picture_fixtures DEPENDS ${picture_fixtures}/quad.bmp)
+
+  saver_wine_test(vistello_pictures_wine_test
+    SOURCES win32/tests/PictureLoaderWineTest.cpp
+    LIBS vistello_pictures_win32)
+  add_dependencies(vistello_pictures_wine_test vistello_picture_fixtures)
+endif()

@@ -1,0 +1,257 @@
+#include "WicPictureLoader.h"
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <climits>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "PictureResample.h"
+
+namespace vistello {
+namespace {
+
+// The decoder's scale-while-decoding interface; the mingw-w64 headers do not
+// declare it.
+const IID kIID_IWICBitmapSourceTransform = {
+    0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
+
+struct ISourceTransform : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height,
+                                               WICPixelFormatGUID* format, WICBitmapTransformOptions transform,
+                                               UINT stride, UINT bufferSize, BYTE* buffer) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetClosestSize(UINT* width, UINT* height) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetClosestPixelFormat(WICPixelFormatGUID* format) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform,
+                                                         BOOL* supported) = 0;
+};
+
+// Releases a COM pointer when it goes out of scope.
+template <class T>
+class ComRef {
+ public:
+  ComRef() = default;
+  ~ComRef() {
+    if (p_) p_->Release();
+  }
+  ComRef(const ComRef&) = delete;
+  ComRef& operator=(const ComRef&) = delete;
+  T** Put() { return &p_; }
+  void** PutVoid() { return reinterpret_cast<void**>(&p_); }
+  T* operator->() const { return p_; }
+  T* Get() const { return p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// The largest buffer of source rows decoded at once.
+constexpr std::size_t kBandBytes = 4u << 20;
+// The resampler keeps the horizontally scaled source rows (6 bytes a pixel).
+constexpr std::size_t kMaxMiddleBytes = 512u << 20;
+
+bool ReaderAccepts(TPictureReader reader, const GUID& container) {
+  if (reader == TPictureReader::Tiff) return IsEqualGUID(container, GUID_ContainerFormatTiff);
+  return IsEqualGUID(container, GUID_ContainerFormatBmp) || IsEqualGUID(container, GUID_ContainerFormatGif) ||
+         IsEqualGUID(container, GUID_ContainerFormatJpeg);
+}
+
+std::wstring Widen(const std::string& text) {
+  if (text.empty() || text.size() > INT_MAX) return {};
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+// Lays straight-alpha BGRA pixels over the background colour.
+void Flatten(BYTE* row, UINT width, TColor background) {
+  const unsigned bg[3] = {(background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF};
+  for (UINT x = 0; x < width; ++x, row += 4) {
+    const unsigned a = row[3];
+    if (a == 255) continue;
+    for (int c = 0; c < 3; ++c) row[c] = static_cast<BYTE>((row[c] * a + bg[c] * (255 - a) + 127) / 255);
+    row[3] = 255;
+  }
+}
+
+int BytesPerPixel(const WICPixelFormatGUID& format, bool& alpha) {
+  alpha = false;
+  if (IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) return 3;
+  if (IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) return 4;
+  if (IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA)) {
+    alpha = true;
+    return 4;
+  }
+  return 0;
+}
+
+// Decodes at a smaller size when the decoder can: the smallest of 1/8, 1/4,
+// 1/2 that still covers the target. False when it cannot (nothing decoded).
+bool DecodeScaled(IWICBitmapFrameDecode* frame, UINT w0, UINT h0, TPictureSize target, TColor background,
+                  TPictureBitmap& bitmap, TPictureSize& decoded, bool& failed) {
+  failed = false;
+  ComRef<ISourceTransform> transform;
+  if (FAILED(frame->QueryInterface(kIID_IWICBitmapSourceTransform, transform.PutVoid())) || !transform.Get())
+    return false;
+  const UINT tw = static_cast<UINT>(target.Width), th = static_cast<UINT>(target.Height);
+  for (UINT d : {8u, 4u, 2u}) {
+    UINT w = (w0 + d - 1) / d, h = (h0 + d - 1) / d;
+    if (w < tw || h < th) continue;
+    if (FAILED(transform->GetClosestSize(&w, &h))) return false;
+    if (w < tw || h < th || w >= w0 || h >= h0) continue;
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    if (FAILED(transform->GetClosestPixelFormat(&format))) return false;
+    bool alpha = false;
+    const int bpp = BytesPerPixel(format, alpha);
+    if (bpp == 0) return false;
+    const std::size_t stride = (static_cast<std::size_t>(w) * bpp + 3) & ~std::size_t{3};
+    if (stride * h > UINT_MAX) return false;
+    std::vector<BYTE> buffer(stride * h);
+    if (FAILED(transform->CopyPixels(nullptr, w, h, &format, WICBitmapTransformRotate0, static_cast<UINT>(stride),
+                                     static_cast<UINT>(buffer.size()), buffer.data()))) {
+      failed = true;  // the file itself is damaged
+      return true;
+    }
+    if (alpha)
+      for (UINT y = 0; y < h; ++y) Flatten(&buffer[y * stride], w, background);
+    bitmap = ResamplePicture(buffer.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride), bpp,
+                             target.Width, target.Height);
+    decoded = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+  }
+  return false;
+}
+
+// Decodes the whole frame band by band, feeding the resampler.
+bool DecodeFull(IWICBitmapFrameDecode* frame, UINT w0, UINT h0, TPictureSize target, TColor background,
+                TPictureBitmap& bitmap) {
+  WICPixelFormatGUID format;
+  if (FAILED(frame->GetPixelFormat(&format))) return false;
+  bool alpha = false;
+  int bpp = BytesPerPixel(format, alpha);
+  ComRef<IWICBitmapSource> converted;
+  IWICBitmapSource* source = frame;
+  if (bpp == 0 || alpha) {
+    if (FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, converted.Put()))) return false;
+    source = converted.Get();
+    bpp = 4;
+    alpha = true;
+  }
+  const std::size_t stride = (static_cast<std::size_t>(w0) * bpp + 3) & ~std::size_t{3};
+  if (stride > UINT_MAX) return false;
+  const UINT band = static_cast<UINT>(std::clamp<std::size_t>(kBandBytes / stride, 1, h0));
+  std::vector<BYTE> buffer(stride * band);
+  TPictureResampler resampler(static_cast<int>(w0), static_cast<int>(h0), target.Width, target.Height);
+  for (UINT y = 0; y < h0; y += band) {
+    const UINT rows = std::min(band, h0 - y);
+    const WICRect rect{0, static_cast<INT>(y), static_cast<INT>(w0), static_cast<INT>(rows)};
+    if (FAILED(source->CopyPixels(&rect, static_cast<UINT>(stride), static_cast<UINT>(stride * rows),
+                                  buffer.data())))
+      return false;
+    if (alpha)
+      for (UINT r = 0; r < rows; ++r) Flatten(&buffer[r * stride], w0, background);
+    resampler.AddRows(buffer.data(), static_cast<int>(stride), static_cast<int>(rows), bpp);
+  }
+  bitmap = resampler.Finish();
+  return true;
+}
+
+BITMAPINFO DibInfo(const TPictureBitmap& bitmap) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = bitmap.Width;
+  info.bmiHeader.biHeight = -bitmap.Height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+}  // namespace
+
+TWicPictureLoader::TWicPictureLoader(TColor background) : background_(background) {
+  const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  com_initialized_ = SUCCEEDED(hr);  // S_FALSE also needs its CoUninitialize
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                              reinterpret_cast<void**>(&factory_))))
+    factory_ = nullptr;
+}
+
+TWicPictureLoader::~TWicPictureLoader() {
+  if (factory_) factory_->Release();
+  if (com_initialized_) CoUninitialize();
+}
+
+bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
+                             TLoadedPicture& out) {
+  last_decode_size_ = {};
+  if (!factory_) return false;
+  try {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    const std::wstring wide = Widen(path);
+    if (wide.empty()) return false;
+
+    ComRef<IWICBitmapDecoder> decoder;
+    if (FAILED(factory_->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                   WICDecodeMetadataCacheOnDemand, decoder.Put())))
+      return false;
+    GUID container;
+    if (FAILED(decoder->GetContainerFormat(&container)) || !ReaderAccepts(reader, container)) return false;
+    ComRef<IWICBitmapFrameDecode> frame;
+    if (FAILED(decoder->GetFrame(0, frame.Put()))) return false;
+    UINT w0 = 0, h0 = 0;
+    if (FAILED(frame->GetSize(&w0, &h0)) || w0 == 0 || h0 == 0 || w0 > INT_MAX || h0 > INT_MAX) return false;
+
+    const TPictureSize natural{static_cast<int>(w0), static_cast<int>(h0)};
+    const TPictureSize target = sizing.DisplaySize(natural);
+    if (static_cast<long long>(target.Width) * target.Height > MaxPixels) return false;
+
+    TPictureBitmap bitmap;
+    TPictureSize decoded = natural;
+    bool scaled = false, failed = false;
+    if (target.Width > 0 && target.Height > 0 && target.Width < natural.Width && target.Height < natural.Height)
+      scaled = DecodeScaled(frame.Get(), w0, h0, target, background_, bitmap, decoded, failed);
+    if (failed) return false;
+    if (!scaled) {
+      if (static_cast<std::size_t>(target.Width) * h0 * 6 > kMaxMiddleBytes) return false;
+      if (!DecodeFull(frame.Get(), w0, h0, target, background_, bitmap)) return false;
+    }
+    out.Natural = natural;
+    out.Bitmap = std::move(bitmap);
+    last_decode_size_ = decoded;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+void DrawPictureBitmap(HDC dc, int x, int y, const TPictureBitmap& bitmap) {
+  if (bitmap.Pixels.empty()) return;
+  const BITMAPINFO info = DibInfo(bitmap);
+  StretchDIBits(dc, x, y, bitmap.Width, bitmap.Height, 0, 0, bitmap.Width, bitmap.Height, bitmap.Pixels.data(),
+                &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+void StretchPictureBitmap(HDC dc, int left, int top, int right, int bottom, const TPictureBitmap& bitmap) {
+  if (bitmap.Pixels.empty() || right <= left || bottom <= top) return;
+  if (right - left == bitmap.Width && bottom - top == bitmap.Height) {
+    DrawPictureBitmap(dc, left, top, bitmap);
+    return;
+  }
+  const BITMAPINFO info = DibInfo(bitmap);
+  const int oldMode = SetStretchBltMode(dc, HALFTONE);
+  POINT oldOrigin;
+  SetBrushOrgEx(dc, 0, 0, &oldOrigin);
+  StretchDIBits(dc, left, top, right - left, bottom - top, 0, 0, bitmap.Width, bitmap.Height, bitmap.Pixels.data(),
+                &info, DIB_RGB_COLORS, SRCCOPY);
+  SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
+  if (oldMode) SetStretchBltMode(dc, oldMode);
+}
+
+}  // namespace vistello

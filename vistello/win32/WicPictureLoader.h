@@ -1,0 +1,54 @@
+// The slideshow's picture reader on Windows: the Windows Imaging Component
+// decodes ".BMP", ".GIF" (first frame, as a still picture), ".JPG" and ".TIF"
+// (LZW-compressed ones included) and the picture comes out already scaled to
+// its display size by TPictureResampler (area averaging / linear
+// interpolation). Where the decoder can scale while decoding (JPEG on
+// Windows), it decodes at the smallest native size that is still at least the
+// display size.
+//
+// Transparent pixels (GIF) are laid over the background colour, so the
+// picture looks as it would drawn over the saver's background.
+//
+// DrawPictureBitmap / StretchPictureBitmap put a TPictureBitmap on a device
+// context (a 32-bit top-down DIB).
+#pragma once
+#include <windows.h>
+
+#include "PictureLoading.h"
+
+struct IWICImagingFactory;
+
+namespace vistello {
+
+class TWicPictureLoader : public TPictureLoader {
+ public:
+  // background: 0x00BBGGRR (the settings' BackgroundColor).
+  explicit TWicPictureLoader(TColor background = 0);
+  ~TWicPictureLoader() override;
+  TWicPictureLoader(const TWicPictureLoader&) = delete;
+  TWicPictureLoader& operator=(const TWicPictureLoader&) = delete;
+
+  bool Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
+            TLoadedPicture& out) override;
+
+  // The size the last successful load decoded at before the final scaling:
+  // smaller than the natural size when the decoder scaled while decoding.
+  TPictureSize LastDecodeSize() const { return last_decode_size_; }
+
+  // Display sizes above this many pixels are refused (the load fails).
+  static constexpr long long MaxPixels = 64LL * 1024 * 1024;
+
+ private:
+  bool com_initialized_ = false;
+  IWICImagingFactory* factory_ = nullptr;
+  TColor background_;
+  TPictureSize last_decode_size_;
+};
+
+// Draws the bitmap 1:1 with its top-left corner at (x, y).
+void DrawPictureBitmap(HDC dc, int x, int y, const TPictureBitmap& bitmap);
+// Draws the bitmap scaled into (left, top, right, bottom), right and bottom
+// exclusive, with the system's smoothing stretch mode.
+void StretchPictureBitmap(HDC dc, int left, int top, int right, int bottom, const TPictureBitmap& bitmap);
+
+}  // namespace vistello

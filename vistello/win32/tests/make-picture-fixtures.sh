@@ -1,0 +1,32 @@
+#!/bin/sh
+# Makes the picture files the loader tests read: OUT_DIR [CONVERT]
+set -e
+out=$1
+convert=${2:-convert}
+mkdir -p "$out"
+cd "$out"
+quad() {  # SIZE OUT [options]: quadrants of SIZE each, red, lime / blue, white
+  size=$1 file=$2
+  shift 2
+  "$convert" \( -size "$size" xc:red -size "$size" xc:lime +append \) \
+             \( -size "$size" xc:blue -size "$size" xc:white +append \) -append "$@" "$file"
+}
+quad 32x24 BMP3:quad.bmp -type TrueColor
+"$convert" quad.bmp -type Palette BMP3:quad8.bmp
+"$convert" quad.bmp quad.gif
+"$convert" quad.bmp -quality 95 -sampling-factor 1x1 quad.jpg
+"$convert" quad.bmp -compress LZW quad.tif
+cp quad.tif tiff-named.jpg
+# 1600 x 1200: shown at 640 x 480
+quad 800x600 big.jpg -quality 90
+# one-pixel checkerboard: nearest-neighbour scaling would keep pure black and white
+"$convert" -size 8x8 pattern:gray50 -type TrueColor BMP3:board.bmp
+# left half transparent
+"$convert" -size 5x10 xc:none -size 5x10 xc:red +append trans.gif
+# a damaged JPEG: the first half of big.jpg
+size=$(wc -c < big.jpg)
+head -c $((size / 2)) big.jpg > truncated.jpg
+: > empty.jpg
+echo "not a picture" > notes.jpg
+"$convert" quad.bmp quad.png
+cp quad.png renamed-png.bmp
