@@ -40,3 +40,13 @@ if(WIN32)
     LIBS vistello_pictures_win32)
   add_dependencies(vistello_pictures_wine_test vistello_picture_fixtures)
 endif()
+
+if(WIN32)
+  # Timing of the picture step under Wine: run win32/bench/run-picture-bench.sh
+  # by hand (not a test).
+  add_executable(picture_load_bench EXCLUDE_FROM_ALL win32/bench/PictureLoadBench.cpp)
+  target_link_libraries(picture_load_bench PRIVATE vistello_pictures_win32)
+  saver_warnings(picture_load_bench)
+endif()
+
+saver_benchmark(vistello_pictures_bench SOURCES bench/PicturesBench.cpp LIBS vistello_pictures)
