@@ -11,6 +11,9 @@
 
 namespace puzzle {
 
+// Every picture the header check lets through gets its full pixel block.
+static_assert(kMaxPictureBytes <= kMaxDecodedPictureBytes);
+
 CPuzzle::CPuzzle() = default;
 
 CPuzzle::~CPuzzle() {
