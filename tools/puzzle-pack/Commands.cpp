@@ -178,8 +178,13 @@ int Build(const std::vector<std::string>& args, std::ostream& out) {
     if (auto s = o.Get("--max-size")) ParseSize(*s, maxW, maxH);
 
     const std::filesystem::path picture = std::filesystem::absolute(picturePath);
-    record.sourcePath = Utf8ToAnsi(picture.string(), "the picture's path");
-    record.title = Utf8ToAnsi(o.Get("--title").value_or(picture.stem().string()), "the title");
+    // The path and a title taken from it are only kept for reference.
+    record.sourcePath = Utf8ToAnsi(picture.string(), "the picture's path", true);
+    if (auto title = o.Get("--title")) {
+        record.title = Utf8ToAnsi(*title, "the title");
+    } else {
+        record.title = Utf8ToAnsi(picture.stem().string(), "the title", true);
+    }
 
     // The base: a Windows program, without a puzzle unless it is replaced.
     Bytes base = ReadFileBytes(basePath);

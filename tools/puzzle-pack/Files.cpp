@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,25 @@
 
 namespace puzzlepack {
 
-std::string Utf8ToAnsi(const std::string& text, const std::string& what) {
+std::string Utf8ToAnsi(const std::string& text, const std::string& what, bool lenient) {
+    if (lenient) {
+        // Character by character, so one bad byte costs one '?'.
+        std::string out;
+        const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t len = s[i] < 0x80 ? 1 : s[i] >= 0xF0 ? 4 : s[i] >= 0xE0 ? 3 : 2;
+            len = std::min(len, text.size() - i);
+            try {
+                out += Utf8ToAnsi(text.substr(i, len), what);
+            } catch (const PackError&) {
+                out.push_back('?');
+                len = 1;
+                while (i + len < text.size() && (s[i + len] & 0xC0) == 0x80) ++len;
+            }
+            i += len;
+        }
+        return out;
+    }
     std::string out;
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -84,33 +103,42 @@ Bytes ReadFileBytes(const std::string& path) {
     return data;
 }
 
-void WriteFileAtomically(const std::string& path, const Bytes& data, unsigned mode) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw PackError("cannot write " + path + ": " + std::strerror(errno), 2);
+AtomicFile::AtomicFile(std::string path, unsigned mode) : m_path(std::move(path)), m_temp(m_path + ".XXXXXX") {
+    m_fd = ::mkstemp(m_temp.data());
+    if (m_fd < 0) throw PackError("cannot write " + m_path + ": " + std::strerror(errno), 2);
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    bool ok = ::fchmod(fd, static_cast<mode_t>(mode) & ~mask) == 0;
+    ::fchmod(m_fd, static_cast<mode_t>(mode) & ~mask);
+}
+
+AtomicFile::~AtomicFile() {
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+}
+
+void AtomicFile::Write(const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
-    while (ok && done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(m_fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0) throw PackError("cannot write " + m_path + ": " + std::strerror(n < 0 ? errno : ENOSPC), 2);
+        done += static_cast<std::size_t>(n);
     }
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
+}
+
+void AtomicFile::Commit() {
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 || ::rename(m_temp.c_str(), m_path.c_str()) != 0) {
+        throw PackError("cannot write " + m_path + ": " + std::strerror(errno), 2);
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        throw PackError("cannot write " + path + ": " + std::strerror(saved), 2);
-    }
+    m_temp.clear();
+}
+
+void WriteFileAtomically(const std::string& path, const Bytes& data, unsigned mode) {
+    AtomicFile file(path, mode);
+    file.Write(data);
+    file.Commit();
 }
 
 }  // namespace puzzlepack

@@ -50,9 +50,13 @@ Bytes EncodeBottomUpJpeg(const RgbImage& image, int quality);
 // height), otherwise the top row (negative height).
 Bytes EncodeBmp(int width, int height, const Bytes& rows, bool bottomUp);
 
+// The 54 bytes of file header and info header in front of such rows.
+Bytes BmpHeader(int width, int height, bool bottomUp);
+
 // UTF-8 to the saver's 8-bit Windows-1252 text and back. The first throws
-// PackError naming `what` for a character the code page lacks or bad UTF-8.
-std::string Utf8ToAnsi(const std::string& text, const std::string& what);
+// PackError naming `what` for a character the code page lacks or bad UTF-8;
+// with `lenient` such characters and bytes become '?' instead.
+std::string Utf8ToAnsi(const std::string& text, const std::string& what, bool lenient = false);
 std::string AnsiToUtf8(const std::string& text);
 
 // The base saver with every appended puzzle block removed; `hadBlock` tells
@@ -60,8 +64,27 @@ std::string AnsiToUtf8(const std::string& text);
 Bytes StripPuzzleBlocks(const Bytes& saver, bool& hadBlock);
 
 Bytes ReadFileBytes(const std::string& path);  // PackError status 2 on failure
-// Writes through a temporary file in the same folder renamed over `path`, so
-// `path` is either untouched or complete. PackError status 2 on failure.
+
+// A file written under a temporary name in the same folder and renamed over
+// `path` by Commit, so `path` is either untouched or complete; dropped
+// without Commit, the temporary file is removed. PackError status 2 on
+// failure.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path, unsigned mode = 0666);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    void Write(const std::uint8_t* data, std::size_t size);
+    void Write(const Bytes& data) { Write(data.data(), data.size()); }
+    void Commit();
+
+private:
+    std::string m_path;
+    std::string m_temp;
+    int m_fd = -1;
+};
+
 void WriteFileAtomically(const std::string& path, const Bytes& data, unsigned mode = 0666);
 
 // The whole command line after the program name; returns the exit status.

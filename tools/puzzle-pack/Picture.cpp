@@ -337,11 +337,10 @@ Bytes EncodeBottomUpJpeg(const RgbImage& image, int quality) {
     return out;
 }
 
-Bytes EncodeBmp(int width, int height, const Bytes& rows, bool bottomUp) {
+Bytes BmpHeader(int width, int height, bool bottomUp) {
     const std::uint32_t stride = static_cast<std::uint32_t>(((3 * static_cast<std::int64_t>(width) + 3) / 4) * 4);
     const std::uint32_t image = stride * static_cast<std::uint32_t>(height);
     Bytes out;
-    out.reserve(54 + image);
     auto u16 = [&](std::uint32_t v) {
         out.push_back(static_cast<std::uint8_t>(v));
         out.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -366,7 +365,13 @@ Bytes EncodeBmp(int width, int height, const Bytes& rows, bool bottomUp) {
     u32(2835);
     u32(0);
     u32(0);
-    out.insert(out.end(), rows.begin(), rows.begin() + std::min<std::size_t>(rows.size(), image));
+    return out;
+}
+
+Bytes EncodeBmp(int width, int height, const Bytes& rows, bool bottomUp) {
+    Bytes out = BmpHeader(width, height, bottomUp);
+    const std::size_t image = static_cast<std::size_t>(((3 * static_cast<std::int64_t>(width) + 3) / 4) * 4) * height;
+    out.insert(out.end(), rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), image)));
     out.resize(54 + image, 0);
     return out;
 }

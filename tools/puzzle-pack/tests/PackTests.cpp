@@ -34,6 +34,8 @@ TEST(PackText, Utf8BecomesWindows1252OrARefusal) {
             EXPECT_NE(std::string(e.what()).find("the message"), std::string::npos);
         }
     }
+    // Leniently, each character the code page lacks and each bad byte is one '?'.
+    EXPECT_EQ(Utf8ToAnsi("a\xC4\x80" "b\xFF\xC3\xA9\xF0\x9F\x98\x80", "t", true), "a?b?\xE9?");
     std::string all;
     for (int b = 1; b < 256; ++b) {
         if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
