@@ -1,0 +1,92 @@
+// Frame composition for the puzzle show: the textured background, the redraw
+// of the puzzle's dirty area through a back buffer, the whole picture at three
+// quarters of the window and the author's message fitted into the window.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "BlitTarget.h"
+#include "PuzzleTypes.h"
+#include "Reveal.h"
+#include "Surface.h"
+#include "TextRenderer.h"
+
+namespace puzzle {
+
+class CPuzzle;
+
+// What composing needs from the jigsaw: the picture's size at the display
+// scale and the pieces drawn into a surface laid out like the window's
+// client area. DocumentPieces (DocumentPieces.h) forwards to CPuzzle.
+class PieceLayer {
+public:
+    virtual ~PieceLayer() = default;
+    virtual Size DisplaySize() = 0;
+    // Draws every piece, the picture centred in a clientWidth x clientHeight
+    // client area; touches only pixels inside clip (dc's coordinates) and
+    // leaves them as drawing everything would.
+    virtual void DrawPieces(Surface& dc, int clientWidth, int clientHeight, const Rect& clip) = 0;
+};
+
+// Covers rect with copies of the tile on a grid anchored at (0, 0): the first
+// tile starts at (left / bw * bw, top / bh * bh), divisions truncating toward
+// zero. Tiles are whole; only the target clips them. A null tile draws nothing.
+void TileBackground(BlitTarget& dc, const Rect& rect, const Surface& tile);
+
+// The destination of the whole picture in a width x height window: three
+// quarters of the window in the limiting direction, proportions kept,
+// centred. Empty for a picture without size.
+Rect WholePictureRect(int width, int height, int pictureWidth, int pictureHeight);
+
+// The text rectangle of the message: the middle three quarters of the window.
+Rect MessageRect(int width, int height);
+
+// A point-size font's LOGFONT height: -|pixelsPerInch x tenths / 720|.
+int PointFontHeight(int pixelsPerInch, int tenths);
+
+// The message size in tenths of a point that makes a text measuring
+// measured (at 10 points) fill box in its limiting direction; 0 when the
+// text measures nothing in either direction.
+int MessageFontTenths(const Rect& box, const Rect& measured);
+
+class FrameComposer {
+public:
+    // tile: the background texture; the composer keeps a view of it, so its
+    // pixels must live as long as the composer. The same holds for the other
+    // references.
+    FrameComposer(CPuzzle& puzzle, PieceLayer& pieces, const Surface& tile, TextRenderer& text, TickClock& clock)
+        : m_puzzle(puzzle), m_pieces(pieces), m_tile(tile), m_text(text), m_clock(clock) {}
+
+    void TileBackground(BlitTarget& dc, const Rect& rect) const { puzzle::TileBackground(dc, rect, m_tile); }
+
+    // Repaints the puzzle's dirty rectangle onto dc through the back buffer and
+    // empties it. clientRect: the window's client rectangle (only its size is
+    // used). The back buffer is made on first use and remade only when the
+    // client size changes.
+    void ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect);
+
+    // The finished picture at three quarters of a width x height window,
+    // revealed onto window. False when there is no picture or no memory for
+    // the frame; nothing is drawn then.
+    bool ShowWholePicture(BlitTarget& window, int width, int height);
+
+    // The message fitted into the window's middle three quarters, revealed
+    // onto window. False, drawing nothing, when the message measures nothing
+    // (empty, only line breaks) or a font or the frame cannot be made.
+    bool ShowMessageText(BlitTarget& window, int width, int height);
+
+    // The pattern number of the last reveal (for tests and diagnostics).
+    int LastPattern() const { return m_lastPattern; }
+    const Surface& BackBuffer() const { return m_back.View(); }
+
+private:
+    CPuzzle& m_puzzle;
+    PieceLayer& m_pieces;
+    Surface m_tile;
+    TextRenderer& m_text;
+    TickClock& m_clock;
+    OwnedSurface m_back;
+    int m_lastPattern = -1;
+};
+
+}  // namespace puzzle

@@ -1,0 +1,107 @@
+#include "GdiText.h"
+
+#include <cstring>
+
+namespace puzzle {
+
+namespace {
+
+// A memory DC with a font selected, released in reverse order.
+class FontDc {
+public:
+    explicit FontDc(const FontSpec& spec) {
+        const LOGFONTA lf = ToLogFont(spec);
+        m_font = CreateFontIndirectA(&lf);
+        m_dc = CreateCompatibleDC(nullptr);
+        if (m_font && m_dc) m_oldFont = SelectObject(m_dc, m_font);
+    }
+    ~FontDc() {
+        if (m_oldFont) SelectObject(m_dc, m_oldFont);
+        if (m_dc) DeleteDC(m_dc);
+        if (m_font) DeleteObject(m_font);
+    }
+    FontDc(const FontDc&) = delete;
+    FontDc& operator=(const FontDc&) = delete;
+    bool Ok() const { return m_oldFont != nullptr; }
+    HDC Dc() const { return m_dc; }
+
+private:
+    HFONT m_font = nullptr;
+    HDC m_dc = nullptr;
+    HGDIOBJ m_oldFont = nullptr;
+};
+
+RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
+LOGFONTA ToLogFont(const FontSpec& font) {
+    LOGFONTA lf;
+    std::memset(&lf, 0, sizeof lf);
+    lf.lfHeight = font.height;
+    lf.lfWeight = font.weight;
+    lf.lfItalic = font.italic;
+    lf.lfCharSet = font.charSet;
+    const std::size_t n = font.face.size() < LF_FACESIZE - 1 ? font.face.size() : LF_FACESIZE - 1;
+    std::memcpy(lf.lfFaceName, font.face.data(), n);
+    return lf;
+}
+
+int GdiText::PixelsPerInchY() {
+    HDC screen = GetDC(nullptr);
+    const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return ppi > 0 ? ppi : 96;
+}
+
+bool GdiText::Measure(const FontSpec& font, const std::string& text, const Rect& start, Rect& needed) {
+    FontDc dc(font);
+    if (!dc.Ok()) return false;
+    RECT r = ToRect(start);
+    DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOCLIP);
+    needed = Rect{r.left, r.top, r.right, r.bottom};
+    return true;
+}
+
+bool GdiText::Draw(Surface& dst, const FontSpec& font, const std::string& text, const Rect& box, ColorRef color) {
+    if (dst.IsNull()) return false;
+    const int w = dst.Width(), h = dst.Height();
+    FontDc dc(font);
+    if (!dc.Ok()) return false;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top-down, like the surface
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc.Dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib == nullptr || bits == nullptr) {
+        if (dib) DeleteObject(dib);
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(DibStride24(w));
+    auto* rows = static_cast<std::uint8_t*>(bits);
+    for (int y = 0; y < h; ++y) std::memcpy(rows + stride * y, dst.Row(y), static_cast<std::size_t>(3 * w));
+
+    HGDIOBJ oldBitmap = SelectObject(dc.Dc(), dib);
+    // The surface's logical coordinates: pixel (0, 0) is its origin.
+    const Point o = dst.Origin();
+    SetViewportOrgEx(dc.Dc(), -o.x, -o.y, nullptr);
+    const int oldMode = SetBkMode(dc.Dc(), TRANSPARENT);
+    const COLORREF oldColour = SetTextColor(dc.Dc(), color);
+    RECT r = ToRect(box);
+    DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, DT_CENTER | DT_NOCLIP);
+    SetTextColor(dc.Dc(), oldColour);
+    SetBkMode(dc.Dc(), oldMode);
+    GdiFlush();
+    SelectObject(dc.Dc(), oldBitmap);
+
+    for (int y = 0; y < h; ++y) std::memcpy(dst.Row(y), rows + stride * y, static_cast<std::size_t>(3 * w));
+    DeleteObject(dib);
+    return true;
+}
+
+}  // namespace puzzle
