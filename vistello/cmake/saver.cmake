@@ -50,3 +50,10 @@ if(WIN32)
   saver_warnings(saverprobe)
   saver_e2e_test(vistello_saver_e2e SCRIPT tests/e2e/saver_e2e.py)
 endif()
+
+if(WIN32)
+  saver_wine_test(vistello_saver_canvas_wine_test
+    SOURCES win32/tests/SaverCanvasWineTest.cpp win32/SaverCanvasGdi.cpp
+    LIBS vistello_saver vistello_pictures gdi32 user32)
+  target_include_directories(vistello_saver_canvas_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
+endif()

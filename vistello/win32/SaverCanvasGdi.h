@@ -46,6 +46,9 @@ class GdiSaverCanvas : public SaverCanvas {
   void Flush();
   // WM_PAINT: copies the back buffer into the invalid part of the window.
   void Paint();
+  // What the back buffer holds at a point.
+  COLORREF PixelAt(int x, int y) const { return GetPixel(memory_, x, y); }
+  int CaptionHeight() const { return captionHeight_; }
 
  private:
   RECT CaptionRect() const;
