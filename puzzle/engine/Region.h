@@ -48,9 +48,7 @@ public:
 private:
     Rect m_box;
     bool m_exists = false;
-    int m_dx = 0;                    // offset applied to the stored spans
-    int m_dy = 0;
-    std::vector<Span> m_spans;       // row by row, left to right, stored unshifted
+    std::vector<Span> m_spans;              // row by row from m_box.top, left to right
     std::vector<std::uint32_t> m_rowStart;  // m_box height + 1 entries into m_spans
 };
 

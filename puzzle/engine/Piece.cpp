@@ -1,0 +1,323 @@
+#include "Piece.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "Random.h"
+
+namespace puzzle {
+
+PictureRef g_picture;
+int g_nBevelWidth = 3;
+
+namespace {
+
+// Degrees to radians as the engine has always converted them.
+constexpr double kDegree = 3.14 / 180;
+
+// Largest mask the engine asks for; beyond it the mask is refused like a
+// failed bitmap allocation and the piece is drawn without relief.
+constexpr std::int64_t kMaxMaskBytes = std::int64_t{1} << 28;
+
+std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+int Div(std::int64_t num, std::int64_t den) { return static_cast<int>(num / den); }
+
+}  // namespace
+
+int SinTimes64(int angle) { return static_cast<int>(std::sin(angle * kDegree) * 64); }
+int CosTimes64(int angle) { return static_cast<int>(std::cos(angle * kDegree) * 64); }
+
+Point TurnPoint(Point p, Point c, int sin64, int cos64) {
+    const std::int64_t dx = static_cast<std::int64_t>(p.x) - c.x;
+    const std::int64_t dy = static_cast<std::int64_t>(p.y) - c.y;
+    return Point{static_cast<int>(c.x + ((dy * sin64 + dx * cos64) >> 6)),
+                 static_cast<int>(c.y + ((dy * cos64 - dx * sin64) >> 6))};
+}
+
+CPiece::CPiece() = default;
+CPiece::~CPiece() = default;
+
+void CPiece::RotateBy(int) {}
+void CPiece::BuildRegion() {}
+
+void CPiece::SetScale(int percent) {
+    m_pPieceBits.clear();
+    m_pPieceBits.shrink_to_fit();
+    m_bmihPiece = BitmapInfoHeader{};
+    m_nScale = percent;
+}
+
+void CPiece::UpdateRotatedBox() {
+    const Point c{(m_ptPivot.x + 32) / 64, (m_ptPivot.y + 32) / 64};
+    const Point corners[4] = {{m_rcHome.left, m_rcHome.top},
+                              {m_rcHome.right, m_rcHome.top},
+                              {m_rcHome.right, m_rcHome.bottom},
+                              {m_rcHome.left, m_rcHome.bottom}};
+    Rect r{100000, 100000, -100000, -100000};
+    for (const Point& corner : corners) {
+        const Point t = TurnPoint(corner, c, m_nSin, m_nCos);
+        r.left = std::min(r.left, t.x);
+        r.top = std::min(r.top, t.y);
+        r.right = std::max(r.right, t.x);
+        r.bottom = std::max(r.bottom, t.y);
+    }
+    m_rcRotated = r;
+}
+
+Point CPiece::GetSampleOrigin() const {
+    const int a = m_nAngle;
+    const int hh = m_rcHome.bottom - m_rcHome.top;
+    const int wh = m_rcHome.right - m_rcHome.left;
+    const Rect& r = m_rcRotated;
+    if (a < 90) return Point{static_cast<int>(std::sin(a * kDegree) * hh + r.left), r.top};
+    if (a < 180) return Point{r.right, static_cast<int>(std::sin((a - 90) * kDegree) * hh + r.top)};
+    if (a < 270) return Point{static_cast<int>(std::cos((a - 180) * kDegree) * wh + r.left), r.bottom};
+    return Point{r.left, static_cast<int>(std::cos((a - 270) * kDegree) * wh + r.top)};
+}
+
+void CPiece::FreeMask() {
+    m_pMaskBits.clear();
+    m_pMaskBits.shrink_to_fit();
+    m_nMaskWidth = 0;
+    m_nMaskHeight = 0;
+}
+
+void CPiece::BuildBitmap() {
+    const Rect& R = m_rcRotated;
+    const int q = m_nQuality;
+    const int scale = m_nScale > 0 ? m_nScale : 1;
+    const std::int64_t k = 100 * static_cast<std::int64_t>(q);
+    const int width = Div(static_cast<std::int64_t>(R.right - R.left) * scale + k / 2, k) + 2;
+    const int height = Div(static_cast<std::int64_t>(R.bottom - R.top) * scale + k / 2, k) + 2;
+    if (HasBitmap() && m_bmihPiece.biWidth == width && m_bmihPiece.biHeight == height) return;
+
+    BuildMask();
+
+    m_pPieceBits.clear();
+    m_bmihPiece = BitmapInfoHeader{};
+    if (width <= 0 || height <= 0) {
+        FreeMask();
+        return;
+    }
+    const std::int64_t sb = DibStride24(width);
+    m_bmihPiece.biSize = 40;
+    m_bmihPiece.biWidth = width;
+    m_bmihPiece.biHeight = height;
+    m_bmihPiece.biPlanes = 1;
+    m_bmihPiece.biBitCount = 24;
+    m_bmihPiece.biCompression = 0;
+    m_bmihPiece.biSizeImage = static_cast<std::uint32_t>(sb * height);
+    m_bmihPiece.biXPelsPerMeter = 2835;
+    m_bmihPiece.biYPelsPerMeter = 2835;
+    m_pPieceBits.assign(static_cast<std::size_t>(sb * height), 0);
+
+    const Point origin = GetSampleOrigin();
+    const std::int64_t step = 100 * static_cast<std::int64_t>(q);
+    const PictureRef& pic = g_picture;
+    const std::int64_t sin64 = m_nSin, cos64 = m_nCos;
+    // u without its column part, and each column's part, so that the inner
+    // loop is two multiply-adds and a bounds test.
+    const int uBase = -origin.x + R.left;
+    thread_local std::vector<int> columnStep;
+    columnStep.resize(static_cast<std::size_t>(width));
+    for (int c = 0; c < width; ++c) columnStep[static_cast<std::size_t>(c)] = Div(c * step, scale);
+    const std::int64_t rowBase = static_cast<std::int64_t>(pic.height) - m_rcHome.bottom;
+    for (int r = 0; r < height; ++r) {
+        const std::int64_t v = static_cast<std::int64_t>(Div(r * step, scale)) - origin.y + R.top;
+        std::uint8_t* out = m_pPieceBits.data() + static_cast<std::size_t>(r * sb);
+        if (pic.bits == nullptr) continue;
+        for (int c = 0; c < width; ++c, out += 3) {
+            const std::int64_t u = columnStep[static_cast<std::size_t>(c)] + uBase;
+            const std::int64_t sr = ((v * cos64 - u * sin64) >> 6) + rowBase;
+            const std::int64_t sc = ((v * sin64 + u * cos64) >> 6) + m_rcHome.left;
+            const std::int64_t o = sr * pic.stride + 3 * sc;
+            if (o >= 0 && o < pic.size) {
+                const std::uint8_t* in = pic.bits + o;
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+            }
+        }
+    }
+
+    if (HasMask()) ApplyBevel();
+    FreeMask();
+}
+
+void CPiece::BuildMask() {
+    FreeMask();
+    m_pMaskInfo.clear();
+    if (m_nQuality != 1) return;
+
+    const Rect& R = m_rcRotated;
+    const int m = g_nBevelWidth;
+    const int w = 2 * m + Div(static_cast<std::int64_t>(m_nScale) * (R.right - R.left) + 50, 100);
+    const int h = 2 * m + Div(static_cast<std::int64_t>(R.bottom - R.top) * m_nScale + 50, 100);
+    const std::int64_t stride = (static_cast<std::int64_t>(w) + 3) / 4 * 4;
+
+    m_pMaskInfo.assign(1068, 0);
+    BitmapInfoHeader header{};
+    header.biSize = 40;
+    header.biWidth = w;
+    header.biHeight = h;
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    header.biCompression = 0;
+    header.biSizeImage = static_cast<std::uint32_t>(static_cast<std::int64_t>(h) * stride);
+    std::memcpy(m_pMaskInfo.data(), &header, sizeof header);
+    for (int i = 0; i < 256; ++i) {
+        std::uint8_t* entry = m_pMaskInfo.data() + 40 + 4 * i;
+        entry[0] = entry[1] = entry[2] = static_cast<std::uint8_t>(i);
+    }
+
+    if (w <= 0 || h <= 0 || stride * h > kMaxMaskBytes) return;
+    try {
+        m_pMaskBits.assign(static_cast<std::size_t>(stride * h), 0);
+    } catch (const std::bad_alloc&) {
+        FreeMask();
+        return;
+    }
+    m_nMaskWidth = w;
+    m_nMaskHeight = h;
+
+    // 255 inside the piece: the region moved so that the turned box starts m
+    // pixels from the top left. Rows are bottom-up in memory.
+    const int mx = m - Div(static_cast<std::int64_t>(m_nScale) * R.left + 50, 100);
+    const int my = m - Div(static_cast<std::int64_t>(m_nScale) * R.top + 50, 100);
+    for (int y = 0; y < h; ++y) {
+        const Region::Span* s = m_rgn.RowBegin(y - my);
+        const Region::Span* e = m_rgn.RowEnd(y - my);
+        std::uint8_t* row = m_pMaskBits.data() + static_cast<std::size_t>((h - 1 - y) * stride);
+        for (; s != e; ++s) {
+            const int l = std::max(s->left + mx, 0);
+            const int r = std::min(s->right + mx, w);
+            if (l < r) std::memset(row + l, 255, static_cast<std::size_t>(r - l));
+        }
+    }
+
+    EmbossMask();
+    SmoothMask();
+}
+
+void CPiece::EmbossMask() {
+    if (!HasMask()) return;
+    const std::int64_t m = g_nBevelWidth;
+    const std::int64_t s = MaskStride();
+    const std::int64_t off = m * (s - 1);
+    const std::int64_t n = (m_nMaskHeight - 2 * m) * s - 2 * m - 1;
+    if (n <= 0 || off < 0) return;
+    thread_local std::vector<std::uint8_t> in;
+    in.assign(m_pMaskBits.begin(), m_pMaskBits.end());
+    std::uint8_t* out = m_pMaskBits.data() + off;
+    const std::uint8_t* a = in.data();
+    const std::uint8_t* b = in.data() + 2 * off;
+    for (std::int64_t k = 0; k < n; ++k) out[k] = Clamp255(a[k] - b[k] + 127);
+}
+
+void CPiece::SmoothMask() {
+    if (!HasMask()) return;
+    const int w = m_nMaskWidth, h = m_nMaskHeight;
+    const std::size_t s = static_cast<std::size_t>(MaskStride());
+    std::uint8_t* bits = m_pMaskBits.data();
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* b = bits + static_cast<std::size_t>(y) * s;
+        for (int x = 1; x < w; ++x) b[x] = static_cast<std::uint8_t>((3 * b[x - 1] + b[x]) >> 2);
+        for (int x = w - 2; x >= 0; --x) b[x] = static_cast<std::uint8_t>((3 * b[x + 1] + 3 + b[x]) >> 2);
+    }
+    // Columns, handled a whole row at a time (each column is independent).
+    for (int y = 1; y < h; ++y) {
+        const std::uint8_t* prev = bits + static_cast<std::size_t>(y - 1) * s;
+        std::uint8_t* b = bits + static_cast<std::size_t>(y) * s;
+        for (int x = 0; x < w; ++x) b[x] = static_cast<std::uint8_t>((3 * prev[x] + 3 + b[x]) >> 2);
+    }
+    for (int y = h - 2; y >= 0; --y) {
+        const std::uint8_t* next = bits + static_cast<std::size_t>(y + 1) * s;
+        std::uint8_t* b = bits + static_cast<std::size_t>(y) * s;
+        for (int x = 0; x < w; ++x) b[x] = static_cast<std::uint8_t>((3 * next[x] + 3 + b[x]) >> 2);
+    }
+}
+
+void CPiece::ApplyBevel() {
+    if (!HasMask() || !HasBitmap()) return;
+    const int m = g_nBevelWidth;
+    const std::int64_t s = MaskStride();
+    const std::int64_t sb = BitmapStride();
+    const int width = m_bmihPiece.biWidth, height = m_bmihPiece.biHeight;
+    const std::int64_t maskSize = static_cast<std::int64_t>(m_pMaskBits.size());
+    for (int r = 0; r < height; ++r) {
+        const std::int64_t rowIndex = (s + 1) * m + r * s;
+        if (rowIndex < 0 || rowIndex + width > maskSize) continue;
+        const std::uint8_t* mask = m_pMaskBits.data() + rowIndex;
+        std::uint8_t* px = m_pPieceBits.data() + r * sb;
+        for (int c = 0; c < width; ++c, px += 3) {
+            const int d = mask[c];
+            if (d > 136 || d < 120) {
+                const int delta = d - 128;
+                px[0] = Clamp255(px[0] + delta);
+                px[1] = Clamp255(px[1] + delta);
+                px[2] = Clamp255(px[2] + delta);
+            }
+        }
+    }
+}
+
+void CPiece::Draw(Surface& dc) { Draw(dc, dc.Bounds()); }
+
+void CPiece::Draw(Surface& dc, const Rect& deviceClip) {
+    BuildBitmap();
+    if (!HasBitmap() || dc.IsNull()) return;
+    const Rect& R = m_rcRotated;
+    const std::int64_t scale = m_nScale;
+    const Point o{Div(scale * m_ptOffset.x + 3200, 6400), Div(scale * m_ptOffset.y + 3200, 6400)};
+    const Point g = dc.Origin();
+    dc.SetOrigin(Point{g.x - o.x, g.y - o.y});
+    const int rgnDx = o.x - g.x, rgnDy = o.y - g.y;
+    const int width = m_bmihPiece.biWidth, height = m_bmihPiece.biHeight;
+    const Surface bitmap = Surface::OfBottomUpDib(m_pPieceBits.data(), width, height);
+    if (m_nQuality <= 1) {
+        CopyThroughRegion(dc, Div(scale * R.left + 50, 100), Div(scale * R.top + 50, 100), width, height, bitmap, 0, 0,
+                          m_rgn, rgnDx, rgnDy, deviceClip);
+    } else {
+        const int left = Div(scale * R.left, 100), top = Div(scale * R.top, 100);
+        const Rect dst{left, top, left + Div((R.right - R.left) * scale, 100), top + Div((R.bottom - R.top) * scale, 100)};
+        StretchThroughRegion(dc, dst, bitmap, Rect{0, 0, width, height}, m_rgn, rgnDx, rgnDy, deviceClip);
+    }
+    dc.SetOrigin(g);
+}
+
+Rect CPiece::GetScreenBox() const {
+    if (!m_rgn.Exists()) return Rect{};
+    Rect box = m_rgn.Box();
+    box.Offset(Div(static_cast<std::int64_t>(m_nScale) * m_ptOffset.x, 6400),
+               Div(static_cast<std::int64_t>(m_nScale) * m_ptOffset.y, 6400));
+    return Rect{box.left - 2, box.top - 2, box.right + 2, box.bottom + 2};
+}
+
+void CPiece::MoveBy(Point d) {
+    m_ptOffset.x += d.x;
+    m_ptOffset.y += d.y;
+}
+
+void CPiece::MoveCenterTo(Point p) { m_ptOffset = Point{p.x - m_ptPivot.x, p.y - m_ptPivot.y}; }
+
+void CPiece::Scatter(const Rect& bounds) {
+    const Rect box = m_rgn.Box();
+    const std::int64_t scale = m_nScale > 0 ? m_nScale : 1;
+    int rx = static_cast<int>((box.left - box.right) * 100 / scale) + bounds.right - bounds.left;
+    if (rx == 0) rx = bounds.right - bounds.left;
+    int ry = static_cast<int>((box.top - box.bottom) * 100 / scale) + bounds.bottom - bounds.top;
+    if (ry == 0) ry = bounds.bottom - bounds.top;
+    // A window with no area at all leaves no range; the piece then lands on
+    // the bounds' corner instead of dividing by zero.
+    if (rx == 0) rx = 1;
+    if (ry == 0) ry = 1;
+    const int y = 64 * (NextRandom() % ry + bounds.top);
+    const int x = 64 * (NextRandom() % rx + bounds.left);
+    MoveCenterTo(Point{x, y});
+    RotateBy(NextRandom() % 360);
+}
+
+}  // namespace puzzle
