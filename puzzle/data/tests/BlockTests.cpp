@@ -188,6 +188,18 @@ TEST(LocatePuzzleBlock, LoadsThePuzzleFromAFileOnDisk) {
     EXPECT_EQ(p.m_pBits.size(), 16u);
 }
 
+TEST(LocatePuzzleBlock, ACopyOfThisProgramWithABlockAppendedCarriesIt) {
+    PuzzleRecord r;
+    r.message = "Appended";
+    r.header = MakePictureHeader(1, 1);
+    ArchiveWriter w;
+    WritePuzzleRecord(w, r);
+    const TempFile file(Cat({ReadWholeFile(OwnExecutable()), B(kText), {0}, w.Bytes()}));
+    CPuzzle p;
+    LoadPuzzleFromExecutable(file.Path(), p);
+    EXPECT_EQ(p.m_strMessage, "Appended");
+}
+
 TEST(LocatePuzzleBlock, FailuresAreLoadErrors) {
     CPuzzle p;
     EXPECT_THROW(LoadPuzzleFromExecutable("no/such/dir/puzzle.scr", p), PuzzleFileError);
