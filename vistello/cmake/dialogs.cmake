@@ -1,4 +1,20 @@
-# Options dialog, about box, preview and password change: added to vistello.scr.
+# Options dialog, about box, preview and password change.
+#   vistello_dialogs   platform-free: the dialog's control values and their
+#                      mapping, the directory list, messages, the preview's
+#                      icon path and the password-change sequence
+#   Win32 sources are added to vistello.scr.
+saver_library(vistello_dialogs
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/SettingsDialogModel.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PreviewAnimation.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PasswordChange.cpp
+  LIBS vistello_settings vistello_miscutils)
+
+saver_native_test(vistello_dialogs_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/dialogs_test.cpp
+  LIBS vistello_dialogs)
+
 if(WIN32 AND TARGET vistello_scr)
   target_sources(vistello_scr PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32/ModesStub.cpp)
+  target_link_libraries(vistello_scr PRIVATE vistello_dialogs)
 endif()
