@@ -31,15 +31,9 @@ if(WIN32)
   target_include_directories(vistello_scr PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
   target_compile_definitions(vistello_scr PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_include_directories(vistello_scr PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
-  if(NOT TARGET vistello_pictures_win32)
-    target_sources(vistello_scr PRIVATE win32/FindFileLister.cpp win32/WicPictureLoader.cpp)
-    target_link_libraries(vistello_scr PRIVATE windowscodecs ole32 uuid)
-  else()
-    target_link_libraries(vistello_scr PRIVATE vistello_pictures_win32)
-  endif()
   target_link_libraries(vistello_scr PRIVATE
-    vistello_saver vistello_pictures vistello_settings_win32 vistello_settings
-    vistello_miscutils gdi32 user32 advapi32 shell32 comctl32 ole32)
+    vistello_saver vistello_pictures_win32 vistello_pictures vistello_settings_win32
+    vistello_settings vistello_miscutils gdi32 user32 advapi32 shell32 comctl32 ole32)
   saver_warnings(vistello_scr)
 endif()
 
