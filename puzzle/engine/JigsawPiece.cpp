@@ -54,7 +54,11 @@ void CJigsawPiece::ShapeEdge(int side, bool swapped) {
     const std::int64_t w64 = 64 * static_cast<std::int64_t>(g_picture.width);
     const std::int64_t h64 = 64 * static_cast<std::int64_t>(g_picture.height);
     const bool border = (x1 == x2 && (x1 == 0 || x1 == w64)) || (y1 == y2 && (y1 == 0 || y1 == h64));
-    if (border) return;
+    if (border) {
+        // Straight, but like every side it runs from corner side to corner side + 1.
+        if (swapped) std::reverse(edge.begin(), edge.end());
+        return;
+    }
 
     const int r1 = NextRandom();
     const int ox = (2 * (r1 % 2) - 1) * (y1 - y2) / 3;
@@ -83,31 +87,36 @@ int SplineValue(double q0, double q1, double q2, double q3, double t) {
 
 }  // namespace
 
+void SampleSide(const std::vector<Point>& edge, std::vector<Point>& out) {
+    const std::size_t n = edge.size();
+    if (n < 2) {
+        out.insert(out.end(), edge.begin(), edge.end());
+        return;
+    }
+    if (n == 2) {
+        out.push_back(edge[0]);
+        out.push_back(edge[1]);
+        return;
+    }
+    // Padded list Q = [P0, P0, P1, ..., P(n-1), P(n-1)].
+    auto q = [&](std::size_t i) -> const Point& { return edge[i == 0 ? 0 : (i > n ? n - 1 : i - 1)]; };
+    out.push_back(edge[0]);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Point& q0 = q(i);
+        const Point& q1 = q(i + 1);
+        const Point& q2 = q(i + 2);
+        const Point& q3 = q(i + 3);
+        for (double t = 0.0; t < 1.0; t += 0.2) {
+            out.push_back(Point{SplineValue(q0.x, q1.x, q2.x, q3.x, t), SplineValue(q0.y, q1.y, q2.y, q3.y, t)});
+        }
+    }
+    out.push_back(edge[n - 1]);
+}
+
 void CJigsawPiece::BuildOutline() {
     m_outline.clear();
     m_outline.reserve(4 * 27);
-    for (const std::vector<Point>& edge : m_edges) {
-        const std::size_t n = edge.size();
-        if (n < 2) continue;
-        if (n == 2) {
-            m_outline.push_back(edge[0]);
-            m_outline.push_back(edge[1]);
-            continue;
-        }
-        // Padded list Q = [P0, P0, P1, ..., P(n-1), P(n-1)].
-        auto q = [&](std::size_t i) -> const Point& { return edge[i == 0 ? 0 : (i > n ? n - 1 : i - 1)]; };
-        m_outline.push_back(edge[0]);
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            const Point& q0 = q(i);
-            const Point& q1 = q(i + 1);
-            const Point& q2 = q(i + 2);
-            const Point& q3 = q(i + 3);
-            for (double t = 0.0; t < 1.0; t += 0.2) {
-                m_outline.push_back(Point{SplineValue(q0.x, q1.x, q2.x, q3.x, t), SplineValue(q0.y, q1.y, q2.y, q3.y, t)});
-            }
-        }
-        m_outline.push_back(edge[n - 1]);
-    }
+    for (const std::vector<Point>& edge : m_edges) SampleSide(edge, m_outline);
     // To display pixels at the home position: turn about the pivot, scale, round.
     const std::int64_t scale = m_nScale;
     for (Point& p : m_outline) {

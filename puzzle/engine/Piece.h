@@ -109,6 +109,12 @@ public:
     std::vector<Point> m_outline;
 };
 
+// Samples one side's control points into out (appended, sub-pixel units): the
+// two end points of a straight side, or the first point, the uniform cubic
+// B-spline through the padded control list at t = 0, 0.2, ..., 0.8 per
+// segment, and the last point.
+void SampleSide(const std::vector<Point>& controls, std::vector<Point>& out);
+
 // Puts p and q in canonical order (the lower point first; on a horizontal
 // side the right one first); tells whether they were swapped.
 bool CanonicalOrder(Point& p, Point& q);
