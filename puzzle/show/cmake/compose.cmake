@@ -10,7 +10,11 @@ target_include_directories(puzzle_compose_testing INTERFACE ${CMAKE_CURRENT_SOUR
 target_link_libraries(puzzle_compose_testing INTERFACE puzzle_compose puzzle_reveal_testing)
 
 saver_native_test(puzzle_compose_tests
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_tests.cpp
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_tests.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_engine_tests.cpp
+  LIBS puzzle_compose puzzle_compose_testing)
+
+saver_benchmark(puzzle_compose_bench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/compose_bench.cpp
   LIBS puzzle_compose puzzle_compose_testing)
 
 if(WIN32)

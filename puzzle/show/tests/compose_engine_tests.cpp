@@ -1,0 +1,123 @@
+// The composer over the real jigsaw: repainting only dirty rectangles leaves
+// the same pixels as drawing every piece into a freshly tiled window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Compose.h"
+#include "DocumentPieces.h"
+#include "EngineHost.h"
+#include "FixedAdvanceText.h"
+#include "PieceGroup.h"
+#include "Puzzle.h"
+#include "Random.h"
+#include "RevealFakes.h"
+
+namespace puzzle {
+namespace {
+
+class FixedHost : public EngineHost {
+public:
+    FixedHost(int w, int h) : m_w(w), m_h(h) {}
+    int ClientWidth() override { return m_w; }
+    int ClientHeight() override { return m_h; }
+    int Speed() override { return 8; }
+    void PumpInput() override {}
+    void RedrawDirtyArea() override {}
+    void StartRefineTimer() override {}
+    void KillRefineTimer() override {}
+
+private:
+    int m_w, m_h;
+};
+
+void MakePicture(CPuzzle& doc, int w, int h) {
+    doc.m_bmih = BitmapInfoHeader{};
+    doc.m_bmih.biSize = 40;
+    doc.m_bmih.biWidth = w;
+    doc.m_bmih.biHeight = h;
+    doc.m_bmih.biPlanes = 1;
+    doc.m_bmih.biBitCount = 24;
+    doc.m_bmih.biSizeImage = static_cast<std::uint32_t>(DibStride24(w) * h);
+    doc.m_pBits.resize(doc.m_bmih.biSizeImage);
+    for (std::size_t i = 0; i < doc.m_pBits.size(); ++i) doc.m_pBits[i] = static_cast<std::uint8_t>(i * 13 + (i >> 9));
+}
+
+OwnedSurface MakeTile() {
+    OwnedSurface tile(117, 117);
+    for (int y = 0; y < 117; ++y)
+        for (int x = 0; x < 117; ++x) {
+            std::uint8_t* p = tile.View().PixelAt(x, y);
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = 77;
+        }
+    return tile;
+}
+
+// Every piece drawn over a whole tiled window, without the composer.
+OwnedSurface Reference(CPuzzle& doc, const Surface& tile, int w, int h) {
+    OwnedSurface s(w, h);
+    SurfaceTarget t(s.View());
+    TileBackground(t, Rect{0, 0, w, h}, tile);
+    doc.DrawPieces(s.View(), w, h);
+    return s;
+}
+
+int Differences(const Surface& a, const Surface& b) {
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < 3 * a.Width(); ++x) n += a.Row(y)[x] != b.Row(y)[x];
+    return n;
+}
+
+struct Case {
+    int windowWidth, windowHeight, pictureWidth, pictureHeight;
+};
+
+class ComposeOverTheJigsaw : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ComposeOverTheJigsaw, DirtyRectangleRedrawsMatchAFullRedraw) {
+    const Case c = GetParam();
+    FixedHost host(c.windowWidth, c.windowHeight);
+    CPuzzle doc;
+    MakePicture(doc, c.pictureWidth, c.pictureHeight);
+    doc.SetHost(&host);
+    SeedRandom(20261215);
+    doc.Cut();
+    const OwnedSurface tile = MakeTile();
+    DocumentPieces pieces(doc);
+    testing::FixedAdvanceText text;
+    testing::StepClock clock;
+    FrameComposer composer(doc, pieces, tile.View(), text, clock);
+    OwnedSurface screen(c.windowWidth, c.windowHeight);
+    SurfaceTarget window(screen.View());
+    const Rect client{0, 0, c.windowWidth, c.windowHeight};
+
+    // The cut marks the whole window dirty: the first composition is complete.
+    composer.ComposeDirtyArea(window, client);
+    EXPECT_TRUE(doc.m_rcDirty.IsEmpty());
+    EXPECT_EQ(Differences(screen.View(), Reference(doc, tile.View(), c.windowWidth, c.windowHeight).View()), 0);
+
+    // Move a few groups about, one step at a time, repainting only what changed.
+    int moved = 0;
+    for (auto& group : doc.m_groups) {
+        if (++moved > 4) break;
+        for (int step = 0; step < 3; ++step) {
+            group->MoveBy(Point{(step - 1) * 37 * 64, (2 - step) * 19 * 64});
+            composer.ComposeDirtyArea(window, client);
+        }
+    }
+    EXPECT_EQ(Differences(screen.View(), Reference(doc, tile.View(), c.windowWidth, c.windowHeight).View()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ComposeOverTheJigsaw,
+                         ::testing::Values(Case{1024, 768, 800, 600}, Case{152, 112, 800, 600},
+                                           Case{801, 603, 640, 480}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.windowWidth) + "x" +
+                                    std::to_string(info.param.windowHeight);
+                         });
+
+}  // namespace
+}  // namespace puzzle
