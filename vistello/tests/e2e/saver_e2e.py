@@ -160,7 +160,7 @@ class SlideshowTest(SaverTestCase):
         status, out, _ = self.s.run(self.probe, "screensave", "TfrmSaver")
         self.assertEqual(out.split(), ["result=1"])
         self.assertTrue(proc.running_after(1.0))
-        self.s.click(1, 10, self.height - 10)  # a click on the bare form (caption at the top)
+        self.s.click(1, 20, 15)  # a click on the caption strip
         self.assertEqual(proc.wait(10), 0)
 
     def test_collage_and_random_positions_stay_on_the_screen(self):
