@@ -138,6 +138,33 @@ class SlideshowTest(SaverTestCase):
         self.s.key("space")
         self.assertEqual(proc.wait(10), 0)
 
+    def test_bouncing_switch_clears_the_old_picture(self):
+        folder = self.pictures("bounceswitch", ("a.bmp", CRIMSON, PICTURE_W, PICTURE_H),
+                               ("b.bmp", TEAL, 160, 120))
+        self.write_ini(folder, style=0, display_time=1, caption=0)
+        proc, win = self.start_saver("/s")
+        seen = set()
+        for _ in range(8):
+            shot = self.s.screenshot()
+            present = {name for name, colour in (("crimson", CRIMSON), ("teal", TEAL))
+                       if bounding_box(shot, colour) is not None}
+            self.assertLessEqual(len(present), 1, "both pictures on the screen at once")
+            seen |= present
+            time.sleep(0.4)
+        self.assertEqual(seen, {"crimson", "teal"})
+
+    def test_a_picture_that_fails_shows_the_error_caption(self):
+        folder = self.s.scratch_dir("broken")
+        with open(os.path.join(folder, "broken.jpg"), "wb") as f:
+            f.write(b"\xff\xd8 not a picture")
+        self.write_ini(folder, style=1, caption=0)  # no caption unless a load fails
+        proc, win = self.start_saver("/s")
+        shot = self.s.screenshot()
+        self.save_screenshot(shot, "broken.png")
+        self.assert_caption(shot, top=False, align="any", name="error caption")
+        # Nothing but the background and the caption.
+        self.assertEqual(shot.count(lambda p: p != BACKGROUND and not near(p, FONT, 200)), 0)
+
     def test_centered(self):
         folder = self.pictures("centered", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
         self.write_ini(folder, style=1, placement=4)
