@@ -181,7 +181,8 @@ TEST(Tables, ZeroStreamIsMidGrayInEveryOutputRoutine) {
 // ---------------------------------------------------------------- markers and headers
 
 TEST(Markers, EveryCodeOutsideTheAcceptedSetFails) {
-    const Bytes rest(cat(graySegments()).begin() + 2, cat(graySegments()).end());
+    const Bytes whole = cat(graySegments());
+    const Bytes rest(whole.begin() + 2, whole.end());
     const std::vector<int> handled = {0xC0, 0xC1, 0xC4, 0xDB, 0xDD, 0xE0, 0xEE, 0xDA, 0xD9};
     for (int code = 0x01; code <= 0xFE; ++code) {
         if (std::find(handled.begin(), handled.end(), code) != handled.end()) continue;
