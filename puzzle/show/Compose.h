@@ -49,6 +49,12 @@ int PointFontHeight(int pixelsPerInch, int tenths);
 // text measures nothing in either direction.
 int MessageFontTenths(const Rect& box, const Rect& measured);
 
+// One composer serves the process: it owns the back buffer that every
+// animation step reuses. On Windows it is wired as
+//   DocumentPieces pieces(app.m_puzzle);   GdiText text;   SystemTickClock clock;
+//   FrameComposer composer(app.m_puzzle, pieces, tileSurface, text, clock);
+//   DcBlitTarget window(windowDc);  composer.ComposeDirtyArea(window, clientRect);
+// and the show's frame is a surface drawn through SurfaceTarget.
 class FrameComposer {
 public:
     // tile: the background texture; the composer keeps a view of it, so its
