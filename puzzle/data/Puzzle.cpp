@@ -1,6 +1,5 @@
 #include "Puzzle.h"
 
-#include <cstring>
 
 #include "Archive.h"
 #include "PictureDecoder.h"
