@@ -15,6 +15,11 @@ saver_native_test(vistello_dialogs_test
   LIBS vistello_dialogs)
 
 if(WIN32 AND TARGET vistello_scr)
-  target_sources(vistello_scr PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32/ModesStub.cpp)
-  target_link_libraries(vistello_scr PRIVATE vistello_dialogs)
+  target_sources(vistello_scr PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/Modes.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/formSettings.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/formAbout.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/FormHelpers.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/ShellOpen.cpp)
+  target_link_libraries(vistello_scr PRIVATE vistello_dialogs comctl32 comdlg32 shell32 ole32 gdi32)
 endif()
