@@ -13,6 +13,10 @@ saver_native_test(puzzle_compose_tests
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_tests.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_engine_tests.cpp
   LIBS puzzle_compose puzzle_compose_testing)
 
+saver_wine_test(puzzle_compose_wine_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_tests.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_engine_tests.cpp
+  LIBS puzzle_compose puzzle_compose_testing)
+
 saver_benchmark(puzzle_compose_bench
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/compose_bench.cpp
   LIBS puzzle_compose puzzle_compose_testing)
