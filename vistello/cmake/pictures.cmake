@@ -50,3 +50,5 @@ if(WIN32)
 endif()
 
 saver_benchmark(vistello_pictures_bench SOURCES bench/PicturesBench.cpp LIBS vistello_pictures)
+
+saver_fuzz_target(vistello_resample_fuzz SOURCES fuzz/ResampleFuzz.cpp LIBS vistello_pictures SECONDS 20)

@@ -50,6 +50,10 @@ class ComRef {
 
 // The largest buffer of source rows decoded at once.
 constexpr std::size_t kBandBytes = 4u << 20;
+// Sizes a file may claim: a damaged or hostile header must not make the
+// loader allocate gigabytes.
+constexpr UINT kMaxSourceSide = 1u << 20;
+constexpr unsigned long long kMaxSourcePixels = 256ull << 20;
 // The resampler keeps the horizontally scaled source rows (6 bytes a pixel).
 constexpr std::size_t kMaxMiddleBytes = 512u << 20;
 
@@ -206,7 +210,9 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
     ComRef<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, frame.Put()))) return false;
     UINT w0 = 0, h0 = 0;
-    if (FAILED(frame->GetSize(&w0, &h0)) || w0 == 0 || h0 == 0 || w0 > INT_MAX || h0 > INT_MAX) return false;
+    if (FAILED(frame->GetSize(&w0, &h0)) || w0 == 0 || h0 == 0 || w0 > kMaxSourceSide || h0 > kMaxSourceSide ||
+        static_cast<unsigned long long>(w0) * h0 > kMaxSourcePixels)
+      return false;
 
     const TPictureSize natural{static_cast<int>(w0), static_cast<int>(h0)};
     const TPictureSize target = sizing.DisplaySize(natural);

@@ -35,7 +35,8 @@ class TWicPictureLoader : public TPictureLoader {
   // smaller than the natural size when the decoder scaled while decoding.
   TPictureSize LastDecodeSize() const { return last_decode_size_; }
 
-  // Display sizes above this many pixels are refused (the load fails).
+  // Display sizes above this many pixels are refused (the load fails), as
+  // are files claiming more than 256 megapixels or a side above 2^20.
   static constexpr long long MaxPixels = 64LL * 1024 * 1024;
 
  private:
