@@ -56,6 +56,7 @@ TEST(WicPictureLoader, ReadsTheFourFormatsAtNaturalSize) {
       {"quad.bmp", TPictureReader::Picture, 0}, {"quad8.bmp", TPictureReader::Picture, 0},
       {"quad.gif", TPictureReader::Picture, 0}, {"quad.jpg", TPictureReader::Picture, 12},
       {"quad.tif", TPictureReader::Tiff, 0},  // LZW-compressed
+      {"cmyk.jpg", TPictureReader::Picture, 16},
   };
   for (const auto& c : cases) {
     TLoadedPicture picture;
@@ -80,6 +81,19 @@ TEST(WicPictureLoader, ScalesToTheDisplaySize) {
   EXPECT_EQ(picture.Bitmap.Width, 640);
   EXPECT_EQ(picture.Bitmap.Height, 480);
   ExpectQuadrants(picture.Bitmap, 0, "quad.tif stretched");
+}
+
+TEST(WicPictureLoader, AnimatedGifShowsItsFirstFrameAndGreyJpegLoads) {
+  TWicPictureLoader loader;
+  TLoadedPicture picture;
+  ASSERT_TRUE(loader.Load(Fixture("anim.gif"), TPictureReader::Picture, {640, 480, false}, picture));
+  EXPECT_EQ(picture.Natural, (TPictureSize{8, 8}));
+  for (std::uint32_t p : picture.Bitmap.Pixels) EXPECT_TRUE(Near(p, kRed, 0));
+
+  ASSERT_TRUE(loader.Load(Fixture("gray.jpg"), TPictureReader::Picture, {640, 480, false}, picture));
+  EXPECT_EQ(picture.Natural, (TPictureSize{16, 16}));
+  EXPECT_TRUE(Near(picture.Bitmap.At(2, 8), 0x000000, 8));
+  EXPECT_TRUE(Near(picture.Bitmap.At(13, 8), 0xFFFFFF, 8));
 }
 
 TEST(WicPictureLoader, ShrinkingSmoothsInsteadOfPickingPixels) {
@@ -142,7 +156,8 @@ TEST(PictureShowOnWindows, WalksAFixtureDirectory) {
   TFindFileLister lister;
   TPictureList list = BuildPictureList(settings, lister);
   OrderPictureList(list, soAscending, [](int) { return 0; });
-  const TPictureList expected{dir + "big.jpg",   dir + "board.bmp", dir + "empty.jpg",
+  const TPictureList expected{dir + "anim.gif",  dir + "big.jpg",   dir + "board.bmp",
+                              dir + "cmyk.jpg",  dir + "empty.jpg", dir + "gray.jpg",
                               dir + "notes.jpg", dir + "quad.bmp",  dir + "quad.gif",
                               dir + "quad.jpg",  dir + "quad.tif",  dir + "quad8.bmp",
                               dir + "renamed-png.bmp", dir + "tiff-named.jpg", dir + "trans.gif",
@@ -153,7 +168,8 @@ TEST(PictureShowOnWindows, WalksAFixtureDirectory) {
   TPictureShow show(list, loader, {640, 480, false}, csFileNameOnly);
   std::vector<std::string> captions;
   for (std::size_t i = 0; i < list.size(); ++i) captions.push_back(*show.LoadNextPicture().Caption.Text);
-  EXPECT_EQ(captions, (std::vector<std::string>{"big", "board", "Error loading empty", "Error loading notes",
+  EXPECT_EQ(captions, (std::vector<std::string>{"anim", "big", "board", "cmyk", "Error loading empty", "gray",
+                                                "Error loading notes",
                                                 "quad", "quad", "quad", "quad", "quad8",
                                                 "Error loading renamed-png", "Error loading tiff-named", "trans",
                                                 "Error loading truncated", "Error loading x"}));

@@ -30,3 +30,8 @@ head -c $((size / 2)) big.jpg > truncated.jpg
 echo "not a picture" > notes.jpg
 "$convert" quad.bmp quad.png
 cp quad.png renamed-png.bmp
+# two frames, red then blue: only the first is shown
+"$convert" -delay 50 -size 8x8 xc:red xc:blue anim.gif
+# one-channel JPEG: left black, right white
+"$convert" -size 8x16 xc:black -size 8x16 xc:white +append -colorspace Gray -type Grayscale gray.jpg
+"$convert" quad.bmp -colorspace CMYK -quality 95 cmyk.jpg
