@@ -1,5 +1,9 @@
 #include "Idct.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Ostrel {
 
 const std::array<std::int32_t, 64> aanScale = {
@@ -53,7 +57,7 @@ inline void butterfly(U d0, U d1, U d2, U d3, U d4, U d5, U d6, U d7, U* out) {
 
 }  // namespace
 
-void idctBlock(const std::int16_t* c, const std::int32_t* q, std::uint8_t* samples) {
+void idctBlockScalar(const std::int16_t* c, const std::int32_t* q, std::uint8_t* samples) {
     U w[64];
     for (int r = 0; r < 8; ++r) {
         const std::int16_t* cr = c + 8 * r;
@@ -79,5 +83,127 @@ void idctBlock(const std::int16_t* c, const std::int32_t* q, std::uint8_t* sampl
         for (int i = 0; i < 8; ++i) samples[8 * i + j] = descale(o[i]);
     }
 }
+
+#if defined(__SSE2__)
+namespace {
+
+using V = __m128i;
+
+// Low 32 bits of x * k for a constant 0 <= k < 2^15, from 16-bit products.
+inline V mulConst(V x, V k16) {
+    return _mm_add_epi32(_mm_mullo_epi16(x, k16), _mm_slli_epi32(_mm_mulhi_epu16(x, k16), 16));
+}
+
+// Low 32 bits of c * q; cPair holds each 16-bit coefficient in both halves
+// of its 32-bit lane.
+inline V mulCoefficient(V cPair, V q) {
+    V product = _mm_add_epi32(_mm_mullo_epi16(q, cPair), _mm_slli_epi32(_mm_mulhi_epu16(q, cPair), 16));
+    // The above treats c as unsigned 16-bit; a negative c is 65536 too large.
+    return _mm_sub_epi32(product, _mm_and_si128(_mm_slli_epi32(q, 16), _mm_srai_epi32(cPair, 31)));
+}
+
+inline V scaleMulV(V x, V k16) { return mulConst(_mm_srai_epi32(_mm_add_epi32(x, _mm_set1_epi32(128)), 8), k16); }
+
+inline void transpose4(V& a, V& b, V& c, V& d) {
+    const V t0 = _mm_unpacklo_epi32(a, b);
+    const V t1 = _mm_unpacklo_epi32(c, d);
+    const V t2 = _mm_unpackhi_epi32(a, b);
+    const V t3 = _mm_unpackhi_epi32(c, d);
+    a = _mm_unpacklo_epi64(t0, t1);
+    b = _mm_unpackhi_epi64(t0, t1);
+    c = _mm_unpacklo_epi64(t2, t3);
+    d = _mm_unpackhi_epi64(t2, t3);
+}
+
+// The butterfly on four lanes at once; d and out may be the same array.
+inline void butterflyV(V* d) {
+    const V k362 = _mm_set1_epi16(362);
+    const V k196 = _mm_set1_epi16(196);
+    const V k277 = _mm_set1_epi16(277);
+    const V k669 = _mm_set1_epi16(669);
+    const V t10 = _mm_add_epi32(d[0], d[4]);
+    const V t11 = _mm_sub_epi32(d[0], d[4]);
+    const V t13 = _mm_add_epi32(d[2], d[6]);
+    const V t12 = _mm_sub_epi32(scaleMulV(_mm_sub_epi32(d[2], d[6]), k362), t13);
+    const V t0 = _mm_add_epi32(t10, t13);
+    const V t3 = _mm_sub_epi32(t10, t13);
+    const V t1 = _mm_add_epi32(t11, t12);
+    const V t2 = _mm_sub_epi32(t11, t12);
+
+    const V z11 = _mm_add_epi32(d[1], d[7]);
+    const V z12 = _mm_sub_epi32(d[1], d[7]);
+    const V z13 = _mm_add_epi32(d[3], d[5]);
+    const V z10 = _mm_sub_epi32(d[5], d[3]);
+    const V t7 = _mm_add_epi32(z11, z13);
+    const V z5 = scaleMulV(_mm_sub_epi32(z10, z12), k196);
+    const V t6 = _mm_sub_epi32(_mm_sub_epi32(scaleMulV(z12, k277), z5), t7);
+    const V t5 = _mm_sub_epi32(scaleMulV(_mm_sub_epi32(z11, z13), k362), t6);
+    const V t4 = _mm_sub_epi32(_mm_sub_epi32(scaleMulV(z10, k669), z5), t5);
+
+    d[0] = _mm_add_epi32(t0, t7);
+    d[7] = _mm_sub_epi32(t0, t7);
+    d[1] = _mm_add_epi32(t1, t6);
+    d[6] = _mm_sub_epi32(t1, t6);
+    d[2] = _mm_add_epi32(t2, t5);
+    d[5] = _mm_sub_epi32(t2, t5);
+    d[3] = _mm_add_epi32(t3, t4);
+    d[4] = _mm_sub_epi32(t3, t4);
+}
+
+inline V descaleV(V x) { return _mm_srai_epi32(_mm_add_epi32(x, _mm_set1_epi32(32768)), 16); }
+
+}  // namespace
+
+void idctBlock(const std::int16_t* c, const std::int32_t* q, std::uint8_t* samples) {
+    const V* rows = reinterpret_cast<const V*>(c);
+    V acBits = _mm_and_si128(_mm_loadu_si128(rows), _mm_set_epi16(-1, -1, -1, -1, -1, -1, -1, 0));
+    for (int r = 1; r < 8; ++r) acBits = _mm_or_si128(acBits, _mm_loadu_si128(rows + r));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(acBits, _mm_setzero_si128())) == 0xFFFF) {
+        // Only a DC term: both passes take their shortcut.
+        const U dc = static_cast<U>(static_cast<std::int32_t>(c[0])) * static_cast<U>(q[0]);
+        const std::uint8_t value = descale(dc);
+        const V fill = _mm_set1_epi8(static_cast<char>(value));
+        for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<V*>(samples + 16 * i), fill);
+        return;
+    }
+
+    // Dequantise: p[r][0..3] in lo[r], p[r][4..7] in hi[r].
+    V lo[8];
+    V hi[8];
+    for (int r = 0; r < 8; ++r) {
+        const V row = _mm_loadu_si128(rows + r);
+        lo[r] = mulCoefficient(_mm_unpacklo_epi16(row, row), _mm_loadu_si128(reinterpret_cast<const V*>(q + 8 * r)));
+        hi[r] = mulCoefficient(_mm_unpackhi_epi16(row, row), _mm_loadu_si128(reinterpret_cast<const V*>(q + 8 * r + 4)));
+    }
+    // Columns as vectors: top[j] holds rows 0..3 of column j, bottom[j] rows 4..7.
+    V top[8] = {lo[0], lo[1], lo[2], lo[3], hi[0], hi[1], hi[2], hi[3]};
+    V bottom[8] = {lo[4], lo[5], lo[6], lo[7], hi[4], hi[5], hi[6], hi[7]};
+    transpose4(top[0], top[1], top[2], top[3]);
+    transpose4(top[4], top[5], top[6], top[7]);
+    transpose4(bottom[0], bottom[1], bottom[2], bottom[3]);
+    transpose4(bottom[4], bottom[5], bottom[6], bottom[7]);
+    // Pass 1 over the rows, four rows at a time.
+    butterflyV(top);
+    butterflyV(bottom);
+    // Back to rows as vectors: left[i] holds columns 0..3 of row i, right[i] 4..7.
+    V left[8] = {top[0], top[1], top[2], top[3], bottom[0], bottom[1], bottom[2], bottom[3]};
+    V right[8] = {top[4], top[5], top[6], top[7], bottom[4], bottom[5], bottom[6], bottom[7]};
+    transpose4(left[0], left[1], left[2], left[3]);
+    transpose4(left[4], left[5], left[6], left[7]);
+    transpose4(right[0], right[1], right[2], right[3]);
+    transpose4(right[4], right[5], right[6], right[7]);
+    // Pass 2 over the columns, four columns at a time.
+    butterflyV(left);
+    butterflyV(right);
+    const V level = _mm_set1_epi16(128);
+    for (int i = 0; i < 8; i += 2) {
+        const V a = _mm_adds_epi16(_mm_packs_epi32(descaleV(left[i]), descaleV(right[i])), level);
+        const V b = _mm_adds_epi16(_mm_packs_epi32(descaleV(left[i + 1]), descaleV(right[i + 1])), level);
+        _mm_storeu_si128(reinterpret_cast<V*>(samples + 8 * i), _mm_packus_epi16(a, b));
+    }
+}
+#else
+void idctBlock(const std::int16_t* c, const std::int32_t* q, std::uint8_t* samples) { idctBlockScalar(c, q, samples); }
+#endif
 
 }  // namespace Ostrel

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "ColourConvert.h"
 #include "Idct.h"
 
 namespace Ostrel {
@@ -320,16 +321,23 @@ void JpegDecoder::setUpOutput() {
     for (int i = 0; i < componentCount_; ++i) {
         FrameComponent& c = components_[static_cast<std::size_t>(i)];
         c.map.index.resize(static_cast<std::size_t>(mcuHeight_) * mcuWidth_);
+        c.rowOffset.resize(mcuHeight_);
+        c.columnOffset.resize(mcuWidth_);
+        c.columnRepeat = maxH_ % c.h == 0 ? maxH_ / c.h : 0;
         for (unsigned y = 0; y < mcuHeight_; ++y) {
+            // The sample row and column whose centre is nearest the pixel's.
             const int a = static_cast<int>((2 * y + 1) * static_cast<unsigned>(c.v) / (2u * static_cast<unsigned>(maxV_)));
+            c.rowOffset[y] = (c.firstBlock + (a / 8) * c.h) * 64 + (a % 8) * 8;
             for (unsigned x = 0; x < mcuWidth_; ++x) {
                 const int b =
                     static_cast<int>((2 * x + 1) * static_cast<unsigned>(c.h) / (2u * static_cast<unsigned>(maxH_)));
+                c.columnOffset[x] = (b / 8) * 64 + (b % 8);
                 c.map.index[y * mcuWidth_ + x] =
                     (c.firstBlock + (a / 8) * c.h + (b / 8)) * 64 + (a % 8) * 8 + (b % 8);
             }
         }
     }
+    lines_.assign(static_cast<std::size_t>(paddedWidth_) * 3, 0);
 }
 
 const std::uint8_t* JpegDecoder::nextRow() {
@@ -364,29 +372,31 @@ void JpegDecoder::decodeMcuRow() {
     }
 }
 
-namespace {
-inline std::uint8_t clampByte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-}  // namespace
+void JpegDecoder::buildLine(const FrameComponent& c, unsigned y, std::uint8_t* line) const {
+    const auto perMcu = static_cast<std::size_t>(coefficientsPerMcu_);
+    const std::uint8_t* source = samples_.data() + c.rowOffset[y];
+    for (unsigned m = 0; m < mcusPerRow_; ++m, source += perMcu, line += mcuWidth_) {
+        if (c.columnRepeat == 1) {
+            for (int block = 0; block < c.h; ++block) std::memcpy(line + 8 * block, source + 64 * block, 8);
+        } else if (c.columnRepeat == 2) {
+            for (int block = 0; block < c.h; ++block) {
+                for (int i = 0; i < 8; ++i) line[16 * block + 2 * i] = line[16 * block + 2 * i + 1] = source[64 * block + i];
+            }
+        } else {
+            for (unsigned x = 0; x < mcuWidth_; ++x) line[x] = source[c.columnOffset[x]];
+        }
+    }
+}
 
 void JpegDecoder::convertYCbCr() {
-    const ColourTables& t = kColourTables;
-    const std::int32_t* mapY = components_[0].map.index.data();
-    const std::int32_t* mapCb = components_[1].map.index.data();
-    const std::int32_t* mapCr = components_[2].map.index.data();
-    for (unsigned m = 0; m < mcusPerRow_; ++m) {
-        const std::uint8_t* s = samples_.data() + static_cast<std::size_t>(m) * static_cast<std::size_t>(coefficientsPerMcu_);
-        for (unsigned y = 0; y < mcuHeight_; ++y) {
-            std::uint8_t* out = rows_.data() + y * rowBytes_ + static_cast<std::size_t>(m) * mcuWidth_ * 3;
-            const std::size_t mapRow = static_cast<std::size_t>(y) * mcuWidth_;
-            for (unsigned x = 0; x < mcuWidth_; ++x) {
-                const int luma = s[mapY[mapRow + x]];
-                const int cb = s[mapCb[mapRow + x]];
-                const int cr = s[mapCr[mapRow + x]];
-                out[3 * x] = clampByte(luma + t.crToR[static_cast<std::size_t>(cr)]);
-                out[3 * x + 1] = clampByte(luma + (t.crToG[static_cast<std::size_t>(cr)] + t.cbToG[static_cast<std::size_t>(cb)]) / 4);
-                out[3 * x + 2] = clampByte(luma + t.cbToB[static_cast<std::size_t>(cb)]);
-            }
-        }
+    std::uint8_t* luma = lines_.data();
+    std::uint8_t* cb = luma + paddedWidth_;
+    std::uint8_t* cr = cb + paddedWidth_;
+    for (unsigned y = 0; y < mcuHeight_; ++y) {
+        buildLine(components_[0], y, luma);
+        buildLine(components_[1], y, cb);
+        buildLine(components_[2], y, cr);
+        convertLine(luma, cb, cr, rows_.data() + y * rowBytes_, paddedWidth_);
     }
 }
 

@@ -62,6 +62,10 @@ struct FrameComponent {
     unsigned heightInBlocks = 0;
     SampleMap map;
     std::array<std::int32_t, 64> dequant{};  // quantValue[i] * aanScale[i], natural order
+    // The map split in two: entry (y, x) = rowOffset[y] + columnOffset[x].
+    std::vector<std::int32_t> rowOffset;
+    std::vector<std::int32_t> columnOffset;
+    int columnRepeat = 0;  // maxH / h when that divides evenly, else 0
 };
 
 class JpegDecoder;
@@ -118,6 +122,7 @@ private:
     void readScanHeader();
     void setUpOutput();
     void decodeMcuRow();
+    void buildLine(const FrameComponent& component, unsigned y, std::uint8_t* line) const;
     void convertYCbCr();
     void copyComponents();
     void copyGray();
@@ -160,6 +165,7 @@ private:
     unsigned batchEnd_ = 0;
     unsigned nextRowIndex_ = 0;
     std::vector<std::uint8_t> rows_;  // mcuHeight rows of rowBytes
+    std::vector<std::uint8_t> lines_;  // one upsampled row per component
     Output output_ = Output::CopyGray;
 };
 

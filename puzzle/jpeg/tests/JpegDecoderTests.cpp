@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "ByteSource.h"
+#include "ColourConvert.h"
 #include "HuffmanDecoder.h"
 #include "Idct.h"
 #include "JpegDecoder.h"
@@ -174,6 +176,51 @@ TEST(Tables, ZeroStreamIsMidGrayInEveryOutputRoutine) {
         const Decoded d = decodeAll(stream);
         for (const Bytes& row : d.rows) {
             for (auto v : row) ASSERT_EQ(v, 128);
+        }
+    }
+}
+
+TEST(Tables, VectorIdctMatchesTheRowColumnFormEvenOnHostileInput) {
+    unsigned state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::array<std::int16_t, 64> c{};
+        std::array<std::int32_t, 64> q{};
+        const int kind = round % 4;  // sparse, dense small, dense huge, DC only
+        for (std::size_t i = 0; i < 64; ++i) {
+            const unsigned quant = kind == 2 ? next() % 65536 : 1 + next() % 255;
+            q[i] = static_cast<std::int32_t>(quant) * Ostrel::aanScale[i];
+            if (kind == 3 && i > 0) continue;
+            if (kind == 0 && next() % 8 != 0) continue;
+            c[i] = static_cast<std::int16_t>(kind == 2 ? next() % 65536 : next() % 512 - 256);
+        }
+        std::array<std::uint8_t, 64> fast{}, plain{};
+        Ostrel::idctBlock(c.data(), q.data(), fast.data());
+        Ostrel::idctBlockScalar(c.data(), q.data(), plain.data());
+        ASSERT_EQ(fast, plain) << "round " << round;
+    }
+}
+
+TEST(Tables, LineConversionMatchesTheTablesForEverySample) {
+    const auto& t = Ostrel::kColourTables;
+    const auto clamp = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
+    Bytes luma(256 * 256), cb(256 * 256), cr(256 * 256), out(3 * 256 * 256);
+    for (int y : {0, 1, 17, 128, 200, 254, 255}) {
+        for (int i = 0; i < 256 * 256; ++i) {
+            luma[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(y);
+            cb[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i & 255);
+            cr[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i >> 8);
+        }
+        // An odd count exercises the tail as well.
+        Ostrel::convertLine(luma.data(), cb.data(), cr.data(), out.data(), luma.size() - 3);
+        for (std::size_t i = 0; i + 3 < luma.size(); ++i) {
+            const std::size_t b = cb[i], r = cr[i];
+            ASSERT_EQ(out[3 * i], clamp(y + t.crToR[r])) << y << " " << b << " " << r;
+            ASSERT_EQ(out[3 * i + 1], clamp(y + (t.crToG[r] + t.cbToG[b]) / 4)) << y << " " << b << " " << r;
+            ASSERT_EQ(out[3 * i + 2], clamp(y + t.cbToB[b])) << y << " " << b << " " << r;
         }
     }
 }
