@@ -1,0 +1,30 @@
+// CConfigDlg: the configuration dialog (template 133) with the speed slider
+// and the home-page button.
+#pragma once
+#include <windows.h>
+
+namespace puzzle {
+
+// The maker's home page, opened by the dialog's home-page button.
+constexpr const char* kHomePageUrl = "https://tarvo.example/puzzle/";
+
+class CConfigDlg {
+public:
+    int m_nSpeedValue = 8;
+
+    // Runs the dialog modally without an owner; IDOK or IDCANCEL.
+    INT_PTR DoModal(HINSTANCE instance);
+
+    // Opens the home page in the program registered for web pages; silent on failure.
+    static void OpenHomePage();
+
+private:
+    static INT_PTR CALLBACK StaticProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnInitDialog();
+    void OnOK();
+
+    HWND m_hWnd = nullptr;
+    HWND m_slider = nullptr;
+};
+
+}  // namespace puzzle

@@ -1,0 +1,129 @@
+#include "ShowWindows.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "PuzzleApp.h"
+#include "ShowSequence.h"
+#include "StartupLogic.h"
+#include "resource.h"
+
+namespace puzzle {
+
+MouseReference& WindowMouseReference() {
+    static MouseReference ref;
+    return ref;
+}
+
+namespace {
+
+// Registers the show class for these arguments once and returns its name;
+// equal arguments give the same name.
+const char* RegisterShowClass(HINSTANCE instance, UINT style, HCURSOR cursor, WNDPROC proc) {
+    static char name[64];
+    std::snprintf(name, sizeof name, "PuzzleShow:%x:%p", style, static_cast<void*>(cursor));
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(instance, name, &wc)) {
+        wc.style = style;
+        wc.lpfnWndProc = proc;
+        wc.hInstance = instance;
+        wc.hCursor = cursor;
+        wc.hbrBackground = nullptr;
+        wc.hIcon = nullptr;
+        wc.lpszClassName = name;
+        if (!RegisterClassA(&wc)) return nullptr;
+    }
+    return name;
+}
+
+}  // namespace
+
+bool CPuzzleWnd::Create(DWORD exStyle, DWORD style, const RECT& rect, HWND parent, UINT, void*) {
+    HCURSOR cursor = LoadCursorA(theApp.m_hInstance, MAKEINTRESOURCEA(IDC_FOUR_WAY_ARROW));
+    const char* cls = RegisterShowClass(theApp.m_hInstance, CS_HREDRAW | CS_VREDRAW, cursor, &CPuzzleWnd::StaticProc);
+    if (cls == nullptr) return false;
+    theApp.m_strWndClass = cls;
+    HWND hwnd = CreateWindowExA(exStyle, cls, "", style, rect.left, rect.top, rect.right - rect.left,
+                                rect.bottom - rect.top, parent, nullptr, theApp.m_hInstance, this);
+    return hwnd != nullptr;
+}
+
+LRESULT CALLBACK CPuzzleWnd::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<CPuzzleWnd*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self == nullptr && message == WM_NCCREATE) {
+        self = static_cast<CPuzzleWnd*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->m_hWnd = hwnd;
+    }
+    if (self == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+    // No exception may leave through the system's frames.
+    try {
+        return self->WindowProc(message, wParam, lParam);
+    } catch (...) {
+        // A failed cycle leaves timer 1 unset: the show stands still.
+        return 0;
+    }
+}
+
+LRESULT CPuzzleWnd::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CPuzzleWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        if (Default(message, wParam, lParam) == -1) return -1;
+        theApp.m_pShowWnd = this;
+        SetTimer(m_hWnd, kShowTimerId, kShowTimerMs, nullptr);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_hWnd, &ps);
+        RECT rc;
+        GetClientRect(m_hWnd, &rc);
+        PatBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, WHITENESS);
+        EndPaint(m_hWnd, &ps);
+        return 0;
+    }
+    case WM_TIMER:
+        theApp.RunShowCycle(static_cast<unsigned>(wParam));
+        return 0;
+    case WM_DESTROY:
+        // The process ends with its show window, also in the middle of a cycle.
+        std::exit(0);
+    default:
+        return Default(message, wParam, lParam);
+    }
+}
+
+bool CSaverWnd::CreateFullScreen() {
+    WindowMouseReference().Reset();
+    const RECT rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return Create(0, WS_POPUP | WS_VISIBLE, rect, nullptr);
+}
+
+LRESULT CSaverWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const QueuedMessage m{message, static_cast<std::uintptr_t>(wParam), static_cast<std::intptr_t>(lParam)};
+    switch (SaverWindowRule(m, WindowMouseReference())) {
+    case SaverReply::Ignore:
+        return 0;
+    case SaverReply::ReturnFalse:
+        return FALSE;
+    case SaverReply::HideCursor:
+        SetCursor(nullptr);
+        return TRUE;
+    case SaverReply::EndSaver:
+        theApp.EndSaver();
+        if (message == WM_MOUSEMOVE) return Default(message, wParam, lParam);
+        return 0;
+    case SaverReply::Default:
+        break;
+    }
+    if (message == WM_MOUSEMOVE || message == WM_SYSCOMMAND || message == WM_ACTIVATE ||
+        message == WM_ACTIVATEAPP || message == WM_NCACTIVATE) {
+        return Default(message, wParam, lParam);
+    }
+    return CPuzzleWnd::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace puzzle

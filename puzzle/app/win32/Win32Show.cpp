@@ -1,0 +1,201 @@
+#include "Win32Show.h"
+
+#include <ctime>
+
+#include "PieceGroup.h"
+#include "PuzzleApp.h"
+#include "Random.h"
+#include "ShowWindows.h"
+#include "resource.h"
+
+namespace puzzle {
+
+namespace {
+
+void CALLBACK RefineTimerCallback(HWND, UINT, UINT_PTR, DWORD) {
+    try {
+        RefineTimerProc();
+    } catch (...) {
+    }
+}
+
+// Bitmap resource 229 as 24-bit top-down pixels; kept in the application's
+// m_bmTile as well, loaded once.
+void LoadTile(CPuzzleApp& app, OwnedSurface& tile) {
+    if (app.m_bmTile == nullptr) {
+        app.m_bmTile = static_cast<HBITMAP>(
+            LoadImageA(app.m_hInstance, MAKEINTRESOURCEA(IDB_TILE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    }
+    if (app.m_bmTile == nullptr) return;
+    BITMAP bm{};
+    GetObjectA(app.m_bmTile, sizeof bm, &bm);
+    if (bm.bmWidth <= 0 || bm.bmHeight <= 0) return;
+    tile.Resize(bm.bmWidth, bm.bmHeight);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;  // top-down, like the surface
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, app.m_bmTile, 0, static_cast<UINT>(bm.bmHeight), tile.View().Row(0), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
+
+Win32Show::Win32Show(CPuzzleApp& app, bool preview)
+    : m_app(app),
+      m_poll(*this, preview, &m_requests),
+      m_sequence(*this, *this, m_poll, m_requests),
+      m_pacer(*this, *this, kStepPeriodMs),
+      m_pieces(app.m_puzzle) {
+    m_composer = std::make_unique<FrameComposer>(app.m_puzzle, m_pieces, Tile(), m_text, m_ticks);
+    app.m_puzzle.SetHost(this);
+}
+
+Win32Show::~Win32Show() { m_app.m_puzzle.SetHost(nullptr); }
+
+const Surface& Win32Show::Tile() {
+    if (!m_tileLoaded) {
+        LoadTile(m_app, m_tile);
+        m_tileLoaded = true;
+    }
+    return m_tile.View();
+}
+
+HWND Win32Show::ShowWindow() const {
+    HWND hwnd = m_app.m_pShowWnd ? m_app.m_pShowWnd->Handle() : nullptr;
+    return hwnd != nullptr && IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+Rect Win32Show::ClientRect() const {
+    RECT rc{};
+    if (HWND hwnd = ShowWindow()) GetClientRect(hwnd, &rc);
+    return Rect{0, 0, rc.right, rc.bottom};
+}
+
+bool Win32Show::Next(QueuedMessage& out) {
+    if (!PeekMessageA(&m_last, nullptr, 0, 0, PM_REMOVE)) return false;
+    out = QueuedMessage{m_last.message, static_cast<std::uintptr_t>(m_last.wParam),
+                        static_cast<std::intptr_t>(m_last.lParam)};
+    return true;
+}
+
+void Win32Show::Dispatch(const QueuedMessage&) {
+    TranslateMessage(&m_last);
+    DispatchMessageA(&m_last);
+}
+
+void Win32Show::KillShowTimer() {
+    if (HWND hwnd = ShowWindow()) KillTimer(hwnd, kShowTimerId);
+}
+
+void Win32Show::SeedRandomFromClock() { SeedRandom(static_cast<std::uint32_t>(std::time(nullptr))); }
+
+Point Win32Show::BeginDrawing() {
+    m_drawWnd = ShowWindow();
+    m_windowDc = GetDC(m_drawWnd);
+    const Rect r = ClientRect();
+    m_size = Point{r.Width(), r.Height()};
+    return m_size;
+}
+
+void Win32Show::TileBackground() {
+    DcBlitTarget window(m_windowDc);
+    m_composer->TileBackground(window, Rect{0, 0, m_size.x, m_size.y});
+}
+
+void Win32Show::CreateFrame(int width, int height) { m_frame.Resize(width, height); }
+
+void Win32Show::Cut() { m_app.m_puzzle.Cut(); }
+
+void Win32Show::ComposeFrame() {
+    SurfaceTarget frame(m_frame.View());
+    m_composer->ComposeDirtyArea(frame, Rect{0, 0, m_size.x, m_size.y});
+}
+
+namespace {
+
+// The window as the reveal's target; every step is flushed at once, so the
+// pattern shows as it runs even though no message is handled meanwhile.
+class FlushingTarget final : public BlitTarget {
+public:
+    explicit FlushingTarget(HDC dc) : m_inner(dc) {}
+    void Blit(int dx, int dy, int w, int h, const Surface& src, int sx, int sy) override {
+        m_inner.Blit(dx, dy, w, h, src, sx, sy);
+        GdiFlush();
+    }
+
+private:
+    DcBlitTarget m_inner;
+};
+
+}  // namespace
+
+void Win32Show::RevealFrame() {
+    FlushingTarget window(m_windowDc);
+    puzzle::RevealFrame(window, m_frame.View(), m_size.x, m_size.y, 0, m_ticks);
+}
+
+void Win32Show::Assemble() {
+    m_pacer.Restart();
+    m_app.m_puzzle.Assemble();
+}
+
+void Win32Show::ShowWholePicture() {
+    DcBlitTarget window(m_windowDc);
+    m_composer->ShowWholePicture(window, m_size.x, m_size.y);
+}
+
+bool Win32Show::HasCustomMessage() { return m_app.m_puzzle.HasCustomMessage(); }
+
+void Win32Show::ShowMessageText() {
+    DcBlitTarget window(m_windowDc);
+    m_composer->ShowMessageText(window, m_size.x, m_size.y);
+}
+
+bool Win32Show::WindowExists() { return ShowWindow() != nullptr; }
+
+void Win32Show::SetShowTimer() {
+    if (HWND hwnd = ShowWindow()) SetTimer(hwnd, kShowTimerId, kShowTimerMs, nullptr);
+}
+
+void Win32Show::EndDrawing() {
+    if (m_windowDc != nullptr) ReleaseDC(m_drawWnd, m_windowDc);
+    m_windowDc = nullptr;
+    m_drawWnd = nullptr;
+}
+
+void Win32Show::DestroyMainWindow() {
+    if (m_app.m_hMainWnd != nullptr) DestroyWindow(m_app.m_hMainWnd);
+}
+
+int Win32Show::ClientWidth() { return ClientRect().Width(); }
+int Win32Show::ClientHeight() { return ClientRect().Height(); }
+int Win32Show::Speed() { return m_app.m_nSpeed; }
+
+void Win32Show::PumpInput() {
+    m_pacer.BeforeStep();
+    m_poll.PumpInput();
+}
+
+void Win32Show::RedrawDirtyArea() {
+    HWND hwnd = ShowWindow();
+    if (hwnd == nullptr) return;
+    HDC dc = GetDC(hwnd);
+    DcBlitTarget window(dc);
+    m_composer->ComposeDirtyArea(window, ClientRect());
+    ReleaseDC(hwnd, dc);
+}
+
+void Win32Show::StartRefineTimer() {
+    if (m_app.m_hMainWnd != nullptr) SetTimer(m_app.m_hMainWnd, kRefineTimerId, kRefineTimerMs, RefineTimerCallback);
+}
+
+void Win32Show::KillRefineTimer() {
+    if (m_app.m_hMainWnd != nullptr) KillTimer(m_app.m_hMainWnd, kRefineTimerId);
+}
+
+}  // namespace puzzle

@@ -1,0 +1,94 @@
+// The show's Windows side: the thread's message queue for the poll, sleeping
+// and the tick counter, the cycle's steps on the show window, and the host the
+// jigsaw engine animates through.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+
+#include "Compose.h"
+#include "DocumentPieces.h"
+#include "EngineHost.h"
+#include "GdiTargets.h"
+#include "GdiText.h"
+#include "ShowInput.h"
+#include "ShowSequence.h"
+#include "Surface.h"
+
+namespace puzzle {
+
+class CPuzzleApp;
+
+// One animation step per display frame at most.
+constexpr int kStepPeriodMs = 15;
+constexpr unsigned kRefineTimerId = 13;
+constexpr int kRefineTimerMs = 100;
+
+class Win32Show final : public IMessageSource, public ISleeper, public IClock, public IShowCycleHost, public EngineHost {
+public:
+    Win32Show(CPuzzleApp& app, bool preview);
+    ~Win32Show() override;
+
+    void RunShowCycle(unsigned timerId) { m_sequence.RunShowCycle(timerId); }
+    EndRequests& Requests() { return m_requests; }
+    const Surface& Tile();
+
+    // IMessageSource
+    bool Next(QueuedMessage& out) override;
+    void Dispatch(const QueuedMessage& m) override;
+    // ISleeper, IClock
+    void SleepMs(int ms) override { Sleep(static_cast<DWORD>(ms)); }
+    std::uint32_t TickMs() override { return GetTickCount(); }
+
+    // IShowCycleHost
+    void KillShowTimer() override;
+    void SeedRandomFromClock() override;
+    Point BeginDrawing() override;
+    void TileBackground() override;
+    void CreateFrame(int width, int height) override;
+    void SelectFrame() override {}
+    void Cut() override;
+    void ComposeFrame() override;
+    void RevealFrame() override;
+    void DeselectFrame() override {}
+    void Assemble() override;
+    void ShowWholePicture() override;
+    bool HasCustomMessage() override;
+    void ShowMessageText() override;
+    bool WindowExists() override;
+    void SetShowTimer() override;
+    void EndDrawing() override;
+    void DestroyMainWindow() override;
+
+    // EngineHost
+    int ClientWidth() override;
+    int ClientHeight() override;
+    int Speed() override;
+    void PumpInput() override;
+    void RedrawDirtyArea() override;
+    void StartRefineTimer() override;
+    void KillRefineTimer() override;
+
+private:
+    HWND ShowWindow() const;
+    Rect ClientRect() const;
+
+    CPuzzleApp& m_app;
+    MSG m_last{};
+    EndRequests m_requests;
+    InputPoll m_poll;
+    ShowSequence m_sequence;
+    StepPacer m_pacer;
+    SystemTickClock m_ticks;
+    GdiText m_text;
+    DocumentPieces m_pieces;
+    OwnedSurface m_tile;
+    bool m_tileLoaded = false;
+    std::unique_ptr<FrameComposer> m_composer;
+    OwnedSurface m_frame;  // made on the first cycle, kept for the process
+    HDC m_windowDc = nullptr;
+    HWND m_drawWnd = nullptr;
+    Point m_size;
+};
+
+}  // namespace puzzle
