@@ -1,5 +1,7 @@
 #include "ColourConvert.h"
 
+#include <cstring>
+
 #include "Idct.h"
 
 #if defined(__SSE2__)
@@ -44,10 +46,10 @@ void convertLine(const std::uint8_t* luma, const std::uint8_t* cb, const std::ui
     const __m128i cbToG = _mm_set1_epi32(pair(-352, 128));    // ((45184 - 352 i) >> 8) + 2
     const __m128i shift10 = _mm_cvtsi32_si128(10);
     const __m128i shift8 = _mm_cvtsi32_si128(8);
-    alignas(16) std::uint8_t red[16];
-    alignas(16) std::uint8_t green[16];
-    alignas(16) std::uint8_t blue[16];
-    for (; x + 8 <= count; x += 8) {
+    alignas(16) std::uint32_t pixels[8];
+    // Each pixel is stored as 4 bytes whose last one the next pixel
+    // overwrites, so the final pixel of the line is left to the plain loop.
+    for (; x + 8 < count; x += 8) {
         const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + x)), zero);
         const __m128i b = _mm_sub_epi16(
             _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x)), zero), centre);
@@ -58,15 +60,15 @@ void convertLine(const std::uint8_t* luma, const std::uint8_t* cb, const std::ui
         const __m128i gSum = _mm_add_epi16(_mm_add_epi16(term(r, crToG, shift8), term(b, cbToG, shift8)), two);
         // Division by 4 truncating towards zero.
         const __m128i gOffset = _mm_srai_epi16(_mm_add_epi16(gSum, _mm_and_si128(_mm_srai_epi16(gSum, 15), three)), 2);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(red), _mm_packus_epi16(_mm_add_epi16(y, rOffset), zero));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(green), _mm_packus_epi16(_mm_add_epi16(y, gOffset), zero));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(blue), _mm_packus_epi16(_mm_add_epi16(y, bOffset), zero));
+        const __m128i red = _mm_packus_epi16(_mm_add_epi16(y, rOffset), zero);
+        const __m128i green = _mm_packus_epi16(_mm_add_epi16(y, gOffset), zero);
+        const __m128i blue = _mm_packus_epi16(_mm_add_epi16(y, bOffset), zero);
+        const __m128i redGreen = _mm_unpacklo_epi8(red, green);
+        const __m128i blueZero = _mm_unpacklo_epi8(blue, zero);
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels), _mm_unpacklo_epi16(redGreen, blueZero));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 4), _mm_unpackhi_epi16(redGreen, blueZero));
         std::uint8_t* o = out + 3 * x;
-        for (int i = 0; i < 8; ++i) {
-            o[3 * i] = red[i];
-            o[3 * i + 1] = green[i];
-            o[3 * i + 2] = blue[i];
-        }
+        for (int i = 0; i < 8; ++i) std::memcpy(o + 3 * i, pixels + i, 4);
     }
 #endif
     const ColourTables& t = kColourTables;

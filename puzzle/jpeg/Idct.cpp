@@ -115,8 +115,14 @@ inline void transpose4(V& a, V& b, V& c, V& d) {
     d = _mm_unpackhi_epi64(t2, t3);
 }
 
-// The butterfly on four lanes at once; d and out may be the same array.
-inline void butterflyV(V* d) {
+#if defined(__GNUC__)
+#define OSTREL_INLINE inline __attribute__((always_inline))
+#else
+#define OSTREL_INLINE inline
+#endif
+
+// The butterfly on four lanes at once, in place.
+OSTREL_INLINE void butterflyV(V* d) {
     const V k362 = _mm_set1_epi16(362);
     const V k196 = _mm_set1_epi16(196);
     const V k277 = _mm_set1_epi16(277);

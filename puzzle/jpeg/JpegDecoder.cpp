@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ColourConvert.h"
 #include "Idct.h"
 
@@ -380,7 +384,12 @@ void JpegDecoder::buildLine(const FrameComponent& c, unsigned y, std::uint8_t* l
             for (int block = 0; block < c.h; ++block) std::memcpy(line + 8 * block, source + 64 * block, 8);
         } else if (c.columnRepeat == 2) {
             for (int block = 0; block < c.h; ++block) {
+#if defined(__SSE2__)
+                const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 64 * block));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 16 * block), _mm_unpacklo_epi8(eight, eight));
+#else
                 for (int i = 0; i < 8; ++i) line[16 * block + 2 * i] = line[16 * block + 2 * i + 1] = source[64 * block + i];
+#endif
             }
         } else {
             for (unsigned x = 0; x < mcuWidth_; ++x) line[x] = source[c.columnOffset[x]];
