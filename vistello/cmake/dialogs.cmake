@@ -23,3 +23,12 @@ if(WIN32 AND TARGET vistello_scr)
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ShellOpen.cpp)
   target_link_libraries(vistello_scr PRIVATE vistello_dialogs comctl32 comdlg32 shell32 ole32 gdi32)
 endif()
+
+if(WIN32 AND TARGET vistello_scr)
+  # Works the dialog's controls from outside for the end-to-end test.
+  add_executable(dialogdriver ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/dialogdriver.cpp)
+  target_include_directories(dialogdriver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
+  target_link_options(dialogdriver PRIVATE -mconsole)
+  saver_warnings(dialogdriver)
+  saver_e2e_test(vistello_dialogs_e2e SCRIPT tests/e2e/dialogs_e2e.py)
+endif()

@@ -261,7 +261,7 @@ void TfrmSettings::btnAddClick() {
   info.hwndOwner = FWindow;
   info.pszDisplayName = chosen;
   info.lpszTitle = kAddDirectoryTitle;
-  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
   info.lpfn = BrowseCallback;
   PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&info);
   if (!pidl) return;

@@ -1,0 +1,218 @@
+"""The slideshow's options dialog, about box, preview and password change,
+driven under Wine: dialogdriver.exe finds the dialog's controls and works
+them; the results are read back from the dialog and from Vistello.ini."""
+import glob
+import json
+import os
+import time
+
+from saverharness import SaverTestCase, run_tests, wait_until
+
+# Control ids (win32/SettingsDialogIds.h).
+ID_OK, ID_CANCEL = 1, 2
+ID_ADD, ID_REMOVE = 102, 103
+ID_SPN_MAX_WIDTH, ID_SPN_MAX_HEIGHT = 104, 106
+ID_RAD_RANDOM_POSITIONS, ID_RAD_DESCENDING, ID_RAD_FULL_PATH = 113, 115, 119
+ID_SPN_TIME = 122
+ID_ABOUT = 125
+
+STORED = (
+    "[Options]\r\nBackground Color=255\r\nCaption Placement=4\r\nCaption Style=1\r\nDisplay Style=3\r\n"
+    "Display Time=45\r\nFont Color=65280\r\nFont Face=Courier New\r\nFont Size=18\r\nFont Style=1\r\n"
+    "Max. Height=600\r\nMax. Width=5000\r\nSort Order=2\r\nStretch To Max.=1\r\n"
+    "\r\n[Directories]\r\nC:\\WINDOWS\\SYSTEM32\\=0\r\nC:\\windows\\=1\r\nC:\\users\\=0\r\n")
+
+
+class OptionsDialog(SaverTestCase):
+    def setUp(self):
+        super().setUp()
+        self.ini = os.path.join(self.s.windows_dir(), "Vistello.ini")
+        # A per-user copy from an earlier refused write would be read first.
+        for stale in glob.glob(os.path.join(self.s.prefix, "drive_c", "users", "*", "AppData", "Local",
+                                            "VirtualStore", "*", "Vistello.ini")):
+            os.remove(stale)
+        self.scr = self.s.build_path("vistello", "vistello.scr")
+        self.screen_width, self.screen_height = self.s.screen_size()
+
+    def write_ini(self, text):
+        with open(self.ini, "wb") as f:
+            f.write(text.encode("latin-1"))
+
+    def read_ini(self):
+        with open(self.ini, "rb") as f:
+            return f.read().decode("latin-1")
+
+    def open_dialog(self):
+        self.proc = self.s.start(self.scr, "/c")
+        self.driver = self.s.start(self.s.build_path("vistello", "dialogdriver.exe"), stdin=True, stdout=True)
+        self.answers = 0
+        self.do("wait-dialog")
+
+    def do(self, command, timeout=30):
+        """Sends one command to the driver and returns the text after "ok"."""
+        self.driver.send(command + "\n")
+        self.answers += 1
+        wanted = self.answers
+        lines = wait_until(lambda: (lambda ls: ls if len(ls) >= wanted else None)(
+            [l for l in self.driver.lines() if l.startswith(("ok", "error"))]), timeout,
+            what="the driver's answer to %r" % command)
+        answer = lines[wanted - 1]
+        if not answer.startswith("ok"):
+            self.fail("%s: %s" % (command, answer))
+        return answer[3:]
+
+    def state(self):
+        return json.loads(self.do("state"))
+
+    def test_opens_with_the_stored_settings(self):
+        self.write_ini(STORED)
+        self.open_dialog()
+        st = self.state()
+        self.assertEqual(st["caption_text"], "Options for Vistello")
+        self.assertEqual(st["lines"], [["C:\\WINDOWS\\SYSTEM32\\", False], ["C:\\windows\\", True],
+                                       ["C:\\users\\", False]])
+        self.assertEqual((st["style"], st["order"], st["caption"], st["placement"]), (3, 2, 1, 4))
+        self.assertEqual(st["time"], "45")
+        self.assertEqual(st["height"], "600")
+        # A stored width above the screen's shows the screen width.
+        self.assertEqual(st["width"], str(self.screen_width))
+        self.assertTrue(st["stretch"])
+
+    def test_directory_list_add_and_remove(self):
+        self.write_ini(STORED)
+        self.open_dialog()
+        # The browser returns the folder's own spelling, C:\windows\system32\,
+        # which is listed already in capitals: that line is checked, none added.
+        self.do("click %d" % ID_ADD)
+        self.do("browse C:\\windows\\system32")
+        st = self.state()
+        self.assertEqual(len(st["lines"]), 3)
+        self.assertEqual(st["lines"][0], ["C:\\WINDOWS\\SYSTEM32\\", True])
+        # A new folder goes to the end, checked, with its backslash.
+        self.do("click %d" % ID_ADD)
+        self.do("browse C:\\windows\\fonts")
+        self.assertEqual(self.state()["lines"][3], ["C:\\windows\\Fonts\\", True])
+        # Cancelling the browser changes nothing.
+        self.do("click %d" % ID_ADD)
+        self.do("cancel-browse")
+        self.assertEqual(len(self.state()["lines"]), 4)
+        # Removing the last line selects the new last line.
+        self.do("select 3")
+        self.do("click %d" % ID_REMOVE)
+        st = wait_until(lambda: (lambda v: v if len(v["lines"]) == 3 else None)(self.state()), 10,
+                        what="the line to go")
+        self.assertEqual(st["selected"], 2)
+        # Removing a middle line selects the line that took its place.
+        self.do("select 0")
+        self.do("click %d" % ID_REMOVE)
+        st = wait_until(lambda: (lambda v: v if len(v["lines"]) == 2 else None)(self.state()), 10,
+                        what="the line to go")
+        self.assertEqual(st["lines"], [["C:\\windows\\", True], ["C:\\users\\", False]])
+        self.assertEqual(st["selected"], 0)
+        self.do("click %d" % ID_CANCEL)
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+
+    def test_ok_without_a_checked_directory_keeps_the_dialog(self):
+        self.write_ini(STORED)
+        self.open_dialog()
+        self.do("setcheck 1 0")
+        self.do("click %d" % ID_OK)
+        self.assertEqual(self.do("message"), "You must select at least one directory to continue.")
+        self.assertEqual(self.read_ini(), STORED)
+        self.assertEqual(len(self.state()["lines"]), 3)  # still open
+        # An empty list is refused the same way.
+        for _ in range(3):
+            self.do("select 0")
+            self.do("click %d" % ID_REMOVE)
+        wait_until(lambda: not self.state()["lines"], 10, what="an empty list")
+        self.do("click %d" % ID_OK)
+        self.assertEqual(self.do("message"), "You must select at least one directory to continue.")
+        self.assertEqual(self.read_ini(), STORED)
+        self.do("click %d" % ID_CANCEL)
+        self.assertEqual(self.proc.wait(20), 0)
+
+    def test_ok_writes_the_settings_file(self):
+        self.write_ini(STORED + "[Extra]\r\nKept=no\r\n")
+        self.open_dialog()
+        self.do("setcheck 2 1")
+        self.do("radio %d" % ID_RAD_RANDOM_POSITIONS)
+        self.do("radio %d" % ID_RAD_DESCENDING)
+        self.do("radio %d" % ID_RAD_FULL_PATH)
+        self.do("settext %d 7" % ID_SPN_TIME)
+        self.do("settext %d abc" % ID_SPN_MAX_HEIGHT)  # not a number: the lower bound
+        wait_until(lambda: self.state()["order"] == 1, 10, what="the radio buttons")
+        self.do("click %d" % ID_OK)
+        self.do("no-message 1500")  # 24 bits per pixel: no colour-depth warning
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+        self.assertEqual(self.read_ini(), (
+            "[Options]\r\nBackground Color=255\r\nCaption Placement=4\r\nCaption Style=2\r\nDisplay Style=4\r\n"
+            "Display Time=7\r\nFont Color=65280\r\nFont Face=Courier New\r\nFont Size=18\r\nFont Style=1\r\n"
+            "Max. Height=16\r\nMax. Width=%d\r\nSort Order=1\r\nStretch To Max.=1\r\n"
+            "\r\n[Directories]\r\nC:\\WINDOWS\\SYSTEM32\\=0\r\nC:\\windows\\=1\r\nC:\\users\\=1\r\n"
+            % self.screen_width))
+
+    def test_cancel_writes_nothing(self):
+        self.write_ini(STORED)
+        before = os.stat(self.ini).st_mtime_ns
+        self.open_dialog()
+        self.do("setcheck 0 1")
+        self.do("settext %d 99" % ID_SPN_TIME)
+        self.do("click %d" % ID_CANCEL)
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+        self.assertEqual(self.read_ini(), STORED)
+        self.assertEqual(os.stat(self.ini).st_mtime_ns, before)
+
+    def test_about_box_opens_and_closes(self):
+        self.write_ini(STORED)
+        self.open_dialog()
+        self.do("click %d" % ID_ABOUT)
+        about = json.loads(self.do("about"))
+        self.assertEqual((about["width"], about["height"]), (225, 147))
+        self.assertEqual(about["texts"][:3], ["Vis", "tello", "3.0"])
+        self.assertEqual(about["texts"][4], "e-mail:")
+        self.assertEqual(about["texts"][6], "web page: ")
+        self.assertEqual(about["texts"][8], "OK!")
+        self.assertFalse(about["owner_enabled"])  # modal
+        self.do("about-close")
+        self.assertEqual(len(self.state()["lines"]), 3)
+        # It opens again as often as asked.
+        self.do("click %d" % ID_ABOUT)
+        self.do("about")
+        self.do("about-close")
+        self.do("click %d" % ID_CANCEL)
+        self.assertEqual(self.proc.wait(20), 0)
+
+
+class PreviewAndPassword(SaverTestCase):
+    def test_preview_animates_in_the_parent_and_ends_with_it(self):
+        scr = self.s.build_path("vistello", "vistello.scr")
+        proc, hwnd = self.s.parent_window(152, 112, scr, "/p", "%HWND%", wait_child=5000)
+        win = self.s.wait_window(name="^Preview parent$")
+        x, y, w, h = self.s.geometry(win)
+        rect = (x, y, x + w, y + h)
+
+        def white_share(img):
+            return img.count(lambda p: p == (255, 255, 255), rect) / float(w * h)
+
+        first = wait_until(lambda: (lambda i: i if white_share(i) > 0.5 else None)(self.s.screenshot()), 20,
+                           what="the white preview background")
+        time.sleep(0.3)
+        second = self.s.screenshot()
+        self.assertNotEqual(list(first.region(*rect)), list(second.region(*rect)), "the icon does not move")
+        proc.send("destroy\n")
+        self.assertEqual(proc.wait_line(r"^child-exit=(\w+)$", timeout=20).group(1), "0")
+        self.assertEqual(proc.wait(20), 0)
+
+    def test_password_change_ends_at_once_on_the_nt_family(self):
+        start = time.monotonic()
+        status, _, _ = self.s.run(self.s.build_path("vistello", "vistello.scr"), "/a", "0", timeout=30)
+        self.assertEqual(status, 0)
+        self.assertLess(time.monotonic() - start, 15)
+        self.assertFalse(self.s.find_windows(name="Vistello"))
+
+
+if __name__ == "__main__":
+    run_tests()
