@@ -26,6 +26,7 @@ if(WIN32)
     win32/SaverMain.cpp
     win32/SaverForm.cpp
     win32/SaverCanvasGdi.cpp
+    win32/CloseQueryWin32.cpp
     win32/vistello.rc)
   set_target_properties(vistello_scr PROPERTIES OUTPUT_NAME vistello SUFFIX .scr)
   target_include_directories(vistello_scr PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
@@ -50,4 +51,11 @@ if(WIN32)
     SOURCES win32/tests/SaverCanvasWineTest.cpp win32/SaverCanvasGdi.cpp
     LIBS vistello_saver vistello_pictures gdi32 user32)
   target_include_directories(vistello_saver_canvas_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
+
+  # Changes the prefix's desktop key for a moment; shares the prefix with the
+  # end-to-end tests, so it takes the display lock too.
+  saver_wine_test(vistello_close_query_wine_test DISPLAY
+    SOURCES win32/tests/CloseQueryWineTest.cpp win32/CloseQueryWin32.cpp
+    LIBS vistello_saver vistello_miscutils advapi32)
+  target_include_directories(vistello_close_query_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
 endif()

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "CloseQueryWin32.h"
 #include "FindFileLister.h"
 #include "MiscUtils.h"
 #include "PictureList.h"
@@ -33,63 +34,6 @@ void SetScreenSaverRunning(bool running) {
   UINT scratch = 0;
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &scratch, 0);
 }
-
-// The close decision's view of the system: version, registry and the 9x
-// password library.
-class Win32CloseQuery : public CloseQuerySystem {
- public:
-  explicit Win32CloseQuery(HWND form) : form_(form) {}
-  ~Win32CloseQuery() override {
-    if (key_) RegCloseKey(key_);
-    if (library_) FreeLibrary(library_);
-  }
-
-  std::optional<std::uint32_t> PlatformId() override {
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof(version);  // 148 bytes
-    if (!GetVersionExA(&version)) return std::nullopt;
-    return version.dwPlatformId;
-  }
-  bool OpenDesktopKey() override {
-    return RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\desktop", 0, KEY_QUERY_VALUE, &key_) ==
-           ERROR_SUCCESS;
-  }
-  std::optional<std::uint32_t> ReadUsePassword() override {
-    DWORD type = 0, value = 0, size = sizeof(value);
-    if (RegQueryValueExA(key_, "ScreenSaveUsePassword", nullptr, &type,
-                         reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof(value)) {
-      return std::nullopt;
-    }
-    return value;
-  }
-  void CloseDesktopKey() override {
-    RegCloseKey(key_);
-    key_ = nullptr;
-  }
-  bool LoadPasswordLibrary() override {
-    library_ = LoadLibraryA((GetSystemDir() + "PASSWORD.CPL").c_str());
-    return library_ != nullptr;
-  }
-  bool HasVerifyExport() override {
-    verify_ = reinterpret_cast<VerifyFunction>(
-        reinterpret_cast<void*>(GetProcAddress(library_, "VerifyScreenSavePwd")));
-    return verify_ != nullptr;
-  }
-  bool VerifyPassword() override { return verify_(form_) != FALSE; }
-  void FreePasswordLibrary() override {
-    FreeLibrary(library_);
-    library_ = nullptr;
-  }
-  void ShowCursor(bool show) override { ::ShowCursor(show ? TRUE : FALSE); }
-
- private:
-  using VerifyFunction = BOOL(WINAPI*)(HWND);
-  HWND form_;
-  HKEY key_ = nullptr;
-  HMODULE library_ = nullptr;
-  VerifyFunction verify_ = nullptr;
-};
 
 }  // namespace
 
