@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace Ostrel {
 
@@ -154,6 +155,22 @@ void HuffmanLookup::build(const HuffmanSpec& spec) {
 }
 
 void BitReader::fill() {
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Whole bytes at once while the next eight hold no 0xFF.
+    if (count <= 56 && source_->buffered() >= 8) {
+        std::uint64_t next;
+        std::memcpy(&next, source_->cursor(), 8);
+        const std::uint64_t inverted = ~next;
+        if (((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) == 0) {
+            const int taken = (64 - count) / 8;
+            const int total = count + 8 * taken;
+            bits = (bits | (__builtin_bswap64(next) >> count)) & (~0ull << (64 - total));
+            count = total;
+            source_->skipBuffered(static_cast<std::size_t>(taken));
+            return;
+        }
+    }
+#endif
     while (count <= 56) {
         if (source_->buffered() == 0 && !source_->refill()) return;  // the data has ended
         const std::uint8_t byte = *source_->cursor();

@@ -173,24 +173,40 @@ void idctBlock(const std::int16_t* c, const std::int32_t* q, std::uint8_t* sampl
         return;
     }
 
+    // Rows 4..7 all zero (common): their half of pass 1 is zero as well.
+    const V lowerRows = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(rows + 4), _mm_loadu_si128(rows + 5)),
+                                     _mm_or_si128(_mm_loadu_si128(rows + 6), _mm_loadu_si128(rows + 7)));
+    const bool lowerZero = _mm_movemask_epi8(_mm_cmpeq_epi8(lowerRows, _mm_setzero_si128())) == 0xFFFF;
+    const int dequantRows = lowerZero ? 4 : 8;
+
     // Dequantise: p[r][0..3] in lo[r], p[r][4..7] in hi[r].
     V lo[8];
     V hi[8];
-    for (int r = 0; r < 8; ++r) {
+    for (int r = 0; r < dequantRows; ++r) {
         const V row = _mm_loadu_si128(rows + r);
         lo[r] = mulCoefficient(_mm_unpacklo_epi16(row, row), _mm_loadu_si128(reinterpret_cast<const V*>(q + 8 * r)));
         hi[r] = mulCoefficient(_mm_unpackhi_epi16(row, row), _mm_loadu_si128(reinterpret_cast<const V*>(q + 8 * r + 4)));
     }
     // Columns as vectors: top[j] holds rows 0..3 of column j, bottom[j] rows 4..7.
     V top[8] = {lo[0], lo[1], lo[2], lo[3], hi[0], hi[1], hi[2], hi[3]};
-    V bottom[8] = {lo[4], lo[5], lo[6], lo[7], hi[4], hi[5], hi[6], hi[7]};
+    V bottom[8];
+    if (!lowerZero) {
+        for (int i = 0; i < 4; ++i) {
+            bottom[i] = lo[4 + i];
+            bottom[4 + i] = hi[4 + i];
+        }
+    }
     transpose4(top[0], top[1], top[2], top[3]);
     transpose4(top[4], top[5], top[6], top[7]);
-    transpose4(bottom[0], bottom[1], bottom[2], bottom[3]);
-    transpose4(bottom[4], bottom[5], bottom[6], bottom[7]);
     // Pass 1 over the rows, four rows at a time.
     butterflyV(top);
-    butterflyV(bottom);
+    if (lowerZero) {
+        for (V& v : bottom) v = _mm_setzero_si128();
+    } else {
+        transpose4(bottom[0], bottom[1], bottom[2], bottom[3]);
+        transpose4(bottom[4], bottom[5], bottom[6], bottom[7]);
+        butterflyV(bottom);
+    }
     // Back to rows as vectors: left[i] holds columns 0..3 of row i, right[i] 4..7.
     V left[8] = {top[0], top[1], top[2], top[3], bottom[0], bottom[1], bottom[2], bottom[3]};
     V right[8] = {top[4], top[5], top[6], top[7], bottom[4], bottom[5], bottom[6], bottom[7]};

@@ -189,11 +189,11 @@ TEST(Tables, VectorIdctMatchesTheRowColumnFormEvenOnHostileInput) {
     for (int round = 0; round < 20000; ++round) {
         std::array<std::int16_t, 64> c{};
         std::array<std::int32_t, 64> q{};
-        const int kind = round % 4;  // sparse, dense small, dense huge, DC only
+        const int kind = round % 5;  // sparse, dense small, dense huge, DC only, upper rows only
         for (std::size_t i = 0; i < 64; ++i) {
             const unsigned quant = kind == 2 ? next() % 65536 : 1 + next() % 255;
             q[i] = static_cast<std::int32_t>(quant) * Ostrel::aanScale[i];
-            if (kind == 3 && i > 0) continue;
+            if ((kind == 3 && i > 0) || (kind == 4 && i >= 32)) continue;
             if (kind == 0 && next() % 8 != 0) continue;
             c[i] = static_cast<std::int16_t>(kind == 2 ? next() % 65536 : next() % 512 - 256);
         }
