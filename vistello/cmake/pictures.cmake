@@ -36,7 +36,7 @@ if(WIN32)
   add_custom_target(vistello_picture_fixtures DEPENDS ${picture_fixtures}/quad.bmp)
 
   saver_wine_test(vistello_pictures_wine_test
-    SOURCES win32/tests/PictureLoaderWineTest.cpp
+    SOURCES win32/tests/PictureLoaderWineTest.cpp win32/tests/WicFrameDecodeWineTest.cpp
     LIBS vistello_pictures_win32)
   add_dependencies(vistello_pictures_wine_test vistello_picture_fixtures)
 endif()

@@ -10,24 +10,13 @@
 #include <vector>
 
 #include "PictureResample.h"
+#include "WicFrameDecode.h"
 
 namespace vistello {
+
+const IID IID_WicSourceTransform = {0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
+
 namespace {
-
-// The decoder's scale-while-decoding interface; the mingw-w64 headers do not
-// declare it.
-const IID kIID_IWICBitmapSourceTransform = {
-    0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
-
-struct ISourceTransform : public IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height,
-                                               WICPixelFormatGUID* format, WICBitmapTransformOptions transform,
-                                               UINT stride, UINT bufferSize, BYTE* buffer) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetClosestSize(UINT* width, UINT* height) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetClosestPixelFormat(WICPixelFormatGUID* format) = 0;
-  virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform,
-                                                         BOOL* supported) = 0;
-};
 
 // Releases a COM pointer when it goes out of scope.
 template <class T>
@@ -99,8 +88,8 @@ int BytesPerPixel(const WICPixelFormatGUID& format, bool& alpha) {
 bool DecodeScaled(IWICBitmapFrameDecode* frame, UINT w0, UINT h0, TPictureSize target, TColor background,
                   TPictureBitmap& bitmap, TPictureSize& decoded, bool& failed) {
   failed = false;
-  ComRef<ISourceTransform> transform;
-  if (FAILED(frame->QueryInterface(kIID_IWICBitmapSourceTransform, transform.PutVoid())) || !transform.Get())
+  ComRef<IWicSourceTransform> transform;
+  if (FAILED(frame->QueryInterface(IID_WicSourceTransform, transform.PutVoid())) || !transform.Get())
     return false;
   const UINT tw = static_cast<UINT>(target.Width), th = static_cast<UINT>(target.Height);
   for (UINT d : {8u, 4u, 2u}) {
@@ -178,6 +167,18 @@ BITMAPINFO DibInfo(const TPictureBitmap& bitmap) {
 
 }  // namespace
 
+bool DecodeWicFrame(IWICBitmapFrameDecode* frame, TPictureSize natural, TPictureSize target, TColor background,
+                    TPictureBitmap& bitmap, TPictureSize& decoded) {
+  const UINT w0 = static_cast<UINT>(natural.Width), h0 = static_cast<UINT>(natural.Height);
+  decoded = natural;
+  if (target.Width > 0 && target.Height > 0 && target.Width < natural.Width && target.Height < natural.Height) {
+    bool failed = false;
+    if (DecodeScaled(frame, w0, h0, target, background, bitmap, decoded, failed)) return !failed;
+  }
+  if (static_cast<std::size_t>(target.Width) * h0 * 6 > kMaxMiddleBytes) return false;
+  return DecodeFull(frame, w0, h0, target, background, bitmap);
+}
+
 TWicPictureLoader::TWicPictureLoader(TColor background) : background_(background) {
   const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   com_initialized_ = SUCCEEDED(hr);  // S_FALSE also needs its CoUninitialize
@@ -219,15 +220,8 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
     if (static_cast<long long>(target.Width) * target.Height > MaxPixels) return false;
 
     TPictureBitmap bitmap;
-    TPictureSize decoded = natural;
-    bool scaled = false, failed = false;
-    if (target.Width > 0 && target.Height > 0 && target.Width < natural.Width && target.Height < natural.Height)
-      scaled = DecodeScaled(frame.Get(), w0, h0, target, background_, bitmap, decoded, failed);
-    if (failed) return false;
-    if (!scaled) {
-      if (static_cast<std::size_t>(target.Width) * h0 * 6 > kMaxMiddleBytes) return false;
-      if (!DecodeFull(frame.Get(), w0, h0, target, background_, bitmap)) return false;
-    }
+    TPictureSize decoded;
+    if (!DecodeWicFrame(frame.Get(), natural, target, background_, bitmap, decoded)) return false;
     out.Natural = natural;
     out.Bitmap = std::move(bitmap);
     last_decode_size_ = decoded;
