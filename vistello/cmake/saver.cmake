@@ -59,3 +59,9 @@ if(WIN32)
     LIBS vistello_saver vistello_miscutils advapi32)
   target_include_directories(vistello_close_query_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
 endif()
+
+saver_fuzz_target(vistello_dispatch_fuzz
+  SOURCES tests/fuzz/DispatchFuzz.cpp
+  LIBS vistello_saver
+  CORPUS tests/fuzz/corpus-dispatch
+  SECONDS 20)
