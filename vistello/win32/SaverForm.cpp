@@ -5,7 +5,6 @@
 
 #include "CloseQueryWin32.h"
 #include "FindFileLister.h"
-#include "MiscUtils.h"
 #include "PictureList.h"
 #include "WicPictureLoader.h"
 
