@@ -8,6 +8,7 @@
 //   settext ID TEXT              sets a control's text
 //   select INDEX                 selects a line of the directory list (-1: none)
 //   setcheck INDEX 0|1           sets a line's check box
+//   dblclick INDEX               double-clicks a line's text
 //   browse PATH                  picks PATH ("C:\\dir\\sub") in the directory browser
 //   cancel-browse                cancels the directory browser
 //   message                      "ok TEXT" of the message box shown, which is closed
@@ -284,6 +285,22 @@ std::string Run(const std::string& line) {
     const int index = std::stoi(rest);
     SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (index >= 0) SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    return "ok";
+  }
+  if (command == "dblclick") {
+    // A double click on the line's text, as the mouse would give it.
+    const int index = std::stoi(rest);
+    HWND list = Item(idLstDirectories);
+    Remote remote(list, sizeof(RECT));
+    RECT rect{LVIR_LABEL, 0, 0, 0};
+    remote.Write(0, &rect, sizeof rect);
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote.At(0)));
+    remote.Read(0, &rect, sizeof rect);
+    const LPARAM at = MAKELPARAM(rect.left + 4, (rect.top + rect.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
     return "ok";
   }
   if (command == "setcheck") {

@@ -153,6 +153,64 @@ class OptionsDialog(SaverTestCase):
             "\r\n[Directories]\r\nC:\\WINDOWS\\SYSTEM32\\=0\r\nC:\\windows\\=1\r\nC:\\users\\=1\r\n"
             % self.screen_width))
 
+    def virtual_store_ini(self):
+        users = [u for u in glob.glob(os.path.join(self.s.prefix, "drive_c", "users", "*"))
+                 if os.path.basename(u).lower() != "public"]
+        self.assertEqual(len(users), 1, users)
+        return os.path.join(users[0], "AppData", "Local", "VirtualStore", "windows", "Vistello.ini")
+
+    def test_refused_write_goes_to_the_virtual_store_copy(self):
+        # A folder in the file's place makes the Windows directory's copy
+        # unwritable, as it is for a standard user.
+        if os.path.exists(self.ini):
+            os.remove(self.ini)
+        os.makedirs(self.ini)
+        try:
+            self.open_dialog()
+            self.do("click %d" % ID_ADD)
+            self.do("browse C:\\windows")
+            self.do("click %d" % ID_OK)
+            self.do("wait-gone")
+            self.assertEqual(self.proc.wait(20), 0)
+            with open(self.virtual_store_ini(), "rb") as f:
+                saved = f.read().decode("latin-1")
+            self.assertIn("\r\n[Directories]\r\nC:\\windows\\=1\r\n", saved)
+            # The next start reads that copy.
+            self.open_dialog()
+            self.assertEqual(self.state()["lines"], [["C:\\windows\\", True]])
+            self.do("click %d" % ID_CANCEL)
+        finally:
+            os.rmdir(self.ini)
+
+    def test_save_error_keeps_the_dialog_open(self):
+        self.write_ini(STORED)
+        self.open_dialog()
+        # Nowhere to write: both places are taken by folders.
+        os.remove(self.ini)
+        os.makedirs(self.ini)
+        store = self.virtual_store_ini()
+        os.makedirs(store)
+        try:
+            self.do("click %d" % ID_OK)
+            self.assertEqual(self.do("message"), "Unable to write to Vistello.ini")
+            self.assertEqual(len(self.state()["lines"]), 3)  # still open
+            self.do("click %d" % ID_CANCEL)
+            self.assertEqual(self.proc.wait(20), 0)
+        finally:
+            os.rmdir(self.ini)
+            os.rmdir(store)
+
+    def test_double_click_inverts_the_line(self):
+        self.write_ini(STORED)
+        self.open_dialog()
+        self.do("dblclick 2")
+        wait_until(lambda: self.state()["lines"][2][1], 10, what="the line to be checked")
+        self.do("dblclick 1")
+        wait_until(lambda: not self.state()["lines"][1][1], 10, what="the line to be unchecked")
+        self.assertFalse(self.state()["lines"][0][1])
+        self.do("click %d" % ID_CANCEL)
+        self.assertEqual(self.proc.wait(20), 0)
+
     def test_cancel_writes_nothing(self):
         self.write_ini(STORED)
         before = os.stat(self.ini).st_mtime_ns
