@@ -1,6 +1,8 @@
 // The engine's window into the running show. The engine itself never calls the
 // platform: the saver implements this on top of its show window, tests with
-// fakes. One host serves one document (CPuzzle::SetHost).
+// fakes. One host serves one document (CPuzzle::SetHost). The engine calls it
+// only from Cut, ScatterPieces, Assemble and the group operations, never while
+// pieces are destroyed, so a host may go before the document does.
 #pragma once
 
 namespace puzzle {

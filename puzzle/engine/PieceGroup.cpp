@@ -24,11 +24,11 @@ CPieceGroup::CPieceGroup(CPuzzle& owner, std::unique_ptr<CPiece> piece) : m_pOwn
 }
 
 CPieceGroup::~CPieceGroup() {
-    // A group that goes while it owns the refine timer takes the timer with it.
-    if (g_pRefineGroup == this) {
-        if (m_pOwner->m_pHost != nullptr) m_pOwner->m_pHost->KillRefineTimer();
-        g_pRefineGroup = nullptr;
-    }
+    // A group that goes while it owns the refine timer (a turn cut short by
+    // the user) must not be called by a late tick. The host is not asked to
+    // kill the timer here: at shutdown it may already be gone, and a tick
+    // that finds no group does nothing.
+    if (g_pRefineGroup == this) g_pRefineGroup = nullptr;
 }
 
 void CPieceGroup::Scatter(const Rect& bounds) {
