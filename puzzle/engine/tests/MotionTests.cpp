@@ -409,3 +409,37 @@ TEST_F(Frames, AssembledFrameShowsThePictureAtTheDisplayScale) {
 
 }  // namespace
 }  // namespace puzzle
+
+namespace puzzle {
+namespace {
+
+// Pictures far from the usual shapes go through a whole cycle without harm:
+// pieces of no height, scales in the thousands, a window of one pixel.
+TEST(Extremes, TinyAndStretchedPicturesRunAWholeCycle) {
+    struct Case {
+        int pw, ph, cw, ch;
+    };
+    for (const Case c : {Case{1, 1, 640, 480}, Case{3, 2, 640, 480}, Case{1, 500, 640, 480}, Case{700, 1, 640, 480},
+                         Case{64, 48, 1, 1}, Case{64, 48, 0, 0}}) {
+        testing::FakeHost host;
+        host.width = c.cw;
+        host.height = c.ch;
+        CPuzzle doc;
+        host.doc = &doc;
+        doc.SetHost(&host);
+        testing::LoadSyntheticPicture(doc, c.pw, c.ph);
+        OwnedSurface frame(c.cw, c.ch);
+        host.onRedraw = [&] { doc.DrawPieces(frame.View(), c.cw, c.ch); };
+        SeedRandom(static_cast<std::uint32_t>(c.pw * 1000 + c.ph));
+        doc.Cut();
+        doc.DrawPieces(frame.View(), c.cw, c.ch);
+        doc.Assemble();
+        for (auto& g : doc.m_groups) {
+            EXPECT_EQ(g->FirstPiece().m_nAngle, 0);
+            EXPECT_EQ(g->FirstPiece().m_ptOffset, (Point{0, 0}));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace puzzle
