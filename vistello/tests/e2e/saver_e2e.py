@@ -106,6 +106,19 @@ class SlideshowTest(SaverTestCase):
         self.assertGreater(inside, 30, "caption of %s not in its place" % name)
         self.assertEqual(shot.count(is_font), inside, "caption pixels elsewhere (%s)" % name)
 
+    def timed_screenshot(self):
+        before = time.monotonic()
+        shot = self.s.screenshot()
+        return shot, (before, time.monotonic())
+
+    def assert_travel(self, pixels, first, second, per_second):
+        """Distance moved between two timed screenshots at a rate, allowing for
+        the time a screenshot takes and for a busy machine's late timer ticks."""
+        shortest = second[0] - first[1]
+        longest = second[1] - first[0]
+        self.assertGreaterEqual(pixels, 0.5 * per_second * shortest)
+        self.assertLessEqual(pixels, per_second * longest + 3)
+
     def assert_background(self, shot, picture_pixels):
         bg = shot.count(lambda p: p == BACKGROUND)
         self.assertGreater(bg, shot.width * shot.height - picture_pixels - 40000)
@@ -117,9 +130,9 @@ class SlideshowTest(SaverTestCase):
         self.write_ini(folder, style=0, placement=0)
         proc, win = self.start_saver("/s")
         self.assertEqual(self.s.geometry(win), (0, 0, self.width, self.height))
-        first = self.s.screenshot()
+        first, t1 = self.timed_screenshot()
         time.sleep(1.5)
-        second = self.s.screenshot()
+        second, t2 = self.timed_screenshot()
         self.save_screenshot(second, "bouncing.png")
         boxes = []
         for shot in (first, second):
@@ -132,8 +145,7 @@ class SlideshowTest(SaverTestCase):
             self.assert_background(shot, count)
             self.assert_caption(shot, top=False, align="center", name="bouncing")
         dx, dy = boxes[1][0] - boxes[0][0], boxes[1][1] - boxes[0][1]
-        self.assertGreaterEqual(dx, 10)   # 20 px a second right and down from the centre
-        self.assertLessEqual(dx, 50)
+        self.assert_travel(dx, t1, t2, 20)  # 20 px a second right and down from the centre
         self.assertLessEqual(abs(dx - dy), 3)
         self.s.key("space")
         self.assertEqual(proc.wait(10), 0)
@@ -220,21 +232,20 @@ class SlideshowTest(SaverTestCase):
         self.assert_caption(shot, top=False, align="any", name="collage, full path")
 
     def test_parading_crosses_from_the_left(self):
-        folder = self.pictures("parading", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        folder = self.pictures("parading", ("crimson.bmp", CRIMSON, 400, PICTURE_H))
         self.write_ini(folder, style=3, placement=3)
         proc, win = self.start_saver("/s")
         time.sleep(2)  # the picture comes in from beyond the left edge at 40 px a second
-        first = self.s.screenshot()
+        first, t1 = self.timed_screenshot()
         time.sleep(1)
-        second = self.s.screenshot()
+        second, t2 = self.timed_screenshot()
         self.save_screenshot(second, "parading.png")
         a, b = bounding_box(first, CRIMSON), bounding_box(second, CRIMSON)
         self.assertIsNotNone(a)
         self.assertIsNotNone(b)
         self.assertEqual(a[0], 0)                 # still entering at the left edge
         self.assertEqual((a[1], a[3]), (b[1], b[3]))  # same height
-        self.assertGreaterEqual(b[2] - a[2], 25)  # about 40 px a second to the right
-        self.assertLessEqual(b[2] - a[2], 60)
+        self.assert_travel(b[2] - a[2], t1, t2, 40)  # 40 px a second to the right
         self.assertEqual(b[4], (b[2] - b[0]) * (b[3] - b[1]))  # no columns left behind
         self.assert_caption(second, top=True, align="center", name="parading")
 
