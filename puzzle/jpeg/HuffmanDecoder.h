@@ -18,7 +18,7 @@ struct HuffmanSpec {
 
 // Decoding tables built from one HuffmanSpec (canonical code assignment).
 struct HuffmanLookup {
-    static constexpr int kLookaheadBits = 9;
+    static constexpr int kLookaheadBits = 10;
     static constexpr int kLookaheadSize = 1 << kLookaheadBits;
 
     std::array<std::uint8_t, 256> symbols{};
