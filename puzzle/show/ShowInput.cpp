@@ -38,10 +38,12 @@ bool IsEndingInput(const QueuedMessage& m, MouseReference& ref) {
 }
 
 bool EndRequests::Request() {
+    if (m_ending) return false;
     if (m_cycleRunning) {
         m_pending = true;
         return false;
     }
+    m_ending = true;
     return true;
 }
 

@@ -73,13 +73,19 @@ class EndRequests {
 public:
     void SetCycleRunning(bool running) { m_cycleRunning = running; }
     bool CycleRunning() const { return m_cycleRunning; }
-    // Returns true when the caller must end the saver itself (no cycle runs).
+    // Returns true when the caller must end the saver itself: no cycle runs
+    // and the saver is not already ending. Destroying the window deactivates
+    // it, which asks again; that request must change nothing.
     bool Request();
     bool Pending() const { return m_pending; }
+    // The saver is being ended (the main window is being destroyed).
+    void MarkEnding() { m_ending = true; }
+    bool Ending() const { return m_ending; }
 
 private:
     bool m_cycleRunning = false;
     bool m_pending = false;
+    bool m_ending = false;
 };
 
 // The show's bounded poll: at most 16 messages per call. In preview mode every

@@ -43,7 +43,10 @@ void ShowSequence::RunShowCycle(unsigned timerId) {
     } catch (const EndSignal&) {
         ended = true;
     }
-    if (ended) m_host.DestroyMainWindow();
+    if (ended) {
+        m_requests.MarkEnding();
+        m_host.DestroyMainWindow();
+    }
 }
 
 void ShowSequence::RunSteps() {

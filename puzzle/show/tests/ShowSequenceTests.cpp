@@ -175,6 +175,8 @@ TEST(PumpInput, EndRequestFromAWindowHandlerUnwindsAtThePoll) {
     EndRequests idle;
     EXPECT_TRUE(idle.Request());  // no cycle: the caller ends the saver itself
     EXPECT_FALSE(idle.Pending());
+    // Destroying the window deactivates it, which asks again: only the first request acts.
+    EXPECT_FALSE(idle.Request());
 }
 
 // ---------------------------------------------------------------- the waits
@@ -329,6 +331,9 @@ TEST_F(CycleFixture, HandlerEndRequestDuringTheCycleIsHeldForThePoll) {
     seq.RunShowCycle(kShowTimerId);
     EXPECT_EQ(host.calls.back(), "Destroy");
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "Picture"), 0);
+    // The deactivation that the destruction causes must not destroy again.
+    EXPECT_TRUE(requests.Ending());
+    EXPECT_FALSE(requests.Request());
 }
 
 TEST_F(CycleFixture, OtherErrorsReleaseTheContextsAndLeaveTheTimerOff) {
