@@ -23,7 +23,7 @@ saver_native_test(vistello_pictures_test
 if(WIN32)
   add_library(vistello_pictures_win32 STATIC win32/FindFileLister.cpp win32/WicPictureLoader.cpp)
   target_include_directories(vistello_pictures_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win32)
-  target_link_libraries(vistello_pictures_win32 PUBLIC vistello_pictures windowscodecs ole32 uuid gdi32)
+  target_link_libraries(vistello_pictures_win32 PUBLIC vistello_pictures windowscodecs ole32 uuid)
   saver_warnings(vistello_pictures_win32)
 
   # Picture files for the loader tests, made with ImageMagick at build time.

@@ -154,17 +154,6 @@ bool DecodeFull(IWICBitmapFrameDecode* frame, UINT w0, UINT h0, TPictureSize tar
   return true;
 }
 
-BITMAPINFO DibInfo(const TPictureBitmap& bitmap) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bitmap.Width;
-  info.bmiHeader.biHeight = -bitmap.Height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
-
 }  // namespace
 
 bool DecodeWicFrame(IWICBitmapFrameDecode* frame, TPictureSize natural, TPictureSize target, TColor background,
@@ -229,29 +218,6 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
   } catch (const std::bad_alloc&) {
     return false;
   }
-}
-
-void DrawPictureBitmap(HDC dc, int x, int y, const TPictureBitmap& bitmap) {
-  if (bitmap.Pixels.empty()) return;
-  const BITMAPINFO info = DibInfo(bitmap);
-  StretchDIBits(dc, x, y, bitmap.Width, bitmap.Height, 0, 0, bitmap.Width, bitmap.Height, bitmap.Pixels.data(),
-                &info, DIB_RGB_COLORS, SRCCOPY);
-}
-
-void StretchPictureBitmap(HDC dc, int left, int top, int right, int bottom, const TPictureBitmap& bitmap) {
-  if (bitmap.Pixels.empty() || right <= left || bottom <= top) return;
-  if (right - left == bitmap.Width && bottom - top == bitmap.Height) {
-    DrawPictureBitmap(dc, left, top, bitmap);
-    return;
-  }
-  const BITMAPINFO info = DibInfo(bitmap);
-  const int oldMode = SetStretchBltMode(dc, HALFTONE);
-  POINT oldOrigin;
-  SetBrushOrgEx(dc, 0, 0, &oldOrigin);
-  StretchDIBits(dc, left, top, right - left, bottom - top, 0, 0, bitmap.Width, bitmap.Height, bitmap.Pixels.data(),
-                &info, DIB_RGB_COLORS, SRCCOPY);
-  SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
-  if (oldMode) SetStretchBltMode(dc, oldMode);
 }
 
 }  // namespace vistello

@@ -8,9 +8,6 @@
 //
 // Transparent pixels (GIF) are laid over the background colour, so the
 // picture looks as it would drawn over the saver's background.
-//
-// DrawPictureBitmap / StretchPictureBitmap put a TPictureBitmap on a device
-// context (a 32-bit top-down DIB).
 #pragma once
 #include <windows.h>
 
@@ -45,11 +42,5 @@ class TWicPictureLoader : public TPictureLoader {
   TColor background_;
   TPictureSize last_decode_size_;
 };
-
-// Draws the bitmap 1:1 with its top-left corner at (x, y).
-void DrawPictureBitmap(HDC dc, int x, int y, const TPictureBitmap& bitmap);
-// Draws the bitmap scaled into (left, top, right, bottom), right and bottom
-// exclusive, with the system's smoothing stretch mode.
-void StretchPictureBitmap(HDC dc, int left, int top, int right, int bottom, const TPictureBitmap& bitmap);
 
 }  // namespace vistello
