@@ -264,6 +264,12 @@ class PreviewAndPassword(SaverTestCase):
         self.assertEqual(proc.wait_line(r"^child-exit=(\w+)$", timeout=20).group(1), "0")
         self.assertEqual(proc.wait(20), 0)
 
+    def test_preview_of_a_window_that_does_not_exist_ends(self):
+        start = time.monotonic()
+        status, _, _ = self.s.run(self.s.build_path("vistello", "vistello.scr"), "/p", "123456", timeout=30)
+        self.assertEqual(status, 0)
+        self.assertLess(time.monotonic() - start, 15)
+
     def test_password_change_ends_at_once_on_the_nt_family(self):
         start = time.monotonic()
         status, _, _ = self.s.run(self.s.build_path("vistello", "vistello.scr"), "/a", "0", timeout=30)
