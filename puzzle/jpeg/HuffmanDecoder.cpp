@@ -67,14 +67,19 @@ inline int receiveExtend(BitReader& r, int s) {
     return extend(value, s);
 }
 
-// One 8x8 block into zeroed natural-order coefficients.
-inline void decodeBlock(BitReader& r, std::int16_t* out, const HuffmanLookup& dc, const HuffmanLookup& ac,
-                        std::int16_t& predictor) {
+// coefficient * dequant with 32-bit wrap-around.
+inline std::int32_t dequantise(int coefficient, std::int32_t dequant) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(coefficient) * static_cast<std::uint32_t>(dequant));
+}
+
+// One 8x8 block into zeroed natural-order coefficients, dequantised.
+inline void decodeBlock(BitReader& r, std::int32_t* out, const HuffmanLookup& dc, const HuffmanLookup& ac,
+                        std::int16_t& predictor, const std::int32_t* q) {
     const int s = decodeSymbol(r, dc) & 0x0F;
     const int diff = s != 0 ? receiveExtend(r, s) : 0;
     // The predictor is a 16-bit quantity and wraps.
     predictor = static_cast<std::int16_t>(static_cast<std::uint16_t>(predictor) + static_cast<std::uint16_t>(diff));
-    out[0] = predictor;
+    out[0] = dequantise(predictor, q[0]);
 
     int k = 1;
     for (;;) {
@@ -85,7 +90,8 @@ inline void decodeBlock(BitReader& r, std::int16_t* out, const HuffmanLookup& dc
                 consume(r, entry & 0xFF);
                 k += (entry >> 8) & 0xFF;
                 if (k > 63) return;
-                out[kZigZag[k]] = static_cast<std::int16_t>(entry >> 16);
+                const std::size_t at = kZigZag[static_cast<std::size_t>(k)];
+                out[at] = dequantise(static_cast<std::int16_t>(entry >> 16), q[at]);
                 if (k >= 63) return;
                 ++k;
                 continue;
@@ -97,7 +103,8 @@ inline void decodeBlock(BitReader& r, std::int16_t* out, const HuffmanLookup& dc
             k += rs >> 4;
             const int value = receiveExtend(r, size);
             if (k > 63) return;
-            out[kZigZag[k]] = static_cast<std::int16_t>(value);
+            const std::size_t at = kZigZag[static_cast<std::size_t>(k)];
+            out[at] = dequantise(static_cast<std::int16_t>(value), q[at]);
             if (k >= 63) return;
             ++k;
         } else if (rs == 0xF0 && k < 48) {
@@ -251,7 +258,7 @@ InterleavedScanDecoder::InterleavedScanDecoder(int coefficientsPerMcu, int mcusP
     for (int i = 0; i < componentCount; ++i) {
         const ScanComponent& c = components[i];
         if (c.dcTable < 0 || c.dcTable > 3 || c.acTable < 0 || c.acTable > 3 || c.predictorSlot < 0 ||
-            c.predictorSlot > 3)
+            c.predictorSlot > 3 || c.dequant == nullptr)
             throw Error();
         components_[static_cast<std::size_t>(i)] = c;
         lookupFor(dcLookups_[static_cast<std::size_t>(c.dcTable)], slots.dc[static_cast<std::size_t>(c.dcTable)]);
@@ -259,13 +266,14 @@ InterleavedScanDecoder::InterleavedScanDecoder(int coefficientsPerMcu, int mcusP
     }
 }
 
-void InterleavedScanDecoder::decodeMcuRow(std::int16_t* coefficients) {
+void InterleavedScanDecoder::decodeMcuRow(std::int32_t* coefficients) {
     struct Plan {
         int offset;
         int blocks;
         const HuffmanLookup* dc;
         const HuffmanLookup* ac;
         std::int16_t* predictor;
+        const std::int32_t* dequant;
     };
     std::array<Plan, 4> plan{};
     for (int i = 0; i < componentCount_; ++i) {
@@ -273,15 +281,16 @@ void InterleavedScanDecoder::decodeMcuRow(std::int16_t* coefficients) {
         plan[static_cast<std::size_t>(i)] = {c.coefficientOffset, c.blocksPerMcu,
                                              dcLookups_[static_cast<std::size_t>(c.dcTable)].get(),
                                              acLookups_[static_cast<std::size_t>(c.acTable)].get(),
-                                             &predictors_[static_cast<std::size_t>(c.predictorSlot)]};
+                                             &predictors_[static_cast<std::size_t>(c.predictorSlot)], c.dequant};
     }
     BitReader r = reader_;
     for (int m = 0; m < mcusPerRow_; ++m) {
         restartCheck(r);
-        std::int16_t* mcu = coefficients + static_cast<std::ptrdiff_t>(m) * coefficientsPerMcu_;
+        std::int32_t* mcu = coefficients + static_cast<std::ptrdiff_t>(m) * coefficientsPerMcu_;
         for (int i = 0; i < componentCount_; ++i) {
             const Plan& p = plan[static_cast<std::size_t>(i)];
-            for (int b = 0; b < p.blocks; ++b) decodeBlock(r, mcu + p.offset + 64 * b, *p.dc, *p.ac, *p.predictor);
+            for (int b = 0; b < p.blocks; ++b)
+                decodeBlock(r, mcu + p.offset + 64 * b, *p.dc, *p.ac, *p.predictor, p.dequant);
         }
     }
     reader_ = r;
@@ -289,16 +298,17 @@ void InterleavedScanDecoder::decodeMcuRow(std::int16_t* coefficients) {
 
 SingleComponentScanDecoder::SingleComponentScanDecoder(int coefficientsPerMcu, int widthInBlocks,
                                                        int heightInBlocks, int coefficientOffset, int h, int v,
-                                                       int dcTable, int acTable, const HuffmanSlots& slots,
-                                                       ByteSource& source, std::uint16_t restartInterval)
+                                                       int dcTable, int acTable, const std::int32_t* dequant,
+                                                       const HuffmanSlots& slots, ByteSource& source,
+                                                       std::uint16_t restartInterval)
     : EntropyDecoder(source, restartInterval), coefficientsPerMcu_(coefficientsPerMcu), widthInBlocks_(widthInBlocks),
-      blockRowsLeft_(heightInBlocks), coefficientOffset_(coefficientOffset), h_(h), v_(v) {
-    if (dcTable < 0 || dcTable > 3 || acTable < 0 || acTable > 3 || h < 1 || v < 1) throw Error();
+      blockRowsLeft_(heightInBlocks), coefficientOffset_(coefficientOffset), h_(h), v_(v), dequant_(dequant) {
+    if (dcTable < 0 || dcTable > 3 || acTable < 0 || acTable > 3 || h < 1 || v < 1 || dequant == nullptr) throw Error();
     lookupFor(dcLookup_, slots.dc[static_cast<std::size_t>(dcTable)]);
     lookupFor(acLookup_, slots.ac[static_cast<std::size_t>(acTable)]);
 }
 
-void SingleComponentScanDecoder::decodeMcuRow(std::int16_t* coefficients) {
+void SingleComponentScanDecoder::decodeMcuRow(std::int32_t* coefficients) {
     const int rows = std::min(v_, blockRowsLeft_);
     blockRowsLeft_ -= rows;
     BitReader r = reader_;
@@ -306,9 +316,9 @@ void SingleComponentScanDecoder::decodeMcuRow(std::int16_t* coefficients) {
         for (int column = 0; column < widthInBlocks_; ++column) {
             restartCheck(r);
             const int mcu = column / h_;
-            std::int16_t* block = coefficients + static_cast<std::ptrdiff_t>(mcu) * coefficientsPerMcu_ +
+            std::int32_t* block = coefficients + static_cast<std::ptrdiff_t>(mcu) * coefficientsPerMcu_ +
                                   coefficientOffset_ + 64 * (row * h_ + column % h_);
-            decodeBlock(r, block, *dcLookup_, *acLookup_, predictor_);
+            decodeBlock(r, block, *dcLookup_, *acLookup_, predictor_, dequant_);
         }
     }
     reader_ = r;

@@ -59,13 +59,15 @@ private:
     ByteSource* source_;
 };
 
-// Where one scan component's blocks lie inside an MCU.
+// Where one scan component's blocks lie inside an MCU, and its prescaled
+// dequantisation table (natural order).
 struct ScanComponent {
     int coefficientOffset = 0;  // firstBlock * 64
     int blocksPerMcu = 0;
     int predictorSlot = 0;
     int dcTable = 0;
     int acTable = 0;
+    const std::int32_t* dequant = nullptr;
 };
 
 // The table slots of the decoder, as the scan decoders see them (null = empty).
@@ -81,8 +83,10 @@ public:
     EntropyDecoder(const EntropyDecoder&) = delete;
     EntropyDecoder& operator=(const EntropyDecoder&) = delete;
 
-    // Decodes the next MCU row into the (zeroed) coefficient buffer.
-    virtual void decodeMcuRow(std::int16_t* coefficients) = 0;
+    // Decodes the next MCU row into the (zeroed) coefficient buffer. Each
+    // coefficient (a signed 16-bit value) is stored already multiplied by its
+    // dequantisation entry, as the 32-bit product with wrap-around.
+    virtual void decodeMcuRow(std::int32_t* coefficients) = 0;
     virtual void resetPredictors() = 0;
 
 protected:
@@ -108,7 +112,7 @@ public:
     InterleavedScanDecoder(int coefficientsPerMcu, int mcusPerRow, int componentCount,
                            const ScanComponent* components, const HuffmanSlots& slots, ByteSource& source,
                            std::uint16_t restartInterval);
-    void decodeMcuRow(std::int16_t* coefficients) override;
+    void decodeMcuRow(std::int32_t* coefficients) override;
     void resetPredictors() override { predictors_.fill(0); }
 
 private:
@@ -125,8 +129,9 @@ class SingleComponentScanDecoder final : public EntropyDecoder {
 public:
     SingleComponentScanDecoder(int coefficientsPerMcu, int widthInBlocks, int heightInBlocks,
                                int coefficientOffset, int h, int v, int dcTable, int acTable,
-                               const HuffmanSlots& slots, ByteSource& source, std::uint16_t restartInterval);
-    void decodeMcuRow(std::int16_t* coefficients) override;
+                               const std::int32_t* dequant, const HuffmanSlots& slots, ByteSource& source,
+                               std::uint16_t restartInterval);
+    void decodeMcuRow(std::int32_t* coefficients) override;
     void resetPredictors() override { predictor_ = 0; }
 
 private:
@@ -136,6 +141,7 @@ private:
     int coefficientOffset_;
     int h_;
     int v_;
+    const std::int32_t* dequant_;
     std::unique_ptr<HuffmanLookup> dcLookup_;
     std::unique_ptr<HuffmanLookup> acLookup_;
     std::int16_t predictor_ = 0;

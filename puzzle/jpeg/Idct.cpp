@@ -57,20 +57,17 @@ inline void butterfly(U d0, U d1, U d2, U d3, U d4, U d5, U d6, U d7, U* out) {
 
 }  // namespace
 
-void idctBlockScalar(const std::int16_t* c, const std::int32_t* q, std::uint8_t* samples) {
+void idctBlockScalar(const std::int32_t* d, std::uint8_t* samples) {
     U w[64];
     for (int r = 0; r < 8; ++r) {
-        const std::int16_t* cr = c + 8 * r;
-        const std::int32_t* qr = q + 8 * r;
+        const std::int32_t* dr = d + 8 * r;
         U* wr = w + 8 * r;
-        if ((cr[1] | cr[2] | cr[3] | cr[4] | cr[5] | cr[6] | cr[7]) == 0) {
-            const U dc = static_cast<U>(static_cast<std::int32_t>(cr[0])) * static_cast<U>(qr[0]);
-            for (int j = 0; j < 8; ++j) wr[j] = dc;
+        if ((dr[1] | dr[2] | dr[3] | dr[4] | dr[5] | dr[6] | dr[7]) == 0) {
+            for (int j = 0; j < 8; ++j) wr[j] = static_cast<U>(dr[0]);
             continue;
         }
-        U d[8];
-        for (int j = 0; j < 8; ++j) d[j] = static_cast<U>(static_cast<std::int32_t>(cr[j])) * static_cast<U>(qr[j]);
-        butterfly(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], wr);
+        butterfly(static_cast<U>(dr[0]), static_cast<U>(dr[1]), static_cast<U>(dr[2]), static_cast<U>(dr[3]),
+                  static_cast<U>(dr[4]), static_cast<U>(dr[5]), static_cast<U>(dr[6]), static_cast<U>(dr[7]), wr);
     }
     for (int j = 0; j < 8; ++j) {
         if ((w[8 + j] | w[16 + j] | w[24 + j] | w[32 + j] | w[40 + j] | w[48 + j] | w[56 + j]) == 0) {
@@ -92,14 +89,6 @@ using V = __m128i;
 // Low 32 bits of x * k for a constant 0 <= k < 2^15, from 16-bit products.
 inline V mulConst(V x, V k16) {
     return _mm_add_epi32(_mm_mullo_epi16(x, k16), _mm_slli_epi32(_mm_mulhi_epu16(x, k16), 16));
-}
-
-// Low 32 bits of c * q; cPair holds each 16-bit coefficient in both halves
-// of its 32-bit lane.
-inline V mulCoefficient(V cPair, V q) {
-    V product = _mm_add_epi32(_mm_mullo_epi16(q, cPair), _mm_slli_epi32(_mm_mulhi_epu16(q, cPair), 16));
-    // The above treats c as unsigned 16-bit; a negative c is 65536 too large.
-    return _mm_sub_epi32(product, _mm_and_si128(_mm_slli_epi32(q, 16), _mm_srai_epi32(cPair, 31)));
 }
 
 inline V scaleMulV(V x, V k16) { return mulConst(_mm_srai_epi32(_mm_add_epi32(x, _mm_set1_epi32(128)), 8), k16); }
@@ -160,49 +149,41 @@ inline V descaleV(V x) { return _mm_srai_epi32(_mm_add_epi32(x, _mm_set1_epi32(3
 
 }  // namespace
 
-void idctBlock(const std::int16_t* c, const std::int32_t* q, std::uint8_t* samples) {
-    const V* rows = reinterpret_cast<const V*>(c);
-    V acBits = _mm_and_si128(_mm_loadu_si128(rows), _mm_set_epi16(-1, -1, -1, -1, -1, -1, -1, 0));
-    for (int r = 1; r < 8; ++r) acBits = _mm_or_si128(acBits, _mm_loadu_si128(rows + r));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(acBits, _mm_setzero_si128())) == 0xFFFF) {
-        // Only a DC term: both passes take their shortcut.
-        const U dc = static_cast<U>(static_cast<std::int32_t>(c[0])) * static_cast<U>(q[0]);
-        const std::uint8_t value = descale(dc);
-        const V fill = _mm_set1_epi8(static_cast<char>(value));
-        for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<V*>(samples + 16 * i), fill);
-        return;
-    }
-
-    // Rows 4..7 all zero (common): their half of pass 1 is zero as well.
-    const V lowerRows = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(rows + 4), _mm_loadu_si128(rows + 5)),
-                                     _mm_or_si128(_mm_loadu_si128(rows + 6), _mm_loadu_si128(rows + 7)));
-    const bool lowerZero = _mm_movemask_epi8(_mm_cmpeq_epi8(lowerRows, _mm_setzero_si128())) == 0xFFFF;
-    const int dequantRows = lowerZero ? 4 : 8;
-
-    // Dequantise: p[r][0..3] in lo[r], p[r][4..7] in hi[r].
-    V lo[8];
-    V hi[8];
-    for (int r = 0; r < dequantRows; ++r) {
-        const V row = _mm_loadu_si128(rows + r);
-        lo[r] = mulCoefficient(_mm_unpacklo_epi16(row, row), _mm_loadu_si128(reinterpret_cast<const V*>(q + 8 * r)));
-        hi[r] = mulCoefficient(_mm_unpackhi_epi16(row, row), _mm_loadu_si128(reinterpret_cast<const V*>(q + 8 * r + 4)));
-    }
-    // Columns as vectors: top[j] holds rows 0..3 of column j, bottom[j] rows 4..7.
-    V top[8] = {lo[0], lo[1], lo[2], lo[3], hi[0], hi[1], hi[2], hi[3]};
-    V bottom[8];
-    if (!lowerZero) {
-        for (int i = 0; i < 4; ++i) {
-            bottom[i] = lo[4 + i];
-            bottom[4 + i] = hi[4 + i];
+void idctBlock(const std::int32_t* d, std::uint8_t* samples) {
+    const V* rows = reinterpret_cast<const V*>(d);  // row r: rows[2r] columns 0..3, rows[2r + 1] 4..7
+    V lowerBits = _mm_setzero_si128();
+    for (int k = 8; k < 16; ++k) lowerBits = _mm_or_si128(lowerBits, _mm_loadu_si128(rows + k));
+    const bool lowerZero = _mm_movemask_epi8(_mm_cmpeq_epi8(lowerBits, _mm_setzero_si128())) == 0xFFFF;
+    if (lowerZero) {
+        V acBits = _mm_and_si128(_mm_loadu_si128(rows), _mm_set_epi32(-1, -1, -1, 0));
+        for (int k = 1; k < 8; ++k) acBits = _mm_or_si128(acBits, _mm_loadu_si128(rows + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(acBits, _mm_setzero_si128())) == 0xFFFF) {
+            // Only a DC term: both passes take their shortcut.
+            const V fill = _mm_set1_epi8(static_cast<char>(descale(static_cast<U>(d[0]))));
+            for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<V*>(samples + 16 * i), fill);
+            return;
         }
+    }
+
+    // Columns as vectors: top[j] holds rows 0..3 of column j, bottom[j] rows 4..7.
+    V top[8];
+    V bottom[8];
+    for (int r = 0; r < 4; ++r) {
+        top[r] = _mm_loadu_si128(rows + 2 * r);
+        top[4 + r] = _mm_loadu_si128(rows + 2 * r + 1);
     }
     transpose4(top[0], top[1], top[2], top[3]);
     transpose4(top[4], top[5], top[6], top[7]);
-    // Pass 1 over the rows, four rows at a time.
+    // Pass 1 over the rows, four rows at a time; rows 4..7 all zero (common)
+    // give zero.
     butterflyV(top);
     if (lowerZero) {
         for (V& v : bottom) v = _mm_setzero_si128();
     } else {
+        for (int r = 0; r < 4; ++r) {
+            bottom[r] = _mm_loadu_si128(rows + 8 + 2 * r);
+            bottom[4 + r] = _mm_loadu_si128(rows + 8 + 2 * r + 1);
+        }
         transpose4(bottom[0], bottom[1], bottom[2], bottom[3]);
         transpose4(bottom[4], bottom[5], bottom[6], bottom[7]);
         butterflyV(bottom);
@@ -225,7 +206,7 @@ void idctBlock(const std::int16_t* c, const std::int32_t* q, std::uint8_t* sampl
     }
 }
 #else
-void idctBlock(const std::int16_t* c, const std::int32_t* q, std::uint8_t* samples) { idctBlockScalar(c, q, samples); }
+void idctBlock(const std::int32_t* d, std::uint8_t* samples) { idctBlockScalar(d, samples); }
 #endif
 
 }  // namespace Ostrel

@@ -9,13 +9,13 @@ namespace Ostrel {
 // and a[k] = sqrt(2) * cos(k * pi / 16); folded into the dequantisation table.
 extern const std::array<std::int32_t, 64> aanScale;
 
-// Transforms one block of natural-order coefficients with its prescaled
-// dequantisation table into 64 samples (0..255, natural order). All 32-bit
-// arithmetic wraps, so hostile coefficients give defined results.
-void idctBlock(const std::int16_t* coefficients, const std::int32_t* dequant, std::uint8_t* samples);
+// Transforms one block of dequantised coefficients (each coefficient times
+// its prescaled table entry, natural order) into 64 samples (0..255, natural
+// order). All 32-bit arithmetic wraps, so hostile input gives defined results.
+void idctBlock(const std::int32_t* dequantised, std::uint8_t* samples);
 // The same transform one row and one column at a time, with the shortcuts
 // for rows and columns whose AC terms are zero; idctBlock gives identical bytes.
-void idctBlockScalar(const std::int16_t* coefficients, const std::int32_t* dequant, std::uint8_t* samples);
+void idctBlockScalar(const std::int32_t* dequantised, std::uint8_t* samples);
 
 // Colour conversion look-ups, fixed at compile time.
 struct ColourTables {

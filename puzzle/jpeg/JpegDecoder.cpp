@@ -301,14 +301,14 @@ void JpegDecoder::readScanHeader() {
         const FrameComponent& c = components_[static_cast<std::size_t>(frameIndex[0])];
         entropy_ = std::make_unique<SingleComponentScanDecoder>(
             coefficientsPerMcu_, static_cast<int>(c.widthInBlocks), static_cast<int>(c.heightInBlocks),
-            c.firstBlock * 64, c.h, c.v, dcTable[0], acTable[0], slots, *source_, restartInterval_);
+            c.firstBlock * 64, c.h, c.v, dcTable[0], acTable[0], c.dequant.data(), slots, *source_, restartInterval_);
     } else {
         std::array<ScanComponent, 4> scan{};
         for (int i = 0; i < n; ++i) {
             const FrameComponent& c = components_[static_cast<std::size_t>(frameIndex[static_cast<std::size_t>(i)])];
             scan[static_cast<std::size_t>(i)] = {c.firstBlock * 64, c.blocksPerMcu, i,
                                                  dcTable[static_cast<std::size_t>(i)],
-                                                 acTable[static_cast<std::size_t>(i)]};
+                                                 acTable[static_cast<std::size_t>(i)], c.dequant.data()};
         }
         entropy_ = std::make_unique<InterleavedScanDecoder>(coefficientsPerMcu_, static_cast<int>(mcusPerRow_), n,
                                                             scan.data(), slots, *source_, restartInterval_);
@@ -357,7 +357,7 @@ const std::uint8_t* JpegDecoder::nextRow() {
 }
 
 void JpegDecoder::decodeMcuRow() {
-    std::fill(coefficients_.begin(), coefficients_.end(), std::int16_t{0});
+    std::fill(coefficients_.begin(), coefficients_.end(), std::int32_t{0});
     entropy_->decodeMcuRow(coefficients_.data());
     for (int i = 0; i < componentCount_; ++i) {
         const FrameComponent& c = components_[static_cast<std::size_t>(i)];
@@ -365,7 +365,7 @@ void JpegDecoder::decodeMcuRow() {
             const std::size_t offset = static_cast<std::size_t>(c.firstBlock + b) * 64;
             for (unsigned m = 0; m < mcusPerRow_; ++m) {
                 const std::size_t at = static_cast<std::size_t>(m) * static_cast<std::size_t>(coefficientsPerMcu_) + offset;
-                idctBlock(coefficients_.data() + at, c.dequant.data(), samples_.data() + at);
+                idctBlock(coefficients_.data() + at, samples_.data() + at);
             }
         }
     }

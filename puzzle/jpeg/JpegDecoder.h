@@ -17,7 +17,7 @@
 // nextRow(), throws Ostrel::Error; a decoder that has thrown is only destroyed.
 //
 // Memory: one MCU row of coefficients, samples and output rows, whatever the
-// header says: at most about 26 MB for the largest frame (65535 x 65535 pixels,
+// header says: at most about 38 MB for the largest frame (65535 x 65535 pixels,
 // sampling factors up to 4); the input goes through ByteSource's 1 KB buffer.
 #pragma once
 #include <array>
@@ -158,7 +158,7 @@ private:
     int coefficientsPerMcu_ = 0;
     std::size_t rowBytes_ = 0;
 
-    std::vector<std::int16_t> coefficients_;  // one MCU row
+    std::vector<std::int32_t> coefficients_;  // one MCU row, dequantised as decoded
     std::vector<std::uint8_t> samples_;       // the same places after the IDCT
     std::unique_ptr<EntropyDecoder> entropy_;
     unsigned batchStart_ = 0;

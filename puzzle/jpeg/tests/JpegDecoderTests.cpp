@@ -62,6 +62,14 @@ Bytes grayStreamWith(int width, int height, const std::function<void(Encoder&)>&
     return cat(s);
 }
 
+// Coefficients times their table entries, as the decoder stores them.
+std::array<std::int32_t, 64> products(const std::array<std::int16_t, 64>& c, const std::array<std::int32_t, 64>& q) {
+    std::array<std::int32_t, 64> d{};
+    for (std::size_t i = 0; i < 64; ++i)
+        d[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(c[i]) * static_cast<std::uint32_t>(q[i]));
+    return d;
+}
+
 double psnr(const Decoded& ours, const Picture& theirs) {
     double sum = 0;
     std::size_t n = 0;
@@ -143,14 +151,14 @@ TEST(Tables, ZeroBlockGives128AndExtremeDcClamps) {
     std::array<std::int32_t, 64> q{};
     for (std::size_t i = 0; i < 64; ++i) q[i] = 16 * Ostrel::aanScale[i];
     std::array<std::uint8_t, 64> s{};
-    Ostrel::idctBlock(c.data(), q.data(), s.data());
+    Ostrel::idctBlock(products(c, q).data(), s.data());
     for (auto v : s) EXPECT_EQ(v, 128);
     c[0] = 1000;
-    Ostrel::idctBlock(c.data(), q.data(), s.data());
+    Ostrel::idctBlock(products(c, q).data(), s.data());
     for (auto v : s) EXPECT_EQ(v, 255);
     c[0] = -1000;
     c[9] = 3;  // not the shortcut
-    Ostrel::idctBlock(c.data(), q.data(), s.data());
+    Ostrel::idctBlock(products(c, q).data(), s.data());
     for (auto v : s) EXPECT_EQ(v, 0);
 }
 
@@ -162,7 +170,7 @@ TEST(Tables, IdctWrapsInsteadOfOverflowing) {
         q[i] = 65535 * Ostrel::aanScale[i];
     }
     std::array<std::uint8_t, 64> s{};
-    Ostrel::idctBlock(c.data(), q.data(), s.data());  // defined result; the sanitizers watch
+    Ostrel::idctBlock(products(c, q).data(), s.data());  // defined result; the sanitizers watch
     SUCCEED();
 }
 
@@ -198,8 +206,8 @@ TEST(Tables, VectorIdctMatchesTheRowColumnFormEvenOnHostileInput) {
             c[i] = static_cast<std::int16_t>(kind == 2 ? next() % 65536 : next() % 512 - 256);
         }
         std::array<std::uint8_t, 64> fast{}, plain{};
-        Ostrel::idctBlock(c.data(), q.data(), fast.data());
-        Ostrel::idctBlockScalar(c.data(), q.data(), plain.data());
+        Ostrel::idctBlock(products(c, q).data(), fast.data());
+        Ostrel::idctBlockScalar(products(c, q).data(), plain.data());
         ASSERT_EQ(fast, plain) << "round " << round;
     }
 }
