@@ -117,6 +117,11 @@ void CPiece::BuildBitmap() {
     const Point origin = GetSampleOrigin();
     const std::int64_t step = 100 * static_cast<std::int64_t>(q);
     const PictureRef& pic = g_picture;
+    // A pixel is copied when its offset lies in the picture's byte range and,
+    // unlike a bare offset test, only when all three of its bytes do: near the
+    // end of the last row an offset past the last column would read beyond
+    // the picture. Such pixels are black like every other miss.
+    const std::int64_t lastOffset = pic.size - 3;
     const std::int64_t sin64 = m_nSin, cos64 = m_nCos;
     // u without its column part, and each column's part, so that the inner
     // loop is two multiply-adds and a bounds test.
@@ -134,7 +139,7 @@ void CPiece::BuildBitmap() {
             const std::int64_t sr = ((v * cos64 - u * sin64) >> 6) + rowBase;
             const std::int64_t sc = ((v * sin64 + u * cos64) >> 6) + m_rcHome.left;
             const std::int64_t o = sr * pic.stride + 3 * sc;
-            if (o >= 0 && o < pic.size) {
+            if (o >= 0 && o <= lastOffset) {
                 const std::uint8_t* in = pic.bits + o;
                 out[0] = in[0];
                 out[1] = in[1];

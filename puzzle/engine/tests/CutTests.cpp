@@ -355,3 +355,45 @@ TEST(Outline, AssembledPiecesTileThePicture) {
 
 }  // namespace
 }  // namespace puzzle
+
+namespace puzzle {
+namespace {
+
+std::uint64_t Fnv(std::uint64_t h, std::int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+        h ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xFF;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The same cut must come out bit for bit on every build of the saver (the
+// Windows build runs this too): sines, spline rounding, regions and the
+// bevelled bitmaps all feed one fingerprint.
+TEST(Fingerprint, AnglesAndAWholeCutAreTheSameOnEveryBuild) {
+    std::uint64_t angles = 14695981039346656037ull;
+    for (int a = 0; a < 360; ++a) angles = Fnv(Fnv(angles, SinTimes64(a)), CosTimes64(a));
+
+    testing::FakeHost host;
+    host.width = 1024;
+    host.height = 768;
+    CPuzzle doc;
+    doc.SetHost(&host);
+    testing::LoadSyntheticPicture(doc, 800, 600);
+    SeedRandom(42);
+    doc.Cut();
+    std::uint64_t cut = 14695981039346656037ull;
+    for (auto& group : doc.m_groups) {
+        CPiece& piece = group->FirstPiece();
+        for (const Point& p : static_cast<CJigsawPiece&>(piece).m_outline) cut = Fnv(Fnv(cut, p.x), p.y);
+        cut = Fnv(Fnv(Fnv(cut, piece.m_ptOffset.x), piece.m_ptOffset.y), piece.m_nAngle);
+        cut = Fnv(cut, piece.m_rgn.Area());
+        piece.BuildBitmap();
+        for (std::uint8_t b : piece.m_pPieceBits) cut = Fnv(cut, b);
+    }
+    EXPECT_EQ(angles, 15604531374575009905ull);
+    EXPECT_EQ(cut, 6184513260594132183ull);
+}
+
+}  // namespace
+}  // namespace puzzle

@@ -167,6 +167,31 @@ TEST_F(TinyPicture, AngleZeroCopiesThePictureAndTestsOnlyTheByteOffset) {
     EXPECT_EQ(piece.m_pPieceBits[3 * 4], 10 * 0 + 1 + 1);
 }
 
+TEST(Sampling, PixelsNeedAllThreeBytesInsideThePicture) {
+    // A 1 x 2 picture: rows of 4 bytes (one padding byte each).
+    std::vector<std::uint8_t> bits = {10, 11, 12, 99, 20, 21, 22, 98};
+    g_picture = PictureRef{bits.data(), 1, 2, 4, 8};
+    CPiece piece;
+    piece.m_rcHome = Rect{0, 0, 1, 2};
+    piece.m_ptPivot = Point{32, 64};
+    piece.UpdateRotatedBox();
+    piece.m_nQuality = 2;
+    piece.m_nScale = 200;
+    piece.BuildBitmap();
+    ASSERT_EQ(piece.m_bmihPiece.biWidth, 3);
+    ASSERT_EQ(piece.m_bmihPiece.biHeight, 4);
+    const int sb = piece.BitmapStride();
+    auto px = [&](int r, int c) {
+        const std::uint8_t* p = piece.m_pPieceBits.data() + r * sb + 3 * c;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(px(0, 0), (std::vector<int>{10, 11, 12}));
+    EXPECT_EQ(px(0, 1), (std::vector<int>{99, 20, 21}));  // past the column, still inside the bytes
+    EXPECT_EQ(px(1, 0), (std::vector<int>{20, 21, 22}));
+    EXPECT_EQ(px(1, 1), (std::vector<int>{0, 0, 0}));     // would run past the last byte
+    EXPECT_EQ(px(2, 0), (std::vector<int>{0, 0, 0}));     // above the picture
+}
+
 TEST(Bevel, ThresholdsAroundFlat) {
     struct Case {
         int mask;
