@@ -236,6 +236,12 @@ TEST(ShellOpen, MessageTable) {
   for (auto [result, text] : cases) EXPECT_EQ(ShellOpenErrorMessage(result), text) << result;
 }
 
+TEST(AboutBox, MailLinkTarget) {
+  EXPECT_EQ(MailLinkTarget("vistello@example.org"), "mailto:vistello@example.org");
+  EXPECT_EQ(MailLinkTarget("mailto:a@b.c"), "mailto:a@b.c");
+  EXPECT_EQ(MailLinkTarget(""), "");
+}
+
 // Positions of the icon over a number of frames.
 std::vector<std::pair<int, int>> Path(int w, int h, int frames) {
   TPreviewIcon icon(w, h);

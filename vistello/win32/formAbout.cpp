@@ -1,9 +1,11 @@
 #include "formAbout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "FormHelpers.h"
 #include "SettingsDialogIds.h"
+#include "SettingsDialogModel.h"
 #include "ShellOpen.h"
 
 namespace vistello {
@@ -68,10 +70,17 @@ void TfrmAbout::ShowModal() {
   CreateLabel(FWindow, "tello", 83, 8, idLblTello, FBigFont);
   CreateLabel(FWindow, "3.0", 152, 8, idLbl30, FBigFont);
   CreateLabel(FWindow, kMakerLine, 8, 56, idLblMaker, FFont);
-  CreateLabel(FWindow, "e-mail:", 28, 72, idLblEMail, FFont);
-  CreateLabel(FWindow, kEMailAddress, 60, 72, idLblEMailLink, FLinkFont, SS_NOTIFY);
-  CreateLabel(FWindow, "web page: ", 8, 88, idLblWebPage, FFont);
-  CreateLabel(FWindow, kWebPageAddress, 60, 88, idLblWebPageLink, FLinkFont, SS_NOTIFY);
+  // Each link sits at 60 unless the system's font makes its caption reach
+  // further; then it follows the caption.
+  auto rightOf = [](HWND label) {
+    RECT r{};
+    GetWindowRect(label, &r);
+    return static_cast<int>(8 + (r.right - r.left) + 1);
+  };
+  HWND email = CreateLabel(FWindow, "e-mail:", 28, 72, idLblEMail, FFont);
+  CreateLabel(FWindow, kEMailAddress, std::max(60, 20 + rightOf(email)), 72, idLblEMailLink, FLinkFont, SS_NOTIFY);
+  HWND web = CreateLabel(FWindow, "web page: ", 8, 88, idLblWebPage, FFont);
+  CreateLabel(FWindow, kWebPageAddress, std::max(60, rightOf(web)), 88, idLblWebPageLink, FLinkFont, SS_NOTIFY);
   HWND ok = CreateControl(FWindow, "BUTTON", "OK!", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 72, 112, 75, 25,
                           idAboutOK, FFont);
 
@@ -90,10 +99,7 @@ void TfrmAbout::ShowModal() {
 void TfrmAbout::btnOKClick() { FClosed = true; }
 
 void TfrmAbout::lblEMailLinkClick() {
-  // A bare address means nothing to the shell; the mail scheme makes it open
-  // the mail program.
-  const std::string text = WindowTextOf(GetDlgItem(FWindow, idLblEMailLink));
-  ShellOpen(text.find(':') == std::string::npos ? "mailto:" + text : text);
+  ShellOpen(MailLinkTarget(WindowTextOf(GetDlgItem(FWindow, idLblEMailLink))));
 }
 
 void TfrmAbout::lblWebPageLinkClick() { ShellOpen(WindowTextOf(GetDlgItem(FWindow, idLblWebPageLink))); }

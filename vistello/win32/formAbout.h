@@ -7,7 +7,7 @@
 namespace vistello {
 
 // The maker line and the two link labels' texts.
-inline constexpr const char* kMakerLine = "Vistello, a picture slideshow screen saver";
+inline constexpr const char* kMakerLine = "Written by the Vistello authors";
 inline constexpr const char* kEMailAddress = "vistello@example.org";
 inline constexpr const char* kWebPageAddress = "http://example.org/";
 
