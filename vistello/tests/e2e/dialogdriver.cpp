@@ -9,6 +9,7 @@
 //   select INDEX                 selects a line of the directory list (-1: none)
 //   setcheck INDEX 0|1           sets a line's check box
 //   dblclick INDEX               double-clicks a line's text
+//   spin ID up|down              clicks an arrow of a spin field
 //   browse PATH                  picks PATH ("C:\\dir\\sub") in the directory browser
 //   cancel-browse                cancels the directory browser
 //   message                      "ok TEXT" of the message box shown, which is closed
@@ -301,6 +302,20 @@ std::string Run(const std::string& line) {
     PostMessageA(list, WM_LBUTTONUP, 0, at);
     PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     PostMessageA(list, WM_LBUTTONUP, 0, at);
+    return "ok";
+  }
+  if (command == "spin") {
+    // A click on the up (or down) arrow of a spin field's buttons.
+    std::istringstream args(rest);
+    int id = 0;
+    std::string way;
+    args >> id >> way;
+    HWND buttons = Item(id + 1);
+    RECT r{};
+    GetClientRect(buttons, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, way == "up" ? r.bottom / 4 : r.bottom * 3 / 4);
+    PostMessageA(buttons, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(buttons, WM_LBUTTONUP, 0, at);
     return "ok";
   }
   if (command == "setcheck") {

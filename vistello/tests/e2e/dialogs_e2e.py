@@ -139,7 +139,12 @@ class OptionsDialog(SaverTestCase):
         self.do("radio %d" % ID_RAD_RANDOM_POSITIONS)
         self.do("radio %d" % ID_RAD_DESCENDING)
         self.do("radio %d" % ID_RAD_FULL_PATH)
-        self.do("settext %d 7" % ID_SPN_TIME)
+        self.do("settext %d 6" % ID_SPN_TIME)
+        self.do("spin %d up" % ID_SPN_TIME)
+        wait_until(lambda: self.state()["time"] == "7", 10, what="the spin button to count")
+        self.do("settext %d 600" % ID_SPN_MAX_WIDTH)
+        self.do("spin %d down" % ID_SPN_MAX_WIDTH)
+        wait_until(lambda: self.state()["width"] == "599", 10, what="the spin button to count")
         self.do("settext %d abc" % ID_SPN_MAX_HEIGHT)  # not a number: the lower bound
         wait_until(lambda: self.state()["order"] == 1, 10, what="the radio buttons")
         self.do("click %d" % ID_OK)
@@ -149,9 +154,8 @@ class OptionsDialog(SaverTestCase):
         self.assertEqual(self.read_ini(), (
             "[Options]\r\nBackground Color=255\r\nCaption Placement=4\r\nCaption Style=2\r\nDisplay Style=4\r\n"
             "Display Time=7\r\nFont Color=65280\r\nFont Face=Courier New\r\nFont Size=18\r\nFont Style=1\r\n"
-            "Max. Height=16\r\nMax. Width=%d\r\nSort Order=1\r\nStretch To Max.=1\r\n"
-            "\r\n[Directories]\r\nC:\\WINDOWS\\SYSTEM32\\=0\r\nC:\\windows\\=1\r\nC:\\users\\=1\r\n"
-            % self.screen_width))
+            "Max. Height=16\r\nMax. Width=599\r\nSort Order=1\r\nStretch To Max.=1\r\n"
+            "\r\n[Directories]\r\nC:\\WINDOWS\\SYSTEM32\\=0\r\nC:\\windows\\=1\r\nC:\\users\\=1\r\n"))
 
     def virtual_store_ini(self):
         users = [u for u in glob.glob(os.path.join(self.s.prefix, "drive_c", "users", "*"))
