@@ -8,6 +8,8 @@ namespace jpegtest {
 
 namespace {
 
+const double kPi = std::acos(-1.0);
+
 struct Fail : std::runtime_error {
     Fail() : std::runtime_error("reference decoder: unexpected stream") {}
 };
@@ -172,8 +174,8 @@ public:
             blocks += c.h * c.v;
             for (int i = 0; i < 64; ++i) {
                 const int r = i / 8, col = i % 8;
-                const double a[2] = {r == 0 ? 1.0 : std::sqrt(2.0) * std::cos(r * M_PI / 16),
-                                     col == 0 ? 1.0 : std::sqrt(2.0) * std::cos(col * M_PI / 16)};
+                const double a[2] = {r == 0 ? 1.0 : std::sqrt(2.0) * std::cos(r * kPi / 16),
+                                     col == 0 ? 1.0 : std::sqrt(2.0) * std::cos(col * kPi / 16)};
                 c.dequant[i] = quant_[c.tq][i] * static_cast<int>(std::lround(8192 * a[0] * a[1]));
             }
         }
