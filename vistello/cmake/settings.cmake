@@ -7,6 +7,10 @@ saver_native_test(vistello_settings_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/settings_test.cpp
   LIBS vistello_settings)
 
+saver_benchmark(vistello_settings_benchmark
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/settings_benchmark.cpp
+  LIBS vistello_settings)
+
 if(WIN32)
   # The file's place on Windows: the Windows directory, or the per-user
   # VirtualStore copy when that cannot be written.
