@@ -1,7 +1,5 @@
 #include "ColourConvert.h"
 
-#include <cstring>
-
 #include "Idct.h"
 
 #if defined(__SSE2__)
@@ -46,9 +44,18 @@ void convertLine(const std::uint8_t* luma, const std::uint8_t* cb, const std::ui
     const __m128i cbToG = _mm_set1_epi32(pair(-352, 128));    // ((45184 - 352 i) >> 8) + 2
     const __m128i shift10 = _mm_cvtsi32_si128(10);
     const __m128i shift8 = _mm_cvtsi32_si128(8);
-    alignas(16) std::uint32_t pixels[8];
-    // Each pixel is stored as 4 bytes whose last one the next pixel
-    // overwrites, so the final pixel of the line is left to the plain loop.
+    const __m128i lowPixel = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
+    const __m128i highPixel = _mm_set_epi32(0x00FFFFFF, 0, 0x00FFFFFF, 0);
+    // Four pixels of 4 bytes (red, green, blue, 0) to 12 bytes: each 64-bit
+    // half closes up to 6 bytes and is stored 8 bytes wide; the 2 bytes too
+    // many are overwritten by what follows, so the last pixel of the line is
+    // left to the plain loop.
+    const auto store4 = [&](std::uint8_t* o, __m128i four) {
+        const __m128i closed =
+            _mm_or_si128(_mm_and_si128(four, lowPixel), _mm_srli_epi64(_mm_and_si128(four, highPixel), 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), closed);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 6), _mm_srli_si128(closed, 8));
+    };
     for (; x + 8 < count; x += 8) {
         const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + x)), zero);
         const __m128i b = _mm_sub_epi16(
@@ -65,10 +72,8 @@ void convertLine(const std::uint8_t* luma, const std::uint8_t* cb, const std::ui
         const __m128i blue = _mm_packus_epi16(_mm_add_epi16(y, bOffset), zero);
         const __m128i redGreen = _mm_unpacklo_epi8(red, green);
         const __m128i blueZero = _mm_unpacklo_epi8(blue, zero);
-        _mm_store_si128(reinterpret_cast<__m128i*>(pixels), _mm_unpacklo_epi16(redGreen, blueZero));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 4), _mm_unpackhi_epi16(redGreen, blueZero));
-        std::uint8_t* o = out + 3 * x;
-        for (int i = 0; i < 8; ++i) std::memcpy(o + 3 * i, pixels + i, 4);
+        store4(out + 3 * x, _mm_unpacklo_epi16(redGreen, blueZero));
+        store4(out + 3 * x + 12, _mm_unpackhi_epi16(redGreen, blueZero));
     }
 #endif
     const ColourTables& t = kColourTables;
