@@ -19,7 +19,10 @@ std::vector<std::uint8_t> DecodePictureBits(const BitmapInfoHeader& header, cons
     // Four-byte-aligned length of a 24-bit row.
     const std::int64_t stride = ((static_cast<std::int64_t>(header.biWidth) + 1) * 3 / 4) * 4;
     if (stride <= 0 || header.biHeight <= 0 || stream == nullptr) return bits;
-    const auto rowStride = static_cast<std::size_t>(stride);
+    // A stride longer than the block only matters for row 0 (the next row
+    // starts beyond the block), so it may be cut to fit size_t anywhere.
+    const auto rowStride = static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(stride), std::uint64_t{bits.size()} + 1));
     const auto pictureWidth = static_cast<std::size_t>(header.biWidth);
 
     try {
@@ -32,8 +35,9 @@ std::vector<std::uint8_t> DecodePictureBits(const BitmapInfoHeader& header, cons
         const std::size_t rowBytes = decoder->rowBytes();
         const bool gray = decoder->bytesPerPixel() == 1;
         for (std::int32_t i = 0; i < header.biHeight; ++i) {
-            const std::size_t offset = static_cast<std::size_t>(i) * rowStride;
-            if (offset >= bits.size()) break;
+            const std::uint64_t start = static_cast<std::uint64_t>(i) * rowStride;
+            if (start >= bits.size()) break;
+            const auto offset = static_cast<std::size_t>(start);
             const std::uint8_t* row = decoder->nextRow();
             std::uint8_t* out = bits.data() + offset;
             // Never past the block's end, never past the decoder's row.

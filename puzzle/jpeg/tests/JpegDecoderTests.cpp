@@ -757,4 +757,12 @@ TEST(PictureBits, HostileHeadersStayInsideTheBlock) {
         h.biSizeImage = c.size;
         EXPECT_EQ(pictureBits(h, stream).size(), c.expectedSize);
     }
+    // A row longer than the block: row 0 gets what the decoder row holds,
+    // the rest of the block stays white.
+    puzzle::BitmapInfoHeader h = header(16, 16);
+    h.biWidth = 0x7FFFFFFF;
+    h.biSizeImage = 4096;
+    const auto bits = pictureBits(h, stream);
+    EXPECT_NE(Bytes(bits.begin(), bits.begin() + 48), Bytes(48, 0xFF));
+    EXPECT_EQ(Bytes(bits.begin() + 48, bits.end()), Bytes(4096 - 48, 0xFF));
 }
