@@ -125,6 +125,11 @@ function(saver_fuzz_target name)
   endif()
   add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -timeout=10 ${corpus_args})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  # The fuzz build compiles only what the fuzz targets need (scripts/test.sh).
+  if(NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+  endif()
+  add_dependencies(fuzz_targets ${name})
 endfunction()
 
 function(saver_benchmark name)

@@ -8,7 +8,10 @@ bash scripts/setup.sh || exit 1
 
 status=0
 build() {
-  cmake --preset "$1" >"build-$1.log" 2>&1 && cmake --build --preset "$1" >>"build-$1.log" 2>&1 \
+  local targets=()
+  # Everything else is compiled and tested by the other presets.
+  [ "$1" = fuzz ] && targets=(--target fuzz_targets)
+  cmake --preset "$1" >"build-$1.log" 2>&1 && cmake --build --preset "$1" "${targets[@]}" >>"build-$1.log" 2>&1 \
     || { echo "=== build of $1 failed"; tail -60 "build-$1.log"; return 1; }
   rm -f "build-$1.log"
 }

@@ -37,6 +37,7 @@ struct TFontChoice {
 struct TSpinRange {
   std::int32_t Min;
   std::int32_t Max;
+  bool operator==(const TSpinRange&) const = default;
 };
 
 inline constexpr TSpinRange kTimeRange{1, 600};
