@@ -115,11 +115,7 @@ void FrameComposer::ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect) {
     dirty.SetEmpty();
 }
 
-bool FrameComposer::ShowWholePicture(BlitTarget& window, int width, int height) {
-    if (width <= 0 || height <= 0) return false;
-    const Surface picture = PictureView(m_puzzle);
-    if (picture.IsNull()) return false;
-    OwnedSurface frame;
+bool FrameComposer::MakeTiledFrame(OwnedSurface& frame, int width, int height) const {
     try {
         frame.Resize(width, height);
     } catch (const std::bad_alloc&) {
@@ -127,6 +123,15 @@ bool FrameComposer::ShowWholePicture(BlitTarget& window, int width, int height) 
     }
     SurfaceTarget target(frame.View());
     TileBackground(target, Rect{0, 0, width, height});
+    return true;
+}
+
+bool FrameComposer::ShowWholePicture(BlitTarget& window, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    const Surface picture = PictureView(m_puzzle);
+    if (picture.IsNull()) return false;
+    OwnedSurface frame;
+    if (!MakeTiledFrame(frame, width, height)) return false;
     const Rect at = WholePictureRect(width, height, picture.Width(), picture.Height());
     StretchNearest(frame.View(), at, picture, picture.Bounds());
     m_lastPattern = RevealFrame(window, frame.View(), width, height, 0, m_clock);
@@ -155,13 +160,7 @@ bool FrameComposer::ShowMessageText(BlitTarget& window, int width, int height) {
     font.italic = static_cast<std::uint8_t>(m_puzzle.m_bItalic & 0xFF);
 
     OwnedSurface frame;
-    try {
-        frame.Resize(width, height);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    SurfaceTarget target(frame.View());
-    TileBackground(target, Rect{0, 0, width, height});
+    if (!MakeTiledFrame(frame, width, height)) return false;
     if (!m_text.Draw(frame.View(), font, m_puzzle.m_strMessage, box, m_puzzle.m_crText)) return false;
     m_lastPattern = RevealFrame(window, frame.View(), width, height, 0, m_clock);
     return true;

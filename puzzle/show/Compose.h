@@ -86,6 +86,9 @@ public:
     const Surface& BackBuffer() const { return m_back.View(); }
 
 private:
+    // A client-sized frame covered with the tile; false when it cannot be made.
+    bool MakeTiledFrame(OwnedSurface& frame, int width, int height) const;
+
     CPuzzle& m_puzzle;
     PieceLayer& m_pieces;
     Surface m_tile;
