@@ -266,7 +266,7 @@ InterleavedScanDecoder::InterleavedScanDecoder(int coefficientsPerMcu, int mcusP
     }
 }
 
-void InterleavedScanDecoder::decodeMcuRow(std::int32_t* coefficients) {
+void InterleavedScanDecoder::decodeMcuRow(std::int32_t* coefficients, McuSink* sink) {
     struct Plan {
         int offset;
         int blocks;
@@ -292,6 +292,7 @@ void InterleavedScanDecoder::decodeMcuRow(std::int32_t* coefficients) {
             for (int b = 0; b < p.blocks; ++b)
                 decodeBlock(r, mcu + p.offset + 64 * b, *p.dc, *p.ac, *p.predictor, p.dequant);
         }
+        if (sink != nullptr) sink->mcuDecoded(m);
     }
     reader_ = r;
 }
@@ -308,7 +309,7 @@ SingleComponentScanDecoder::SingleComponentScanDecoder(int coefficientsPerMcu, i
     lookupFor(acLookup_, slots.ac[static_cast<std::size_t>(acTable)]);
 }
 
-void SingleComponentScanDecoder::decodeMcuRow(std::int32_t* coefficients) {
+void SingleComponentScanDecoder::decodeMcuRow(std::int32_t* coefficients, McuSink*) {
     const int rows = std::min(v_, blockRowsLeft_);
     blockRowsLeft_ -= rows;
     BitReader r = reader_;

@@ -76,6 +76,14 @@ struct HuffmanSlots {
     std::array<const HuffmanSpec*, 4> ac{};
 };
 
+// Told after each MCU that is complete, so its blocks can be transformed
+// while they are still in the cache.
+class McuSink {
+public:
+    virtual ~McuSink() = default;
+    virtual void mcuDecoded(int mcuIndex) = 0;
+};
+
 class EntropyDecoder {
 public:
     EntropyDecoder(ByteSource& source, std::uint16_t restartInterval);
@@ -86,7 +94,9 @@ public:
     // Decodes the next MCU row into the (zeroed) coefficient buffer. Each
     // coefficient (a signed 16-bit value) is stored already multiplied by its
     // dequantisation entry, as the 32-bit product with wrap-around.
-    virtual void decodeMcuRow(std::int32_t* coefficients) = 0;
+    // The sink, when given, hears of each MCU (in order) once it is complete;
+    // a scan decoder may also leave that to the caller after the row.
+    virtual void decodeMcuRow(std::int32_t* coefficients, McuSink* sink = nullptr) = 0;
     virtual void resetPredictors() = 0;
 
 protected:
@@ -112,7 +122,7 @@ public:
     InterleavedScanDecoder(int coefficientsPerMcu, int mcusPerRow, int componentCount,
                            const ScanComponent* components, const HuffmanSlots& slots, ByteSource& source,
                            std::uint16_t restartInterval);
-    void decodeMcuRow(std::int32_t* coefficients) override;
+    void decodeMcuRow(std::int32_t* coefficients, McuSink* sink = nullptr) override;
     void resetPredictors() override { predictors_.fill(0); }
 
 private:
@@ -131,7 +141,7 @@ public:
                                int coefficientOffset, int h, int v, int dcTable, int acTable,
                                const std::int32_t* dequant, const HuffmanSlots& slots, ByteSource& source,
                                std::uint16_t restartInterval);
-    void decodeMcuRow(std::int32_t* coefficients) override;
+    void decodeMcuRow(std::int32_t* coefficients, McuSink* sink = nullptr) override;
     void resetPredictors() override { predictor_ = 0; }
 
 private:

@@ -356,19 +356,28 @@ const std::uint8_t* JpegDecoder::nextRow() {
     return row;
 }
 
-void JpegDecoder::decodeMcuRow() {
-    std::fill(coefficients_.begin(), coefficients_.end(), std::int32_t{0});
-    entropy_->decodeMcuRow(coefficients_.data());
+void JpegDecoder::mcuDecoded(int mcuIndex) {
+    // Every block of an MCU goes through the same transform, so taking them
+    // MCU by MCU gives the bytes of taking them component by component.
+    const std::size_t start = static_cast<std::size_t>(mcuIndex) * static_cast<std::size_t>(coefficientsPerMcu_);
+    std::int32_t* coefficients = coefficients_.data() + start;
+    std::uint8_t* samples = samples_.data() + start;
     for (int i = 0; i < componentCount_; ++i) {
         const FrameComponent& c = components_[static_cast<std::size_t>(i)];
         for (int b = 0; b < c.blocksPerMcu; ++b) {
-            const std::size_t offset = static_cast<std::size_t>(c.firstBlock + b) * 64;
-            for (unsigned m = 0; m < mcusPerRow_; ++m) {
-                const std::size_t at = static_cast<std::size_t>(m) * static_cast<std::size_t>(coefficientsPerMcu_) + offset;
-                idctBlock(coefficients_.data() + at, samples_.data() + at);
-            }
+            const std::size_t at = static_cast<std::size_t>(c.firstBlock + b) * 64;
+            idctBlock(coefficients + at, samples + at);
         }
     }
+    std::memset(coefficients, 0, static_cast<std::size_t>(coefficientsPerMcu_) * sizeof(std::int32_t));
+    mcusTransformed_ = static_cast<unsigned>(mcuIndex) + 1;
+}
+
+void JpegDecoder::decodeMcuRow() {
+    // The coefficient buffer is all zero here: each MCU is cleared once transformed.
+    mcusTransformed_ = 0;
+    entropy_->decodeMcuRow(coefficients_.data(), this);
+    for (unsigned m = mcusTransformed_; m < mcusPerRow_; ++m) mcuDecoded(static_cast<int>(m));
     switch (output_) {
     case Output::ConvertYCbCr: convertYCbCr(); break;
     case Output::CopyComponents: copyComponents(); break;

@@ -80,7 +80,7 @@ std::unique_ptr<JpegDecoder> createJpegDecoder(ByteSource& source, unsigned* wid
                                                int* densityUnits = nullptr, std::uint16_t* xDensity = nullptr,
                                                std::uint16_t* yDensity = nullptr);
 
-class JpegDecoder final : public RowSource {
+class JpegDecoder final : public RowSource, private McuSink {
 public:
     ~JpegDecoder() override;
     JpegDecoder(const JpegDecoder&) = delete;
@@ -122,6 +122,8 @@ private:
     void readScanHeader();
     void setUpOutput();
     void decodeMcuRow();
+    // Transforms MCU m and clears its coefficients for the next row.
+    void mcuDecoded(int mcuIndex) override;
     void buildLine(const FrameComponent& component, unsigned y, std::uint8_t* line) const;
     void convertYCbCr();
     void copyComponents();
@@ -161,6 +163,7 @@ private:
     std::vector<std::int32_t> coefficients_;  // one MCU row, dequantised as decoded
     std::vector<std::uint8_t> samples_;       // the same places after the IDCT
     std::unique_ptr<EntropyDecoder> entropy_;
+    unsigned mcusTransformed_ = 0;  // in the MCU row being decoded
     unsigned batchStart_ = 0;
     unsigned batchEnd_ = 0;
     unsigned nextRowIndex_ = 0;

@@ -130,7 +130,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find("MP/s");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
+            if (it == run.counters.end()) continue;
+            // A plain run, or the median when repetitions are asked for.
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
                 rates_[run.run_name.function_name] = it->second.value;
         }
     }
