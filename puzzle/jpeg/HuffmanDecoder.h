@@ -36,8 +36,10 @@ struct HuffmanLookup {
 };
 
 // Reads entropy-coded bits: 0xFF 0x00 stands for a data byte 0xFF; any other
-// marker stops the reader, which never invents bits. Oldest bits are the
-// highest ones of `bits`; the low 64 - count bits are zero.
+// marker stops the reader, which never invents bits. The end of the data
+// stops it the same way, so a stream cut short fails only at the first
+// request for bits that are not there. Oldest bits are the highest ones of
+// `bits`; the low 64 - count bits are zero.
 class BitReader {
 public:
     explicit BitReader(ByteSource& source) : source_(&source) {}
