@@ -117,12 +117,12 @@ inline void decodeBlock(BitReader& r, std::int32_t* out, const HuffmanLookup& dc
 
 }  // namespace
 
-void HuffmanLookup::build(const HuffmanSpec& spec) {
-    symbols = spec.symbols;
+void HuffmanLookup::build(const HuffmanTableDef& tableDef) {
+    symbols = tableDef.symbols;
     int code = 0;
     int index = 0;
     for (int l = 1; l <= 16; ++l) {
-        const int n = spec.counts[l];
+        const int n = tableDef.counts[l];
         if (n > 0) {
             valueOffset[l] = code - index;
             maxCode[l] = code + n - 1;
@@ -142,7 +142,7 @@ void HuffmanLookup::build(const HuffmanSpec& spec) {
     code = 0;
     index = 0;
     for (int l = 1; l <= kLook; ++l) {
-        for (int i = 0; i < spec.counts[l]; ++i, ++code, ++index) {
+        for (int i = 0; i < tableDef.counts[l]; ++i, ++code, ++index) {
             const std::uint8_t symbol = symbols[static_cast<std::size_t>(index)];
             const int shift = kLook - l;
             const int first = code << shift;
@@ -233,11 +233,11 @@ EntropyDecoder::EntropyDecoder(ByteSource& source, std::uint16_t restartInterval
 
 EntropyDecoder::~EntropyDecoder() { reader_.giveBackBytes(); }
 
-const HuffmanLookup& EntropyDecoder::lookupFor(std::unique_ptr<HuffmanLookup>& slot, const HuffmanSpec* spec) {
-    if (spec == nullptr) throw Error();
+const HuffmanLookup& EntropyDecoder::lookupFor(std::unique_ptr<HuffmanLookup>& slot, const HuffmanTableDef* tableDef) {
+    if (tableDef == nullptr) throw Error();
     if (!slot) {
         slot = std::make_unique<HuffmanLookup>();
-        slot->build(*spec);
+        slot->build(*tableDef);
     }
     return *slot;
 }

@@ -10,13 +10,13 @@
 namespace Ostrel {
 
 // A Huffman table as its segment defines it.
-struct HuffmanSpec {
+struct HuffmanTableDef {
     std::array<std::uint8_t, 17> counts{};    // counts[l]: codes of length l, 1..16
     std::array<std::uint8_t, 256> symbols{};  // first sum(counts) are used
     unsigned consumed = 0;                    // segment bytes: 17 + number of symbols
 };
 
-// Decoding tables built from one HuffmanSpec (canonical code assignment).
+// Decoding tables built from one HuffmanTableDef (canonical code assignment).
 struct HuffmanLookup {
     static constexpr int kLookaheadBits = 10;
     static constexpr int kLookaheadSize = 1 << kLookaheadBits;
@@ -32,7 +32,7 @@ struct HuffmanLookup {
     std::array<std::int32_t, kLookaheadSize> fastAc{};
 
     // Throws Error for a count list that holds more codes than its lengths allow.
-    void build(const HuffmanSpec& spec);
+    void build(const HuffmanTableDef& tableDef);
 };
 
 // Reads entropy-coded bits: 0xFF 0x00 stands for a data byte 0xFF; any other
@@ -74,8 +74,8 @@ struct ScanComponent {
 
 // The table slots of the decoder, as the scan decoders see them (null = empty).
 struct HuffmanSlots {
-    std::array<const HuffmanSpec*, 4> dc{};
-    std::array<const HuffmanSpec*, 4> ac{};
+    std::array<const HuffmanTableDef*, 4> dc{};
+    std::array<const HuffmanTableDef*, 4> ac{};
 };
 
 // Told after each MCU that is complete, so its blocks can be transformed
@@ -107,7 +107,7 @@ protected:
         if (restartInterval_ != 0 && restartsToGo_-- == 1) processRestart(reader);
     }
     // Builds (once) and returns the lookup for a slot; Error for an empty slot.
-    static const HuffmanLookup& lookupFor(std::unique_ptr<HuffmanLookup>& slot, const HuffmanSpec* spec);
+    static const HuffmanLookup& lookupFor(std::unique_ptr<HuffmanLookup>& slot, const HuffmanTableDef* tableDef);
 
     BitReader reader_;
 

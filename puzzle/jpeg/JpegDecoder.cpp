@@ -116,20 +116,20 @@ void JpegDecoder::readHuffmanTables() {
     auto remaining = static_cast<std::uint16_t>(source_->readWord() - 2);
     while (remaining != 0) {
         const std::uint8_t classAndNumber = source_->readByte();
-        auto spec = std::make_unique<HuffmanSpec>();
+        auto tableDef = std::make_unique<HuffmanTableDef>();
         unsigned sum = 0;
         for (int l = 1; l <= 16; ++l) {
-            spec->counts[static_cast<std::size_t>(l)] = source_->readByte();
-            sum += spec->counts[static_cast<std::size_t>(l)];
+            tableDef->counts[static_cast<std::size_t>(l)] = source_->readByte();
+            sum += tableDef->counts[static_cast<std::size_t>(l)];
         }
         if (sum >= 256) throw Error();
-        for (unsigned i = 0; i < sum; ++i) spec->symbols[i] = source_->readByte();
-        spec->consumed = 17 + sum;
+        for (unsigned i = 0; i < sum; ++i) tableDef->symbols[i] = source_->readByte();
+        tableDef->consumed = 17 + sum;
         const int number = classAndNumber & 0x0F;
         if (number > 3) throw Error();
         auto& slot = (classAndNumber & 0x10) != 0 ? acTables_[static_cast<std::size_t>(number)]
                                                    : dcTables_[static_cast<std::size_t>(number)];
-        slot = std::move(spec);
+        slot = std::move(tableDef);
         remaining = static_cast<std::uint16_t>(remaining - (17 + sum));
     }
 }

@@ -146,8 +146,8 @@ private:
     std::array<FrameComponent, 8> components_{};
     int maxH_ = 0;
     int maxV_ = 0;
-    std::array<std::unique_ptr<HuffmanSpec>, 4> dcTables_;
-    std::array<std::unique_ptr<HuffmanSpec>, 4> acTables_;
+    std::array<std::unique_ptr<HuffmanTableDef>, 4> dcTables_;
+    std::array<std::unique_ptr<HuffmanTableDef>, 4> acTables_;
     std::array<std::unique_ptr<QuantTable>, 4> quantTables_;
 
     unsigned paddedWidth_ = 0;

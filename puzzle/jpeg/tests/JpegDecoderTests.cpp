@@ -436,13 +436,13 @@ TEST(Markers, NextRowFailsAfterTheLastRowEvenWithPaddedRowsLeft) {
 // ---------------------------------------------------------------- entropy-coded data
 
 TEST(Entropy, HuffmanTableWithMoreCodesThanItsLengthsAllowIsRejected) {
-    Ostrel::HuffmanSpec spec;
-    spec.counts[2] = 4;  // exactly full: fine
+    Ostrel::HuffmanTableDef tableDef;
+    tableDef.counts[2] = 4;  // exactly full: fine
     Ostrel::HuffmanLookup lookup;
-    EXPECT_NO_THROW(lookup.build(spec));
-    spec.counts[9] = 1;  // one more code than the lengths hold
-    EXPECT_THROW(lookup.build(spec), Ostrel::Error);
-    Ostrel::HuffmanSpec deep;
+    EXPECT_NO_THROW(lookup.build(tableDef));
+    tableDef.counts[9] = 1;  // one more code than the lengths hold
+    EXPECT_THROW(lookup.build(tableDef), Ostrel::Error);
+    Ostrel::HuffmanTableDef deep;
     deep.counts[16] = 255;
     for (int l = 1; l <= 15; ++l) deep.counts[static_cast<std::size_t>(l)] = 0;
     EXPECT_NO_THROW(lookup.build(deep));
