@@ -145,7 +145,7 @@ bool FrameComposer::ShowMessageText(BlitTarget& window, int width, int height) {
 
     // Measure at 10 points, then size the font so the text fills the box in
     // its limiting direction.
-    FontSpec font;
+    FontRequest font;
     font.height = PointFontHeight(ppi, 100);
     font.face = m_puzzle.m_strFontFace;
     Rect needed;

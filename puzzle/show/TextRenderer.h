@@ -14,13 +14,13 @@ constexpr int kWeightNormal = 400;           // FW_NORMAL
 constexpr int kWeightBold = 700;             // FW_BOLD
 
 // The LOGFONT fields the show sets; all others are zero.
-struct FontSpec {
+struct FontRequest {
     int height = 0;  // lfHeight: negative means character height in pixels
     int weight = 0;
     std::uint8_t italic = 0;
     std::uint8_t charSet = kDefaultCharset;
     std::string face;
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };
 
 class TextRenderer {
@@ -31,11 +31,11 @@ public:
     // DrawTextA with DT_CALCRECT | DT_NOCLIP: the rectangle the text needs when
     // laid out from start's top left corner (explicit line breaks only).
     // False when the font cannot be made.
-    virtual bool Measure(const FontSpec& font, const std::string& text, const Rect& start, Rect& needed) = 0;
+    virtual bool Measure(const FontRequest& font, const std::string& text, const Rect& start, Rect& needed) = 0;
     // DrawTextA with DT_CENTER | DT_NOCLIP on a transparent background: every
     // line centred across box, the block from box's top. False when the font
     // or the drawing resources cannot be made; dst is then unchanged.
-    virtual bool Draw(Surface& dst, const FontSpec& font, const std::string& text, const Rect& box,
+    virtual bool Draw(Surface& dst, const FontRequest& font, const std::string& text, const Rect& box,
                       ColorRef color) = 0;
 };
 

@@ -17,7 +17,7 @@ public:
 
     int PixelsPerInchY() override { return m_ppi; }
 
-    bool Measure(const FontSpec& font, const std::string& text, const Rect& start, Rect& needed) override {
+    bool Measure(const FontRequest& font, const std::string& text, const Rect& start, Rect& needed) override {
         measured.push_back(font);
         if (failFonts) return false;
         const std::vector<std::string> lines = Lines(text);
@@ -28,7 +28,7 @@ public:
         return true;
     }
 
-    bool Draw(Surface& dst, const FontSpec& font, const std::string& text, const Rect& box, ColorRef color) override {
+    bool Draw(Surface& dst, const FontRequest& font, const std::string& text, const Rect& box, ColorRef color) override {
         drawn.push_back(font);
         if (failFonts) return false;
         const int adv = Advance(font), lh = LineHeight(font);
@@ -45,12 +45,12 @@ public:
         return true;
     }
 
-    static int Advance(const FontSpec& f) { return std::max(std::abs(f.height) / 2, 1); }
-    static int LineHeight(const FontSpec& f) { return std::max(std::abs(f.height), 1); }
+    static int Advance(const FontRequest& f) { return std::max(std::abs(f.height) / 2, 1); }
+    static int LineHeight(const FontRequest& f) { return std::max(std::abs(f.height), 1); }
 
     bool failFonts = false;
-    std::vector<FontSpec> measured;
-    std::vector<FontSpec> drawn;
+    std::vector<FontRequest> measured;
+    std::vector<FontRequest> drawn;
 
 private:
     static std::vector<std::string> Lines(const std::string& text) {

@@ -14,8 +14,8 @@ constexpr ColorRef kGrey = Rgb(128, 128, 128);
 
 bool IsGrey(const std::uint8_t* p) { return p[0] == 128 && p[1] == 128 && p[2] == 128; }
 
-FontSpec Font(int height, const char* face = "Tahoma") {
-    FontSpec f;
+FontRequest Font(int height, const char* face = "Tahoma") {
+    FontRequest f;
     f.height = height;
     f.weight = kWeightNormal;
     f.face = face;

@@ -350,10 +350,10 @@ TEST(ShowMessageText, OneLineInAWideWindowIsSizedByTheHeightAndStartsAtTheTop) {
 
     // Measured at 10 points: cells 6 x 13, "Hi" 12 x 13 in T = (128, 96)-(896, 672).
     ASSERT_EQ(f.text.measured.size(), 1u);
-    EXPECT_EQ(f.text.measured[0], (FontSpec{-13, 0, 0, kDefaultCharset, "Arial"}));
+    EXPECT_EQ(f.text.measured[0], (FontRequest{-13, 0, 0, kDefaultCharset, "Arial"}));
     // 576 x 100 / 13 = 4430 tenths (by width it would be 6400): height -590.
     ASSERT_EQ(f.text.drawn.size(), 1u);
-    EXPECT_EQ(f.text.drawn[0], (FontSpec{-590, kWeightBold, 1, kDefaultCharset, "Arial"}));
+    EXPECT_EQ(f.text.drawn[0], (FontRequest{-590, kWeightBold, 1, kDefaultCharset, "Arial"}));
 
     // The line, 590 wide, centred in T: x = 128 + (768 - 590) / 2 = 217, from T's top.
     const Surface& s = screen.View();

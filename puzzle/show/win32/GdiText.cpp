@@ -9,8 +9,8 @@ namespace {
 // A memory DC with a font selected, released in reverse order.
 class FontDc {
 public:
-    explicit FontDc(const FontSpec& spec) {
-        const LOGFONTA lf = ToLogFont(spec);
+    explicit FontDc(const FontRequest& request) {
+        const LOGFONTA lf = ToLogFont(request);
         m_font = CreateFontIndirectA(&lf);
         m_dc = CreateCompatibleDC(nullptr);
         if (m_font && m_dc) m_oldFont = SelectObject(m_dc, m_font);
@@ -35,7 +35,7 @@ RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
-LOGFONTA ToLogFont(const FontSpec& font) {
+LOGFONTA ToLogFont(const FontRequest& font) {
     LOGFONTA lf;
     std::memset(&lf, 0, sizeof lf);
     lf.lfHeight = font.height;
@@ -54,7 +54,7 @@ int GdiText::PixelsPerInchY() {
     return ppi > 0 ? ppi : 96;
 }
 
-bool GdiText::Measure(const FontSpec& font, const std::string& text, const Rect& start, Rect& needed) {
+bool GdiText::Measure(const FontRequest& font, const std::string& text, const Rect& start, Rect& needed) {
     FontDc dc(font);
     if (!dc.Ok()) return false;
     RECT r = ToRect(start);
@@ -63,7 +63,7 @@ bool GdiText::Measure(const FontSpec& font, const std::string& text, const Rect&
     return true;
 }
 
-bool GdiText::Draw(Surface& dst, const FontSpec& font, const std::string& text, const Rect& box, ColorRef color) {
+bool GdiText::Draw(Surface& dst, const FontRequest& font, const std::string& text, const Rect& box, ColorRef color) {
     if (dst.IsNull()) return false;
     const int w = dst.Width(), h = dst.Height();
     FontDc dc(font);

@@ -11,11 +11,11 @@ namespace puzzle {
 class GdiText final : public TextRenderer {
 public:
     int PixelsPerInchY() override;
-    bool Measure(const FontSpec& font, const std::string& text, const Rect& start, Rect& needed) override;
-    bool Draw(Surface& dst, const FontSpec& font, const std::string& text, const Rect& box, ColorRef color) override;
+    bool Measure(const FontRequest& font, const std::string& text, const Rect& start, Rect& needed) override;
+    bool Draw(Surface& dst, const FontRequest& font, const std::string& text, const Rect& box, ColorRef color) override;
 };
 
-// The LOGFONTA the spec's fields describe (all other fields zero).
-LOGFONTA ToLogFont(const FontSpec& font);
+// The LOGFONTA the request's fields describe (all other fields zero).
+LOGFONTA ToLogFont(const FontRequest& font);
 
 }  // namespace puzzle
