@@ -11,11 +11,11 @@
 namespace vistello {
 
 enum class SaverMode {
-  None,            // nothing is created; the program ends
-  Configuration,   // options dialog
-  Saver,           // full-screen slideshow
-  Preview,         // animation inside the display settings' preview window
-  PasswordChange,  // the system's screen-saver password change
+    None,            // nothing is created; the program ends
+    Configuration,   // options dialog
+    Saver,           // full-screen slideshow
+    Preview,         // animation inside the display settings' preview window
+    PasswordChange,  // the system's screen-saver password change
 };
 
 // The mode selected by the first argument: absent or empty means
@@ -29,13 +29,13 @@ SaverMode ModeFromArgument(std::optional<std::string_view> first);
 std::optional<std::int64_t> ParseWindowHandle(std::string_view text);
 
 struct ModeRequest {
-  SaverMode mode = SaverMode::None;
-  // Preview and password change: the parent window from the second argument.
-  std::int64_t window = 0;
-  // Preview only: the second argument was not a decimal number, which is
-  // reported to the user before the program ends. (Password change falls
-  // back to window 0 instead.)
-  bool badWindow = false;
+    SaverMode mode = SaverMode::None;
+    // Preview and password change: the parent window from the second argument.
+    std::int64_t window = 0;
+    // Preview only: the second argument was not a decimal number, which is
+    // reported to the user before the program ends. (Password change falls
+    // back to window 0 instead.)
+    bool badWindow = false;
 };
 
 // Decides the whole start from the arguments that follow the program name.

@@ -10,18 +10,18 @@
 namespace vistello {
 
 class TPasswordSystem {
- public:
-  virtual ~TPasswordSystem() = default;
-  // GetVersionExA: false when the call fails; platformId 2 is the NT family.
-  virtual bool GetVersionPlatform(std::uint32_t& platformId) = 0;
-  // The system directory with its trailing backslash.
-  virtual std::string SystemDir() = 0;
-  // LoadLibraryA / GetProcAddress / FreeLibrary; null when missing.
-  virtual void* LoadLibrary(const std::string& path) = 0;
-  virtual void* GetProcAddress(void* library, const char* name) = 0;
-  virtual void FreeLibrary(void* library) = 0;
-  // Calls PwdChangePasswordA(provider, parent, 0, 0); the result is not used.
-  virtual void CallChangePassword(void* export_, const char* provider, std::uintptr_t parent) = 0;
+public:
+    virtual ~TPasswordSystem() = default;
+    // GetVersionExA: false when the call fails; platformId 2 is the NT family.
+    virtual bool GetVersionPlatform(std::uint32_t& platformId) = 0;
+    // The system directory with its trailing backslash.
+    virtual std::string SystemDir() = 0;
+    // LoadLibraryA / GetProcAddress / FreeLibrary; null when missing.
+    virtual void* LoadLibrary(const std::string& path) = 0;
+    virtual void* GetProcAddress(void* library, const char* name) = 0;
+    virtual void FreeLibrary(void* library) = 0;
+    // Calls PwdChangePasswordA(provider, parent, 0, 0); the result is not used.
+    virtual void CallChangePassword(void* export_, const char* provider, std::uintptr_t parent) = 0;
 };
 
 inline constexpr std::uint32_t kPlatformWin32NT = 2;

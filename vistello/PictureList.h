@@ -26,14 +26,13 @@ using TPictureList = std::vector<std::string>;
 
 // Lists the entries of one directory.
 class TDirectoryLister {
- public:
-  virtual ~TDirectoryLister() = default;
-  // Calls onEntry with the name of every entry a search for `pattern` finds
-  // (files and directories of every attribute, "." and ".." included when the
-  // system reports them), in the order the search returns them. Returns false
-  // when the directory cannot be searched; onEntry is then not called.
-  virtual bool ListEntries(const std::string& pattern,
-                           const std::function<void(std::string_view name)>& onEntry) = 0;
+public:
+    virtual ~TDirectoryLister() = default;
+    // Calls onEntry with the name of every entry a search for `pattern` finds
+    // (files and directories of every attribute, "." and ".." included when the
+    // system reports them), in the order the search returns them. Returns false
+    // when the directory cannot be searched; onEntry is then not called.
+    virtual bool ListEntries(const std::string& pattern, const std::function<void(std::string_view name)>& onEntry) = 0;
 };
 
 // Random integer 0 <= r < n from the saver process's generator.

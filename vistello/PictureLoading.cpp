@@ -8,106 +8,101 @@
 namespace vistello {
 
 int RoundHalfEven(std::int64_t n, std::int64_t d) {
-  // Floor division, then compare the remainder with half of d.
-  std::int64_t q = n / d;
-  std::int64_t r = n % d;
-  if (r < 0) {
-    r += d;
-    --q;
-  }
-  const std::int64_t twice = 2 * r;
-  if (twice > d || (twice == d && (q & 1) != 0)) ++q;
-  if (q > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (q < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(q);
+    // Floor division, then compare the remainder with half of d.
+    std::int64_t q = n / d;
+    std::int64_t r = n % d;
+    if (r < 0) {
+        r += d;
+        --q;
+    }
+    const std::int64_t twice = 2 * r;
+    if (twice > d || (twice == d && (q & 1) != 0)) ++q;
+    if (q > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (q < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(q);
 }
 
 TPictureSizing TPictureSizing::From(const TSettings& settings) {
-  return {settings.GetMaxWidth(), settings.GetMaxHeight(), settings.GetStretchToMax()};
+    return {settings.GetMaxWidth(), settings.GetMaxHeight(), settings.GetStretchToMax()};
 }
 
 TPictureSize TPictureSizing::DisplaySize(TPictureSize natural) const {
-  const std::int64_t w0 = natural.Width;
-  const std::int64_t h0 = natural.Height;
-  if (w0 <= 0 || h0 <= 0) return {0, 0};
-  // ratio = H0 / W0; "MaxHeight / ratio" is MaxHeight * W0 / H0 and
-  // "ratio * MaxWidth" is H0 * MaxWidth / W0, computed exactly.
-  const auto widthForHeight = [&](std::int64_t h) { return RoundHalfEven(h * w0, h0); };
-  const auto heightForWidth = [&](std::int64_t w) { return RoundHalfEven(h0 * w, w0); };
-  TPictureSize size{natural.Width, natural.Height};
-  if (StretchToMax) {
-    if (w0 < h0) {
-      size = {widthForHeight(MaxHeight), MaxHeight};
+    const std::int64_t w0 = natural.Width;
+    const std::int64_t h0 = natural.Height;
+    if (w0 <= 0 || h0 <= 0) return {0, 0};
+    // ratio = H0 / W0; "MaxHeight / ratio" is MaxHeight * W0 / H0 and
+    // "ratio * MaxWidth" is H0 * MaxWidth / W0, computed exactly.
+    const auto widthForHeight = [&](std::int64_t h) { return RoundHalfEven(h * w0, h0); };
+    const auto heightForWidth = [&](std::int64_t w) { return RoundHalfEven(h0 * w, w0); };
+    TPictureSize size{natural.Width, natural.Height};
+    if (StretchToMax) {
+        if (w0 < h0) {
+            size = {widthForHeight(MaxHeight), MaxHeight};
+        } else {
+            size = {MaxWidth, heightForWidth(MaxWidth)};
+        }
     } else {
-      size = {MaxWidth, heightForWidth(MaxWidth)};
+        if (size.Height > MaxHeight) size = {widthForHeight(MaxHeight), MaxHeight};
+        if (size.Width > MaxWidth) size = {MaxWidth, heightForWidth(MaxWidth)};
     }
-  } else {
-    if (size.Height > MaxHeight) size = {widthForHeight(MaxHeight), MaxHeight};
-    if (size.Width > MaxWidth) size = {MaxWidth, heightForWidth(MaxWidth)};
-  }
-  if (size.Width < 0) size.Width = 0;
-  if (size.Height < 0) size.Height = 0;
-  return size;
+    if (size.Width < 0) size.Width = 0;
+    if (size.Height < 0) size.Height = 0;
+    return size;
 }
 
 TPictureReader ReaderForPath(std::string_view path) {
-  return AsciiUpperCase(FileExtension(path)) == ".TIF" ? TPictureReader::Tiff : TPictureReader::Picture;
+    return AsciiUpperCase(FileExtension(path)) == ".TIF" ? TPictureReader::Tiff : TPictureReader::Picture;
 }
 
 TCaptionChange CaptionForLoad(TCaptionStyle style, const std::string& path, bool loaded) {
-  static constexpr const char kError[] = "Error loading ";
-  TCaptionChange change;
-  switch (style) {
-    case csFileNameOnly:
-      change.Text = loaded ? FileNameWithoutExt(path) : kError + FileNameWithoutExt(path);
-      break;
-    case csFullPath:
-      change.Text = loaded ? path : kError + path;
-      break;
-    case csNone:
-    default:
-      if (loaded) {
-        change.Visible = false;
-      } else {
-        change.Text = kError + path;
-        change.Visible = true;
-      }
-      break;
-  }
-  return change;
+    static constexpr const char kError[] = "Error loading ";
+    TCaptionChange change;
+    switch (style) {
+        case csFileNameOnly: change.Text = loaded ? FileNameWithoutExt(path) : kError + FileNameWithoutExt(path); break;
+        case csFullPath: change.Text = loaded ? path : kError + path; break;
+        case csNone:
+        default:
+            if (loaded) {
+                change.Visible = false;
+            } else {
+                change.Text = kError + path;
+                change.Visible = true;
+            }
+            break;
+    }
+    return change;
 }
 
-TPictureShow::TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSizing sizing,
-                           TCaptionStyle style)
+TPictureShow::TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSizing sizing, TCaptionStyle style)
     : list_(std::move(list)), loader_(loader), sizing_(sizing), style_(style) {}
 
 TLoadStep TPictureShow::LoadNextPicture() {
-  TLoadStep step;
-  if (list_.empty()) {
+    TLoadStep step;
+    if (list_.empty()) {
+        step.Size = size_;
+        return step;
+    }
+    const std::string& path = list_[static_cast<std::size_t>(index_)];
+    bool loaded = false;
+    try {
+        TLoadedPicture picture;
+        if (loader_.Load(path, ReaderForPath(path), sizing_, picture)) {
+            picture_ = std::move(picture.Bitmap);
+            natural_ = picture.Natural;
+            has_picture_ = true;
+            loaded = true;
+        }
+    } catch (...) {
+        loaded = false;
+    }
+    step.Loaded = loaded;
+    step.Caption = CaptionForLoad(style_, path, loaded);
+    index_ = NextPictureIndex(index_, static_cast<int>(list_.size()));
+    // Without any picture the control keeps its size, which then stands in
+    // for the natural size.
+    size_ = sizing_.DisplaySize(has_picture_ ? natural_ : size_);
     step.Size = size_;
     return step;
-  }
-  const std::string& path = list_[static_cast<std::size_t>(index_)];
-  bool loaded = false;
-  try {
-    TLoadedPicture picture;
-    if (loader_.Load(path, ReaderForPath(path), sizing_, picture)) {
-      picture_ = std::move(picture.Bitmap);
-      natural_ = picture.Natural;
-      has_picture_ = true;
-      loaded = true;
-    }
-  } catch (...) {
-    loaded = false;
-  }
-  step.Loaded = loaded;
-  step.Caption = CaptionForLoad(style_, path, loaded);
-  index_ = NextPictureIndex(index_, static_cast<int>(list_.size()));
-  // Without any picture the control keeps its size, which then stands in
-  // for the natural size.
-  size_ = sizing_.DisplaySize(has_picture_ ? natural_ : size_);
-  step.Size = size_;
-  return step;
 }
 
 }  // namespace vistello

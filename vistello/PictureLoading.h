@@ -24,9 +24,9 @@
 namespace vistello {
 
 struct TPictureSize {
-  int Width = 0;
-  int Height = 0;
-  bool operator==(const TPictureSize&) const = default;
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TPictureSize&) const = default;
 };
 
 // n / d rounded to the nearest integer, an exact half to the even
@@ -35,31 +35,31 @@ int RoundHalfEven(std::int64_t n, std::int64_t d);
 
 // The size rule of the slideshow.
 struct TPictureSizing {
-  int MaxWidth = 640;
-  int MaxHeight = 480;
-  bool StretchToMax = false;
+    int MaxWidth = 640;
+    int MaxHeight = 480;
+    bool StretchToMax = false;
 
-  static TPictureSizing From(const TSettings& settings);
+    static TPictureSizing From(const TSettings& settings);
 
-  // The display size of a picture of the given natural size. Stretched: a
-  // portrait picture (W0 < H0) gets MaxHeight and the width by its ratio,
-  // anything else MaxWidth and the height by its ratio. Not stretched: a
-  // picture that fits keeps its size; one too tall is brought to MaxHeight,
-  // then one (still) too wide to MaxWidth, the other side following the
-  // natural ratio each time. A negative result (only from negative maxima)
-  // becomes 0.
-  TPictureSize DisplaySize(TPictureSize natural) const;
+    // The display size of a picture of the given natural size. Stretched: a
+    // portrait picture (W0 < H0) gets MaxHeight and the width by its ratio,
+    // anything else MaxWidth and the height by its ratio. Not stretched: a
+    // picture that fits keeps its size; one too tall is brought to MaxHeight,
+    // then one (still) too wide to MaxWidth, the other side following the
+    // natural ratio each time. A negative result (only from negative maxima)
+    // becomes 0.
+    TPictureSize DisplaySize(TPictureSize natural) const;
 };
 
 // A picture ready to show: top-down rows without padding, one 32-bit value a
 // pixel laid out as blue, green, red, 0 bytes (0x00RRGGBB), the layout of a
 // 32-bit top-down DIB.
 struct TPictureBitmap {
-  int Width = 0;
-  int Height = 0;
-  std::vector<std::uint32_t> Pixels;
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
 
-  std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+    std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
 };
 
 // Which reader a file goes to, by its upper-cased extension: ".TIF" to the
@@ -68,27 +68,27 @@ enum class TPictureReader { Picture, Tiff };
 TPictureReader ReaderForPath(std::string_view path);
 
 struct TLoadedPicture {
-  TPictureSize Natural;   // the size of the picture in the file
-  TPictureBitmap Bitmap;  // scaled to sizing.DisplaySize(Natural)
+    TPictureSize Natural;   // the size of the picture in the file
+    TPictureBitmap Bitmap;  // scaled to sizing.DisplaySize(Natural)
 };
 
 // Reads picture files.
 class TPictureLoader {
- public:
-  virtual ~TPictureLoader() = default;
-  // Reads `path` with `reader`. On success fills `out` (the bitmap already
-  // scaled to sizing.DisplaySize(natural size)) and returns true; when the
-  // file cannot be read (missing, a directory, unreadable, damaged, not a
-  // picture) returns false. May throw; the caller treats that as a failure.
-  virtual bool Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
-                    TLoadedPicture& out) = 0;
+public:
+    virtual ~TPictureLoader() = default;
+    // Reads `path` with `reader`. On success fills `out` (the bitmap already
+    // scaled to sizing.DisplaySize(natural size)) and returns true; when the
+    // file cannot be read (missing, a directory, unreadable, damaged, not a
+    // picture) returns false. May throw; the caller treats that as a failure.
+    virtual bool Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
+                      TLoadedPicture& out) = 0;
 };
 
 // A change to the caption label: each part is set only when present.
 struct TCaptionChange {
-  std::optional<std::string> Text;
-  std::optional<bool> Visible;
-  bool operator==(const TCaptionChange&) const = default;
+    std::optional<std::string> Text;
+    std::optional<bool> Visible;
+    bool operator==(const TCaptionChange&) const = default;
 };
 
 // The caption for a load of `path` under `style`:
@@ -99,41 +99,41 @@ struct TCaptionChange {
 TCaptionChange CaptionForLoad(TCaptionStyle style, const std::string& path, bool loaded);
 
 struct TLoadStep {
-  bool Loaded = false;    // false: the file failed; the previous picture (if any) is kept
-  TCaptionChange Caption;
-  TPictureSize Size;      // display size of the picture now held
+    bool Loaded = false;  // false: the file failed; the previous picture (if any) is kept
+    TCaptionChange Caption;
+    TPictureSize Size;  // display size of the picture now held
 };
 
 // The list walk and the picture now held.
 class TPictureShow {
- public:
-  // The picture control's size before any picture was held.
-  static constexpr TPictureSize InitialSize{33, 33};
+public:
+    // The picture control's size before any picture was held.
+    static constexpr TPictureSize InitialSize{33, 33};
 
-  TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSizing sizing, TCaptionStyle style);
+    TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSizing sizing, TCaptionStyle style);
 
-  // Loads the entry at PictureIndex, advances the index cyclically and sizes
-  // the picture now held. A failed load keeps the previous picture, which is
-  // sized again; with no picture yet the last size stands in for the natural
-  // size. Never throws. Does nothing when the list is empty.
-  TLoadStep LoadNextPicture();
+    // Loads the entry at PictureIndex, advances the index cyclically and sizes
+    // the picture now held. A failed load keeps the previous picture, which is
+    // sized again; with no picture yet the last size stands in for the natural
+    // size. Never throws. Does nothing when the list is empty.
+    TLoadStep LoadNextPicture();
 
-  const TPictureList& PictureList() const { return list_; }
-  int PictureIndex() const { return index_; }
-  // The picture scaled to Size(), or nullptr while no load has succeeded.
-  const TPictureBitmap* Picture() const { return has_picture_ ? &picture_ : nullptr; }
-  TPictureSize Size() const { return size_; }
+    const TPictureList& PictureList() const { return list_; }
+    int PictureIndex() const { return index_; }
+    // The picture scaled to Size(), or nullptr while no load has succeeded.
+    const TPictureBitmap* Picture() const { return has_picture_ ? &picture_ : nullptr; }
+    TPictureSize Size() const { return size_; }
 
- private:
-  TPictureList list_;
-  int index_ = 0;
-  TPictureLoader& loader_;
-  TPictureSizing sizing_;
-  TCaptionStyle style_;
-  bool has_picture_ = false;
-  TPictureBitmap picture_;
-  TPictureSize natural_ = InitialSize;
-  TPictureSize size_ = InitialSize;
+private:
+    TPictureList list_;
+    int index_ = 0;
+    TPictureLoader& loader_;
+    TPictureSizing sizing_;
+    TCaptionStyle style_;
+    bool has_picture_ = false;
+    TPictureBitmap picture_;
+    TPictureSize natural_ = InitialSize;
+    TPictureSize size_ = InitialSize;
 };
 
 }  // namespace vistello

@@ -6,57 +6,57 @@
 namespace vistello {
 
 std::vector<TPictureResampler::Tap> TPictureResampler::MakeTaps(int source, int target) {
-  std::vector<Tap> taps(static_cast<std::size_t>(target));
-  const std::int64_t one = std::int64_t{1} << kWeightBits;
-  for (int i = 0; i < target; ++i) {
-    Tap& tap = taps[static_cast<std::size_t>(i)];
-    std::vector<std::int64_t> raw;
-    std::int64_t total = 0;
-    if (target < source) {
-      // Output pixel i covers source [i*S/T, (i+1)*S/T); in units of 1/T the
-      // interval is [i*S, (i+1)*S) and source pixel j is [j*T, (j+1)*T).
-      const std::int64_t lo = std::int64_t{i} * source;
-      const std::int64_t hi = lo + source;
-      tap.first = static_cast<int>(lo / target);
-      const int last = static_cast<int>((hi - 1) / target);
-      for (int j = tap.first; j <= last; ++j) {
-        const std::int64_t overlap =
-            std::min<std::int64_t>(hi, std::int64_t{j + 1} * target) - std::max<std::int64_t>(lo, std::int64_t{j} * target);
-        raw.push_back(overlap);
-        total += overlap;
-      }
-    } else {
-      // Centre of output pixel i in source coordinates, in units of 1/(2T):
-      // x = ((2i + 1) * S - T) / (2T).
-      const std::int64_t num = (2 * std::int64_t{i} + 1) * source - target;
-      const std::int64_t den = 2 * std::int64_t{target};
-      const std::int64_t j0 = num >= 0 ? num / den : -((-num + den - 1) / den);  // floor
-      const std::int64_t frac = num - j0 * den;  // 0 <= frac < den
-      total = den;
-      if (frac == 0) {
-        tap.first = static_cast<int>(j0);  // exactly on a source pixel
-        raw.push_back(den);
-      } else if (j0 < 0 || j0 + 1 >= source) {
-        tap.first = j0 < 0 ? 0 : source - 1;  // past the first or last centre
-        raw.push_back(den);
-      } else {
-        tap.first = static_cast<int>(j0);
-        raw.push_back(den - frac);
-        raw.push_back(frac);
-      }
+    std::vector<Tap> taps(static_cast<std::size_t>(target));
+    const std::int64_t one = std::int64_t{1} << kWeightBits;
+    for (int i = 0; i < target; ++i) {
+        Tap& tap = taps[static_cast<std::size_t>(i)];
+        std::vector<std::int64_t> raw;
+        std::int64_t total = 0;
+        if (target < source) {
+            // Output pixel i covers source [i*S/T, (i+1)*S/T); in units of 1/T the
+            // interval is [i*S, (i+1)*S) and source pixel j is [j*T, (j+1)*T).
+            const std::int64_t lo = std::int64_t{i} * source;
+            const std::int64_t hi = lo + source;
+            tap.first = static_cast<int>(lo / target);
+            const int last = static_cast<int>((hi - 1) / target);
+            for (int j = tap.first; j <= last; ++j) {
+                const std::int64_t overlap = std::min<std::int64_t>(hi, std::int64_t{j + 1} * target) -
+                                             std::max<std::int64_t>(lo, std::int64_t{j} * target);
+                raw.push_back(overlap);
+                total += overlap;
+            }
+        } else {
+            // Centre of output pixel i in source coordinates, in units of 1/(2T):
+            // x = ((2i + 1) * S - T) / (2T).
+            const std::int64_t num = (2 * std::int64_t{i} + 1) * source - target;
+            const std::int64_t den = 2 * std::int64_t{target};
+            const std::int64_t j0 = num >= 0 ? num / den : -((-num + den - 1) / den);  // floor
+            const std::int64_t frac = num - j0 * den;                                  // 0 <= frac < den
+            total = den;
+            if (frac == 0) {
+                tap.first = static_cast<int>(j0);  // exactly on a source pixel
+                raw.push_back(den);
+            } else if (j0 < 0 || j0 + 1 >= source) {
+                tap.first = j0 < 0 ? 0 : source - 1;  // past the first or last centre
+                raw.push_back(den);
+            } else {
+                tap.first = static_cast<int>(j0);
+                raw.push_back(den - frac);
+                raw.push_back(frac);
+            }
+        }
+        // Fixed-point weights that sum exactly to one.
+        tap.weights.resize(raw.size());
+        std::int64_t given = 0;
+        std::size_t largest = 0;
+        for (std::size_t k = 0; k < raw.size(); ++k) {
+            tap.weights[k] = static_cast<std::int32_t>(raw[k] * one / total);
+            given += tap.weights[k];
+            if (raw[k] > raw[largest]) largest = k;
+        }
+        tap.weights[largest] += static_cast<std::int32_t>(one - given);
     }
-    // Fixed-point weights that sum exactly to one.
-    tap.weights.resize(raw.size());
-    std::int64_t given = 0;
-    std::size_t largest = 0;
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-      tap.weights[k] = static_cast<std::int32_t>(raw[k] * one / total);
-      given += tap.weights[k];
-      if (raw[k] > raw[largest]) largest = k;
-    }
-    tap.weights[largest] += static_cast<std::int32_t>(one - given);
-  }
-  return taps;
+    return taps;
 }
 
 TPictureResampler::TPictureResampler(int sourceWidth, int sourceHeight, int width, int height)
@@ -64,74 +64,74 @@ TPictureResampler::TPictureResampler(int sourceWidth, int sourceHeight, int widt
       source_height_(std::max(sourceHeight, 0)),
       width_(std::max(width, 0)),
       height_(std::max(height, 0)) {
-  if (source_width_ == 0 || source_height_ == 0 || width_ == 0 || height_ == 0) {
-    width_ = height_ = 0;
-    return;
-  }
-  columns_ = MakeTaps(source_width_, width_);
-  rows_ = MakeTaps(source_height_, height_);
-  middle_.assign(static_cast<std::size_t>(width_) * source_height_ * 3, 0);
+    if (source_width_ == 0 || source_height_ == 0 || width_ == 0 || height_ == 0) {
+        width_ = height_ = 0;
+        return;
+    }
+    columns_ = MakeTaps(source_width_, width_);
+    rows_ = MakeTaps(source_height_, height_);
+    middle_.assign(static_cast<std::size_t>(width_) * source_height_ * 3, 0);
 }
 
 void TPictureResampler::AddRows(const std::uint8_t* rows, int stride, int count, int bytesPerPixel) {
-  if (width_ == 0) return;
-  count = std::min(count, source_height_ - rows_added_);
-  for (int r = 0; r < count; ++r) {
-    const std::uint8_t* src = rows + static_cast<std::ptrdiff_t>(r) * stride;
-    std::uint16_t* out = &middle_[static_cast<std::size_t>(rows_added_ + r) * width_ * 3];
-    for (const Tap& tap : columns_) {
-      std::int32_t b = 0, g = 0, red = 0;
-      const std::uint8_t* p = src + static_cast<std::ptrdiff_t>(tap.first) * bytesPerPixel;
-      for (std::int32_t w : tap.weights) {
-        b += w * p[0];
-        g += w * p[1];
-        red += w * p[2];
-        p += bytesPerPixel;
-      }
-      // To 8.8 fixed point, rounded.
-      constexpr int shift = kWeightBits - 8;
-      *out++ = static_cast<std::uint16_t>((b + (1 << (shift - 1))) >> shift);
-      *out++ = static_cast<std::uint16_t>((g + (1 << (shift - 1))) >> shift);
-      *out++ = static_cast<std::uint16_t>((red + (1 << (shift - 1))) >> shift);
+    if (width_ == 0) return;
+    count = std::min(count, source_height_ - rows_added_);
+    for (int r = 0; r < count; ++r) {
+        const std::uint8_t* src = rows + static_cast<std::ptrdiff_t>(r) * stride;
+        std::uint16_t* out = &middle_[static_cast<std::size_t>(rows_added_ + r) * width_ * 3];
+        for (const Tap& tap : columns_) {
+            std::int32_t b = 0, g = 0, red = 0;
+            const std::uint8_t* p = src + static_cast<std::ptrdiff_t>(tap.first) * bytesPerPixel;
+            for (std::int32_t w : tap.weights) {
+                b += w * p[0];
+                g += w * p[1];
+                red += w * p[2];
+                p += bytesPerPixel;
+            }
+            // To 8.8 fixed point, rounded.
+            constexpr int shift = kWeightBits - 8;
+            *out++ = static_cast<std::uint16_t>((b + (1 << (shift - 1))) >> shift);
+            *out++ = static_cast<std::uint16_t>((g + (1 << (shift - 1))) >> shift);
+            *out++ = static_cast<std::uint16_t>((red + (1 << (shift - 1))) >> shift);
+        }
     }
-  }
-  rows_added_ += count;
+    rows_added_ += count;
 }
 
 TPictureBitmap TPictureResampler::Finish() {
-  TPictureBitmap bitmap;
-  bitmap.Width = width_;
-  bitmap.Height = height_;
-  bitmap.Pixels.assign(static_cast<std::size_t>(width_) * height_, 0);
-  if (width_ == 0) return bitmap;
-  const std::size_t rowValues = static_cast<std::size_t>(width_) * 3;
-  std::vector<std::uint32_t> acc(rowValues);
-  constexpr int shift = kWeightBits + 8;
-  for (int y = 0; y < height_; ++y) {
-    const Tap& tap = rows_[static_cast<std::size_t>(y)];
-    std::fill(acc.begin(), acc.end(), 0u);
-    for (std::size_t k = 0; k < tap.weights.size(); ++k) {
-      const std::uint32_t w = static_cast<std::uint32_t>(tap.weights[k]);
-      const std::uint16_t* m = &middle_[static_cast<std::size_t>(tap.first + static_cast<int>(k)) * rowValues];
-      for (std::size_t v = 0; v < rowValues; ++v) acc[v] += w * m[v];
+    TPictureBitmap bitmap;
+    bitmap.Width = width_;
+    bitmap.Height = height_;
+    bitmap.Pixels.assign(static_cast<std::size_t>(width_) * height_, 0);
+    if (width_ == 0) return bitmap;
+    const std::size_t rowValues = static_cast<std::size_t>(width_) * 3;
+    std::vector<std::uint32_t> acc(rowValues);
+    constexpr int shift = kWeightBits + 8;
+    for (int y = 0; y < height_; ++y) {
+        const Tap& tap = rows_[static_cast<std::size_t>(y)];
+        std::fill(acc.begin(), acc.end(), 0u);
+        for (std::size_t k = 0; k < tap.weights.size(); ++k) {
+            const std::uint32_t w = static_cast<std::uint32_t>(tap.weights[k]);
+            const std::uint16_t* m = &middle_[static_cast<std::size_t>(tap.first + static_cast<int>(k)) * rowValues];
+            for (std::size_t v = 0; v < rowValues; ++v) acc[v] += w * m[v];
+        }
+        std::uint32_t* out = &bitmap.Pixels[static_cast<std::size_t>(y) * width_];
+        for (int x = 0; x < width_; ++x) {
+            const auto channel = [&](int c) {
+                const std::uint32_t v = (acc[static_cast<std::size_t>(x) * 3 + c] + (1u << (shift - 1))) >> shift;
+                return std::min<std::uint32_t>(v, 255);
+            };
+            out[x] = channel(0) | (channel(1) << 8) | (channel(2) << 16);
+        }
     }
-    std::uint32_t* out = &bitmap.Pixels[static_cast<std::size_t>(y) * width_];
-    for (int x = 0; x < width_; ++x) {
-      const auto channel = [&](int c) {
-        const std::uint32_t v = (acc[static_cast<std::size_t>(x) * 3 + c] + (1u << (shift - 1))) >> shift;
-        return std::min<std::uint32_t>(v, 255);
-      };
-      out[x] = channel(0) | (channel(1) << 8) | (channel(2) << 16);
-    }
-  }
-  return bitmap;
+    return bitmap;
 }
 
 TPictureBitmap ResamplePicture(const std::uint8_t* pixels, int sourceWidth, int sourceHeight, int stride,
                                int bytesPerPixel, int width, int height) {
-  TPictureResampler resampler(sourceWidth, sourceHeight, width, height);
-  resampler.AddRows(pixels, stride, sourceHeight, bytesPerPixel);
-  return resampler.Finish();
+    TPictureResampler resampler(sourceWidth, sourceHeight, width, height);
+    resampler.AddRows(pixels, stride, sourceHeight, bytesPerPixel);
+    return resampler.Finish();
 }
 
 }  // namespace vistello

@@ -11,33 +11,33 @@
 namespace vistello {
 
 class TPictureResampler {
- public:
-  // Source and destination sizes in pixels; sizes of 0 give an empty bitmap.
-  TPictureResampler(int sourceWidth, int sourceHeight, int width, int height);
+public:
+    // Source and destination sizes in pixels; sizes of 0 give an empty bitmap.
+    TPictureResampler(int sourceWidth, int sourceHeight, int width, int height);
 
-  // Adds `count` source rows (the next ones from the top). Each row holds
-  // sourceWidth pixels of `bytesPerPixel` (3 or 4) bytes in blue, green, red
-  // order (a fourth byte is ignored); rows are `stride` bytes apart.
-  void AddRows(const std::uint8_t* rows, int stride, int count, int bytesPerPixel);
+    // Adds `count` source rows (the next ones from the top). Each row holds
+    // sourceWidth pixels of `bytesPerPixel` (3 or 4) bytes in blue, green, red
+    // order (a fourth byte is ignored); rows are `stride` bytes apart.
+    void AddRows(const std::uint8_t* rows, int stride, int count, int bytesPerPixel);
 
-  // The scaled picture; call after all source rows were added (rows never
-  // added count as black).
-  TPictureBitmap Finish();
+    // The scaled picture; call after all source rows were added (rows never
+    // added count as black).
+    TPictureBitmap Finish();
 
- private:
-  struct Tap {
-    int first = 0;                 // first source index
-    std::vector<std::int32_t> weights;  // sum to 1 << kWeightBits
-  };
-  static constexpr int kWeightBits = 14;
-  static std::vector<Tap> MakeTaps(int source, int target);
+private:
+    struct Tap {
+        int first = 0;                      // first source index
+        std::vector<std::int32_t> weights;  // sum to 1 << kWeightBits
+    };
+    static constexpr int kWeightBits = 14;
+    static std::vector<Tap> MakeTaps(int source, int target);
 
-  int source_width_, source_height_, width_, height_;
-  int rows_added_ = 0;
-  std::vector<Tap> columns_, rows_;
-  // Source rows after the horizontal pass: width_ x source_height_ x 3
-  // channels, 8.8 fixed point.
-  std::vector<std::uint16_t> middle_;
+    int source_width_, source_height_, width_, height_;
+    int rows_added_ = 0;
+    std::vector<Tap> columns_, rows_;
+    // Source rows after the horizontal pass: width_ x source_height_ x 3
+    // channels, 8.8 fixed point.
+    std::vector<std::uint16_t> middle_;
 };
 
 // Convenience: one whole top-down source picture.

@@ -11,11 +11,11 @@ TPreviewIcon::TPreviewIcon(int w, int h)
       FMoves(w > kPreviewIconSize && h > kPreviewIconSize) {}
 
 void TPreviewIcon::Step() {
-  if (!FMoves) return;
-  if (FX == 0 || FX == FW - kPreviewIconSize) FDX = -FDX;
-  if (FY == 0 || FY == FH - kPreviewIconSize) FDY = -FDY;
-  FX += FDX;
-  FY += FDY;
+    if (!FMoves) return;
+    if (FX == 0 || FX == FW - kPreviewIconSize) FDX = -FDX;
+    if (FY == 0 || FY == FH - kPreviewIconSize) FDY = -FDY;
+    FX += FDX;
+    FY += FDY;
 }
 
 }  // namespace vistello

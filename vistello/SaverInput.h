@@ -10,42 +10,42 @@ namespace vistello {
 // ends the saver. The window is fixed by the reset timer, not measured from
 // the first movement.
 class MouseMoveCounter {
- public:
-  static constexpr int kLimit = 5;
-  static constexpr unsigned kResetIntervalMs = 2000;
+public:
+    static constexpr int kLimit = 5;
+    static constexpr unsigned kResetIntervalMs = 2000;
 
-  // Counts one event; true when the form should be asked to close.
-  bool OnMouseMove() { return ++count_ > kLimit; }
-  // The reset timer's tick (also used after a refused close).
-  void Reset() { count_ = 0; }
-  int Count() const { return count_; }
+    // Counts one event; true when the form should be asked to close.
+    bool OnMouseMove() { return ++count_ > kLimit; }
+    // The reset timer's tick (also used after a refused close).
+    void Reset() { count_ = 0; }
+    int Count() const { return count_; }
 
- private:
-  std::int32_t count_ = 0;
+private:
+    std::int32_t count_ = 0;
 };
 
 // What the close decision needs from the system. The Win32 form implements it
 // with the version call, the registry and the system password library.
 class CloseQuerySystem {
- public:
-  virtual ~CloseQuerySystem() = default;
-  // The platform id of the running system; no value when the version call
-  // fails.
-  virtual std::optional<std::uint32_t> PlatformId() = 0;
-  // HKEY_CURRENT_USER "Control Panel\desktop", opened without creating it.
-  virtual bool OpenDesktopKey() = 0;
-  // Its value "ScreenSaveUsePassword" when it exists and is a 32-bit
-  // integer; no value otherwise.
-  virtual std::optional<std::uint32_t> ReadUsePassword() = 0;
-  virtual void CloseDesktopKey() = 0;
-  // "PASSWORD.CPL" from the system directory.
-  virtual bool LoadPasswordLibrary() = 0;
-  // Whether the loaded library exports "VerifyScreenSavePwd".
-  virtual bool HasVerifyExport() = 0;
-  // Calls the export with the form's window; true when the password passed.
-  virtual bool VerifyPassword() = 0;
-  virtual void FreePasswordLibrary() = 0;
-  virtual void ShowCursor(bool show) = 0;
+public:
+    virtual ~CloseQuerySystem() = default;
+    // The platform id of the running system; no value when the version call
+    // fails.
+    virtual std::optional<std::uint32_t> PlatformId() = 0;
+    // HKEY_CURRENT_USER "Control Panel\desktop", opened without creating it.
+    virtual bool OpenDesktopKey() = 0;
+    // Its value "ScreenSaveUsePassword" when it exists and is a 32-bit
+    // integer; no value otherwise.
+    virtual std::optional<std::uint32_t> ReadUsePassword() = 0;
+    virtual void CloseDesktopKey() = 0;
+    // "PASSWORD.CPL" from the system directory.
+    virtual bool LoadPasswordLibrary() = 0;
+    // Whether the loaded library exports "VerifyScreenSavePwd".
+    virtual bool HasVerifyExport() = 0;
+    // Calls the export with the form's window; true when the password passed.
+    virtual bool VerifyPassword() = 0;
+    virtual void FreePasswordLibrary() = 0;
+    virtual void ShowCursor(bool show) = 0;
 };
 
 constexpr std::uint32_t kPlatformWin32Nt = 2;

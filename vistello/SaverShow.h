@@ -12,40 +12,40 @@ namespace vistello {
 
 // Everything the styles do to the screen.
 class SaverCanvas {
- public:
-  virtual ~SaverCanvas() = default;
-  // A one-pixel line in the background colour from (x1, y1) towards
-  // (x2, y2); the end point itself is not drawn.
-  virtual void EraseLine(int x1, int y1, int x2, int y2) = 0;
-  // The current picture drawn onto the form, scaled into the rectangle
-  // (right and bottom exclusive). Nothing when no picture is held.
-  virtual void DrawPicture(int left, int top, int right, int bottom) = 0;
-  // The whole form filled with the background colour, then the caption and
-  // the picture control (when visible) painted again.
-  virtual void Repaint() = 0;
-  // The picture control of the control styles: shown at its place and size.
-  virtual void ShowPictureControl(bool visible) = 0;
-  virtual void MovePictureControl(int left, int top) = 0;
+public:
+    virtual ~SaverCanvas() = default;
+    // A one-pixel line in the background colour from (x1, y1) towards
+    // (x2, y2); the end point itself is not drawn.
+    virtual void EraseLine(int x1, int y1, int x2, int y2) = 0;
+    // The current picture drawn onto the form, scaled into the rectangle
+    // (right and bottom exclusive). Nothing when no picture is held.
+    virtual void DrawPicture(int left, int top, int right, int bottom) = 0;
+    // The whole form filled with the background colour, then the caption and
+    // the picture control (when visible) painted again.
+    virtual void Repaint() = 0;
+    // The picture control of the control styles: shown at its place and size.
+    virtual void ShowPictureControl(bool visible) = 0;
+    virtual void MovePictureControl(int left, int top) = 0;
 };
 
 struct PictureSize {
-  int width = 0;
-  int height = 0;
+    int width = 0;
+    int height = 0;
 };
 
 // Loads the next picture of the list (advancing the index, setting the
 // caption) and returns the size it is to be shown at.
 class PictureSource {
- public:
-  virtual ~PictureSource() = default;
-  virtual PictureSize LoadNextPicture() = 0;
+public:
+    virtual ~PictureSource() = default;
+    virtual PictureSize LoadNextPicture() = 0;
 };
 
 // random(n): a uniform integer 0 <= r < n.
 class RandomSource {
- public:
-  virtual ~RandomSource() = default;
-  virtual int Next(int n) = 0;
+public:
+    virtual ~RandomSource() = default;
+    virtual int Next(int n) = 0;
 };
 
 // A place drawn from random(span); a span of zero or less (the picture is as
@@ -56,60 +56,60 @@ int RandomPlace(RandomSource& random, int span);
 enum class CaptionDock : std::uint8_t { Bottom, Top };
 enum class CaptionAlign : std::uint8_t { Left, Center, Right };
 struct CaptionLayout {
-  CaptionDock dock = CaptionDock::Bottom;
-  CaptionAlign align = CaptionAlign::Center;
-  bool operator==(const CaptionLayout&) const = default;
+    CaptionDock dock = CaptionDock::Bottom;
+    CaptionAlign align = CaptionAlign::Center;
+    bool operator==(const CaptionLayout&) const = default;
 };
 CaptionLayout CaptionLayoutFor(TCaptionPlacement placement);
 
 struct CaptionFontStyle {
-  bool bold = false;
-  bool italic = false;
-  bool operator==(const CaptionFontStyle&) const = default;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const CaptionFontStyle&) const = default;
 };
 CaptionFontStyle CaptionFontStyleFor(TFontStyleCode code);
 
 class SaverShow {
- public:
-  SaverShow(TDisplayStyle style, int screenWidth, int screenHeight, SaverCanvas& canvas,
-            PictureSource& pictures, RandomSource& random);
+public:
+    SaverShow(TDisplayStyle style, int screenWidth, int screenHeight, SaverCanvas& canvas, PictureSource& pictures,
+              RandomSource& random);
 
-  // Loads the first picture, places it and starts the style.
-  void Start();
-  // Whether the style uses the 50 ms move timer.
-  bool UsesMoveTimer() const;
+    // Loads the first picture, places it and starts the style.
+    void Start();
+    // Whether the style uses the 50 ms move timer.
+    bool UsesMoveTimer() const;
 
-  void PlacePicture();
-  void MoveTick();    // every 50 ms (Bouncing, Parading)
-  void SwitchTick();  // every DisplayTime seconds
+    void PlacePicture();
+    void MoveTick();    // every 50 ms (Bouncing, Parading)
+    void SwitchTick();  // every DisplayTime seconds
 
-  TDisplayStyle Style() const { return style_; }
+    TDisplayStyle Style() const { return style_; }
 
-  // The drawn styles' picture rectangle (right and bottom exclusive).
-  int PicLeft = 0;
-  int PicTop = 0;
-  int PicRight = 0;
-  int PicBottom = 0;
-  // Bouncing's directions: right and down first, never reset.
-  bool MovingLeft = false;
-  bool MovingUp = false;
-  // The control styles' picture control.
-  int ControlLeft = 0;
-  int ControlTop = 0;
-  // Size of the current picture.
-  int Width = 0;
-  int Height = 0;
+    // The drawn styles' picture rectangle (right and bottom exclusive).
+    int PicLeft = 0;
+    int PicTop = 0;
+    int PicRight = 0;
+    int PicBottom = 0;
+    // Bouncing's directions: right and down first, never reset.
+    bool MovingLeft = false;
+    bool MovingUp = false;
+    // The control styles' picture control.
+    int ControlLeft = 0;
+    int ControlTop = 0;
+    // Size of the current picture.
+    int Width = 0;
+    int Height = 0;
 
- private:
-  void LoadNext();
-  void DrawCurrent();
+private:
+    void LoadNext();
+    void DrawCurrent();
 
-  TDisplayStyle style_;
-  int screenWidth_;
-  int screenHeight_;
-  SaverCanvas& canvas_;
-  PictureSource& pictures_;
-  RandomSource& random_;
+    TDisplayStyle style_;
+    int screenWidth_;
+    int screenHeight_;
+    SaverCanvas& canvas_;
+    PictureSource& pictures_;
+    RandomSource& random_;
 };
 
 }  // namespace vistello

@@ -14,30 +14,30 @@ namespace vistello {
 
 // One line of the directory list.
 struct TDirectoryLine {
-  std::string Text;
-  bool Checked = false;
+    std::string Text;
+    bool Checked = false;
 
-  bool operator==(const TDirectoryLine&) const = default;
+    bool operator==(const TDirectoryLine&) const = default;
 };
 
 // The font dialog's font.
 struct TFontChoice {
-  TColor Color = 0xFFFFFF;
-  std::string Name = "Arial";
-  std::int32_t Size = 12;  // points
-  bool Bold = false;
-  bool Italic = false;
-  bool Underline = false;
-  bool StrikeOut = false;
+    TColor Color = 0xFFFFFF;
+    std::string Name = "Arial";
+    std::int32_t Size = 12;  // points
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
 
-  bool operator==(const TFontChoice&) const = default;
+    bool operator==(const TFontChoice&) const = default;
 };
 
 // A spin field's range.
 struct TSpinRange {
-  std::int32_t Min;
-  std::int32_t Max;
-  bool operator==(const TSpinRange&) const = default;
+    std::int32_t Min;
+    std::int32_t Max;
+    bool operator==(const TSpinRange&) const = default;
 };
 
 inline constexpr TSpinRange kTimeRange{1, 600};
@@ -56,21 +56,21 @@ std::int32_t ReadSpinText(const std::string& text, TSpinRange range);
 // (-1: none checked); CaptionPlacementIndex is the drop-down's item index
 // (-1: no item selected).
 struct TSettingsDialogValues {
-  TColor SwatchColor = 0;
-  int CaptionPlacementIndex = 0;
-  int CaptionRadio = 0;  // None, File Name Only, Full Path
-  std::vector<TDirectoryLine> Directories;
-  int StyleRadio = 0;  // Bouncing, Centered, Collage, Parading, Random Positions
-  std::int32_t Time = 10;
-  TFontChoice Font;
-  std::int32_t MaxHeight = 480;
-  std::int32_t MaxWidth = 640;
-  int OrderRadio = 0;  // Ascending, Descending, Random
-  bool StretchToMax = false;
-  TSpinRange WidthRange = kDesignWidthRange;
-  TSpinRange HeightRange = kDesignHeightRange;
+    TColor SwatchColor = 0;
+    int CaptionPlacementIndex = 0;
+    int CaptionRadio = 0;  // None, File Name Only, Full Path
+    std::vector<TDirectoryLine> Directories;
+    int StyleRadio = 0;  // Bouncing, Centered, Collage, Parading, Random Positions
+    std::int32_t Time = 10;
+    TFontChoice Font;
+    std::int32_t MaxHeight = 480;
+    std::int32_t MaxWidth = 640;
+    int OrderRadio = 0;  // Ascending, Descending, Random
+    bool StretchToMax = false;
+    TSpinRange WidthRange = kDesignWidthRange;
+    TSpinRange HeightRange = kDesignHeightRange;
 
-  bool operator==(const TSettingsDialogValues&) const = default;
+    bool operator==(const TSettingsDialogValues&) const = default;
 };
 
 // FormCreate: the controls' values for loaded settings on a screen of the

@@ -18,202 +18,202 @@ constexpr std::size_t kKeyNameBuffer = 8192;
 constexpr std::size_t kMaxText = 1023;
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 // Reads a key as integer with the file's integer rule.
-std::int32_t ReadInteger(const IniFile& ini, const char* section, const std::string& key,
-                         std::int32_t defaultValue) {
-  std::optional<std::string> text = ini.ReadString(section, key);
-  if (!text) return defaultValue;
-  return StrToIntDef(*text, defaultValue);
+std::int32_t ReadInteger(const IniFile& ini, const char* section, const std::string& key, std::int32_t defaultValue) {
+    std::optional<std::string> text = ini.ReadString(section, key);
+    if (!text) return defaultValue;
+    return StrToIntDef(*text, defaultValue);
 }
 
 // An enumeration code: numbers 1..highest are kept, any other number is 0.
 template <typename Enum>
 Enum ReadCode(const IniFile& ini, const char* key, int highest) {
-  std::int32_t code = ReadInteger(ini, kOptions, key, 0);
-  return static_cast<Enum>(code >= 1 && code <= highest ? code : 0);
+    std::int32_t code = ReadInteger(ini, kOptions, key, 0);
+    return static_cast<Enum>(code >= 1 && code <= highest ? code : 0);
 }
 
 void WriteInteger(IniFile& ini, const char* key, std::int64_t value) {
-  ini.WriteString(kOptions, key, std::to_string(value));
+    ini.WriteString(kOptions, key, std::to_string(value));
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char chunk[65536];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-  std::fclose(file);
-  return bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    std::fclose(file);
+    return bytes;
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = (std::fclose(file) == 0) && ok;
-  return ok;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = (std::fclose(file) == 0) && ok;
+    return ok;
 }
 
 bool FileExists(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
 }
 
 }  // namespace
 
 TDirSelection TSettings::GetDirectory(int position) const {
-  if (position < 1 || position > MaxDirectories) return {};
-  return FDirectories[static_cast<std::size_t>(position - 1)];
+    if (position < 1 || position > MaxDirectories) return {};
+    return FDirectories[static_cast<std::size_t>(position - 1)];
 }
 
 void TSettings::AddDirectory(const TDirSelection& selection) {
-  if (FDirectoryCount >= MaxDirectories) return;
-  FDirectories[static_cast<std::size_t>(FDirectoryCount)] = selection;
-  ++FDirectoryCount;
+    if (FDirectoryCount >= MaxDirectories) return;
+    FDirectories[static_cast<std::size_t>(FDirectoryCount)] = selection;
+    ++FDirectoryCount;
 }
 
 bool TSettings::operator==(const TSettings& other) const {
-  if (FDirectoryCount != other.FDirectoryCount) return false;
-  for (int i = 0; i < FDirectoryCount; ++i)
-    if (!(FDirectories[static_cast<std::size_t>(i)] == other.FDirectories[static_cast<std::size_t>(i)])) return false;
-  return FBackgroundColor == other.FBackgroundColor && FCaptionPlacement == other.FCaptionPlacement &&
-         FCaptionStyle == other.FCaptionStyle && FDisplayStyle == other.FDisplayStyle &&
-         FDisplayTime == other.FDisplayTime && FFontColor == other.FFontColor && FFontFace == other.FFontFace &&
-         FFontSize == other.FFontSize && FFontStyle == other.FFontStyle && FMaxHeight == other.FMaxHeight &&
-         FMaxWidth == other.FMaxWidth && FSortOrder == other.FSortOrder && FStretchToMax == other.FStretchToMax;
+    if (FDirectoryCount != other.FDirectoryCount) return false;
+    for (int i = 0; i < FDirectoryCount; ++i)
+        if (!(FDirectories[static_cast<std::size_t>(i)] == other.FDirectories[static_cast<std::size_t>(i)]))
+            return false;
+    return FBackgroundColor == other.FBackgroundColor && FCaptionPlacement == other.FCaptionPlacement &&
+           FCaptionStyle == other.FCaptionStyle && FDisplayStyle == other.FDisplayStyle &&
+           FDisplayTime == other.FDisplayTime && FFontColor == other.FFontColor && FFontFace == other.FFontFace &&
+           FFontSize == other.FFontSize && FFontStyle == other.FFontStyle && FMaxHeight == other.FMaxHeight &&
+           FMaxWidth == other.FMaxWidth && FSortOrder == other.FSortOrder && FStretchToMax == other.FStretchToMax;
 }
 
 std::int32_t StrToIntDef(const std::string& text, std::int32_t defaultValue) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::string_view s(text);
-  s.remove_prefix(i);
-  if (s.empty()) return defaultValue;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::string_view s(text);
+    s.remove_prefix(i);
+    if (s.empty()) return defaultValue;
 
-  std::string_view digits;
-  bool hex = false;
-  if (s.front() == '$') {
-    hex = true;
-    digits = s.substr(1);
-  } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    hex = true;
-    digits = s.substr(2);
-  }
-  if (hex) {
-    if (digits.empty()) return defaultValue;
-    std::uint64_t value = 0;
-    for (char c : digits) {
-      int d = HexDigit(c);
-      if (d < 0) return defaultValue;
-      value = value * 16 + static_cast<std::uint64_t>(d);
-      if (value > 0xFFFFFFFFu) return defaultValue;
+    std::string_view digits;
+    bool hex = false;
+    if (s.front() == '$') {
+        hex = true;
+        digits = s.substr(1);
+    } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        hex = true;
+        digits = s.substr(2);
     }
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-  }
+    if (hex) {
+        if (digits.empty()) return defaultValue;
+        std::uint64_t value = 0;
+        for (char c : digits) {
+            int d = HexDigit(c);
+            if (d < 0) return defaultValue;
+            value = value * 16 + static_cast<std::uint64_t>(d);
+            if (value > 0xFFFFFFFFu) return defaultValue;
+        }
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    }
 
-  bool negative = false;
-  if (s.front() == '+' || s.front() == '-') {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return defaultValue;
-  std::int64_t value = 0;
-  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-  for (char c : s) {
-    if (c < '0' || c > '9') return defaultValue;
-    value = value * 10 + (c - '0');
-    if (value > limit) return defaultValue;
-  }
-  return static_cast<std::int32_t>(negative ? -value : value);
+    bool negative = false;
+    if (s.front() == '+' || s.front() == '-') {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) return defaultValue;
+    std::int64_t value = 0;
+    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+    for (char c : s) {
+        if (c < '0' || c > '9') return defaultValue;
+        value = value * 10 + (c - '0');
+        if (value > limit) return defaultValue;
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 void LoadSettingsFromText(TSettings& settings, const std::string& iniText) {
-  const IniFile ini(iniText);
-  TSettings fresh;
+    const IniFile ini(iniText);
+    TSettings fresh;
 
-  fresh.SetBackgroundColor(static_cast<TColor>(ReadInteger(ini, kOptions, "Background Color", 0)));
-  fresh.SetCaptionPlacement(ReadCode<TCaptionPlacement>(ini, "Caption Placement", cpTopRight));
-  fresh.SetCaptionStyle(ReadCode<TCaptionStyle>(ini, "Caption Style", csFullPath));
+    fresh.SetBackgroundColor(static_cast<TColor>(ReadInteger(ini, kOptions, "Background Color", 0)));
+    fresh.SetCaptionPlacement(ReadCode<TCaptionPlacement>(ini, "Caption Placement", cpTopRight));
+    fresh.SetCaptionStyle(ReadCode<TCaptionStyle>(ini, "Caption Style", csFullPath));
 
-  for (const std::string& name : ini.ReadKeyNames(kDirectories, kKeyNameBuffer)) {
-    if (fresh.GetDirectoryCount() >= MaxDirectories) break;
-    fresh.AddDirectory(TDirSelection{name, ReadInteger(ini, kDirectories, name, 1) != 0});
-  }
+    for (const std::string& name : ini.ReadKeyNames(kDirectories, kKeyNameBuffer)) {
+        if (fresh.GetDirectoryCount() >= MaxDirectories) break;
+        fresh.AddDirectory(TDirSelection{name, ReadInteger(ini, kDirectories, name, 1) != 0});
+    }
 
-  fresh.SetDisplayStyle(ReadCode<TDisplayStyle>(ini, "Display Style", dsRandomPositions));
-  fresh.SetDisplayTime(ReadInteger(ini, kOptions, "Display Time", 10));
-  fresh.SetFontColor(static_cast<TColor>(ReadInteger(ini, kOptions, "Font Color", 0xFFFFFF)));
-  std::string face = ini.ReadString(kOptions, "Font Face").value_or("Arial");
-  if (face.size() > kMaxText) face.resize(kMaxText);
-  fresh.SetFontFace(face);
-  fresh.SetFontSize(ReadInteger(ini, kOptions, "Font Size", 12));
-  fresh.SetFontStyle(ReadCode<TFontStyleCode>(ini, "Font Style", fcBoldItalic));
-  fresh.SetMaxHeight(ReadInteger(ini, kOptions, "Max. Height", 480));
-  fresh.SetMaxWidth(ReadInteger(ini, kOptions, "Max. Width", 640));
-  fresh.SetSortOrder(ReadCode<TSortOrder>(ini, "Sort Order", soRandom));
-  fresh.SetStretchToMax(ReadInteger(ini, kOptions, "Stretch To Max.", 0) != 0);
+    fresh.SetDisplayStyle(ReadCode<TDisplayStyle>(ini, "Display Style", dsRandomPositions));
+    fresh.SetDisplayTime(ReadInteger(ini, kOptions, "Display Time", 10));
+    fresh.SetFontColor(static_cast<TColor>(ReadInteger(ini, kOptions, "Font Color", 0xFFFFFF)));
+    std::string face = ini.ReadString(kOptions, "Font Face").value_or("Arial");
+    if (face.size() > kMaxText) face.resize(kMaxText);
+    fresh.SetFontFace(face);
+    fresh.SetFontSize(ReadInteger(ini, kOptions, "Font Size", 12));
+    fresh.SetFontStyle(ReadCode<TFontStyleCode>(ini, "Font Style", fcBoldItalic));
+    fresh.SetMaxHeight(ReadInteger(ini, kOptions, "Max. Height", 480));
+    fresh.SetMaxWidth(ReadInteger(ini, kOptions, "Max. Width", 640));
+    fresh.SetSortOrder(ReadCode<TSortOrder>(ini, "Sort Order", soRandom));
+    fresh.SetStretchToMax(ReadInteger(ini, kOptions, "Stretch To Max.", 0) != 0);
 
-  settings = fresh;
+    settings = fresh;
 }
 
 std::string SaveSettingsToText(const TSettings& settings) {
-  // Every earlier section is dropped: the file holds exactly what follows.
-  IniFile ini;
-  WriteInteger(ini, "Background Color", static_cast<std::int32_t>(settings.GetBackgroundColor()));
-  WriteInteger(ini, "Caption Placement", settings.GetCaptionPlacement());
-  WriteInteger(ini, "Caption Style", settings.GetCaptionStyle());
-  for (int i = 1; i <= settings.GetDirectoryCount(); ++i) {
-    TDirSelection dir = settings.GetDirectory(i);
-    ini.WriteString(kDirectories, dir.Path, dir.Checked ? "1" : "0");
-  }
-  WriteInteger(ini, "Display Style", settings.GetDisplayStyle());
-  WriteInteger(ini, "Display Time", settings.GetDisplayTime());
-  WriteInteger(ini, "Font Color", static_cast<std::int32_t>(settings.GetFontColor()));
-  ini.WriteString(kOptions, "Font Face", settings.GetFontFace());
-  WriteInteger(ini, "Font Size", settings.GetFontSize());
-  WriteInteger(ini, "Font Style", settings.GetFontStyle());
-  WriteInteger(ini, "Max. Height", settings.GetMaxHeight());
-  WriteInteger(ini, "Max. Width", settings.GetMaxWidth());
-  WriteInteger(ini, "Sort Order", settings.GetSortOrder());
-  ini.WriteString(kOptions, "Stretch To Max.", settings.GetStretchToMax() ? "1" : "0");
-  return ini.Text();
+    // Every earlier section is dropped: the file holds exactly what follows.
+    IniFile ini;
+    WriteInteger(ini, "Background Color", static_cast<std::int32_t>(settings.GetBackgroundColor()));
+    WriteInteger(ini, "Caption Placement", settings.GetCaptionPlacement());
+    WriteInteger(ini, "Caption Style", settings.GetCaptionStyle());
+    for (int i = 1; i <= settings.GetDirectoryCount(); ++i) {
+        TDirSelection dir = settings.GetDirectory(i);
+        ini.WriteString(kDirectories, dir.Path, dir.Checked ? "1" : "0");
+    }
+    WriteInteger(ini, "Display Style", settings.GetDisplayStyle());
+    WriteInteger(ini, "Display Time", settings.GetDisplayTime());
+    WriteInteger(ini, "Font Color", static_cast<std::int32_t>(settings.GetFontColor()));
+    ini.WriteString(kOptions, "Font Face", settings.GetFontFace());
+    WriteInteger(ini, "Font Size", settings.GetFontSize());
+    WriteInteger(ini, "Font Style", settings.GetFontStyle());
+    WriteInteger(ini, "Max. Height", settings.GetMaxHeight());
+    WriteInteger(ini, "Max. Width", settings.GetMaxWidth());
+    WriteInteger(ini, "Sort Order", settings.GetSortOrder());
+    ini.WriteString(kOptions, "Stretch To Max.", settings.GetStretchToMax() ? "1" : "0");
+    return ini.Text();
 }
 
 void LoadSettings(TSettings& settings, const SettingsLocation& location) {
-  std::optional<std::string> bytes;
-  if (!location.FallbackPath.empty()) bytes = ReadFileBytes(location.FallbackPath);
-  if (!bytes) bytes = ReadFileBytes(location.Path);
-  LoadSettingsFromText(settings, bytes.value_or(std::string{}));
+    std::optional<std::string> bytes;
+    if (!location.FallbackPath.empty()) bytes = ReadFileBytes(location.FallbackPath);
+    if (!bytes) bytes = ReadFileBytes(location.Path);
+    LoadSettingsFromText(settings, bytes.value_or(std::string{}));
 }
 
 void SaveSettings(const TSettings& settings, const SettingsLocation& location) {
-  const std::string text = SaveSettingsToText(settings);
-  if (WriteFileBytes(location.Path, text)) {
-    // A per-user copy from an earlier refused write would now hide this one.
-    if (!location.FallbackPath.empty() && FileExists(location.FallbackPath))
-      std::remove(location.FallbackPath.c_str());
-    return;
-  }
-  if (!location.FallbackPath.empty()) {
-    if (location.PrepareFallback) {
-      location.PrepareFallback();
-    } else {
-      std::error_code ignored;
-      std::filesystem::create_directories(std::filesystem::path(location.FallbackPath).parent_path(), ignored);
+    const std::string text = SaveSettingsToText(settings);
+    if (WriteFileBytes(location.Path, text)) {
+        // A per-user copy from an earlier refused write would now hide this one.
+        if (!location.FallbackPath.empty() && FileExists(location.FallbackPath))
+            std::remove(location.FallbackPath.c_str());
+        return;
     }
-    if (WriteFileBytes(location.FallbackPath, text)) return;
-  }
-  throw ESettingsError(std::string("Unable to write to ") + SettingsFileName);
+    if (!location.FallbackPath.empty()) {
+        if (location.PrepareFallback) {
+            location.PrepareFallback();
+        } else {
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(location.FallbackPath).parent_path(), ignored);
+        }
+        if (WriteFileBytes(location.FallbackPath, text)) return;
+    }
+    throw ESettingsError(std::string("Unable to write to ") + SettingsFileName);
 }
 
 }  // namespace vistello

@@ -19,128 +19,128 @@ using TColor = std::uint32_t;
 // The codes are both the in-memory values and the numbers in the file; their
 // order is the order of the options dialog's lists.
 enum TCaptionPlacement : std::uint8_t {
-  cpBottomCenter = 0,
-  cpBottomLeft = 1,
-  cpBottomRight = 2,
-  cpTopCenter = 3,
-  cpTopLeft = 4,
-  cpTopRight = 5,
+    cpBottomCenter = 0,
+    cpBottomLeft = 1,
+    cpBottomRight = 2,
+    cpTopCenter = 3,
+    cpTopLeft = 4,
+    cpTopRight = 5,
 };
 
 enum TCaptionStyle : std::uint8_t {
-  csNone = 0,
-  csFileNameOnly = 1,
-  csFullPath = 2,
+    csNone = 0,
+    csFileNameOnly = 1,
+    csFullPath = 2,
 };
 
 enum TDisplayStyle : std::uint8_t {
-  dsBouncing = 0,
-  dsCentered = 1,
-  dsCollage = 2,
-  dsParading = 3,
-  dsRandomPositions = 4,
+    dsBouncing = 0,
+    dsCentered = 1,
+    dsCollage = 2,
+    dsParading = 3,
+    dsRandomPositions = 4,
 };
 
 enum TFontStyleCode : std::uint8_t {
-  fcRegular = 0,
-  fcBold = 1,
-  fcItalic = 2,
-  fcBoldItalic = 3,
+    fcRegular = 0,
+    fcBold = 1,
+    fcItalic = 2,
+    fcBoldItalic = 3,
 };
 
 enum TSortOrder : std::uint8_t {
-  soAscending = 0,
-  soDescending = 1,
-  soRandom = 2,
+    soAscending = 0,
+    soDescending = 1,
+    soRandom = 2,
 };
 
 // One configured picture directory: the path as chosen (ending in a
 // backslash) and whether the saver searches it.
 struct TDirSelection {
-  std::string Path;
-  bool Checked = false;
+    std::string Path;
+    bool Checked = false;
 
-  bool operator==(const TDirSelection&) const = default;
+    bool operator==(const TDirSelection&) const = default;
 };
 
 constexpr int MaxDirectories = 200;
 
 class TSettings {
- public:
-  TColor GetBackgroundColor() const { return FBackgroundColor; }
-  void SetBackgroundColor(TColor value) { FBackgroundColor = value; }
+public:
+    TColor GetBackgroundColor() const { return FBackgroundColor; }
+    void SetBackgroundColor(TColor value) { FBackgroundColor = value; }
 
-  TCaptionPlacement GetCaptionPlacement() const { return FCaptionPlacement; }
-  void SetCaptionPlacement(TCaptionPlacement value) { FCaptionPlacement = value; }
+    TCaptionPlacement GetCaptionPlacement() const { return FCaptionPlacement; }
+    void SetCaptionPlacement(TCaptionPlacement value) { FCaptionPlacement = value; }
 
-  TCaptionStyle GetCaptionStyle() const { return FCaptionStyle; }
-  void SetCaptionStyle(TCaptionStyle value) { FCaptionStyle = value; }
+    TCaptionStyle GetCaptionStyle() const { return FCaptionStyle; }
+    void SetCaptionStyle(TCaptionStyle value) { FCaptionStyle = value; }
 
-  TDisplayStyle GetDisplayStyle() const { return FDisplayStyle; }
-  void SetDisplayStyle(TDisplayStyle value) { FDisplayStyle = value; }
+    TDisplayStyle GetDisplayStyle() const { return FDisplayStyle; }
+    void SetDisplayStyle(TDisplayStyle value) { FDisplayStyle = value; }
 
-  // Seconds each picture stays on screen.
-  std::int32_t GetDisplayTime() const { return FDisplayTime; }
-  void SetDisplayTime(std::int32_t value) { FDisplayTime = value; }
+    // Seconds each picture stays on screen.
+    std::int32_t GetDisplayTime() const { return FDisplayTime; }
+    void SetDisplayTime(std::int32_t value) { FDisplayTime = value; }
 
-  TColor GetFontColor() const { return FFontColor; }
-  void SetFontColor(TColor value) { FFontColor = value; }
+    TColor GetFontColor() const { return FFontColor; }
+    void SetFontColor(TColor value) { FFontColor = value; }
 
-  const std::string& GetFontFace() const { return FFontFace; }
-  void SetFontFace(const std::string& value) { FFontFace = value; }
+    const std::string& GetFontFace() const { return FFontFace; }
+    void SetFontFace(const std::string& value) { FFontFace = value; }
 
-  // Points.
-  std::int32_t GetFontSize() const { return FFontSize; }
-  void SetFontSize(std::int32_t value) { FFontSize = value; }
+    // Points.
+    std::int32_t GetFontSize() const { return FFontSize; }
+    void SetFontSize(std::int32_t value) { FFontSize = value; }
 
-  TFontStyleCode GetFontStyle() const { return FFontStyle; }
-  void SetFontStyle(TFontStyleCode value) { FFontStyle = value; }
+    TFontStyleCode GetFontStyle() const { return FFontStyle; }
+    void SetFontStyle(TFontStyleCode value) { FFontStyle = value; }
 
-  // Pixels.
-  std::int32_t GetMaxHeight() const { return FMaxHeight; }
-  void SetMaxHeight(std::int32_t value) { FMaxHeight = value; }
-  std::int32_t GetMaxWidth() const { return FMaxWidth; }
-  void SetMaxWidth(std::int32_t value) { FMaxWidth = value; }
+    // Pixels.
+    std::int32_t GetMaxHeight() const { return FMaxHeight; }
+    void SetMaxHeight(std::int32_t value) { FMaxHeight = value; }
+    std::int32_t GetMaxWidth() const { return FMaxWidth; }
+    void SetMaxWidth(std::int32_t value) { FMaxWidth = value; }
 
-  TSortOrder GetSortOrder() const { return FSortOrder; }
-  void SetSortOrder(TSortOrder value) { FSortOrder = value; }
+    TSortOrder GetSortOrder() const { return FSortOrder; }
+    void SetSortOrder(TSortOrder value) { FSortOrder = value; }
 
-  bool GetStretchToMax() const { return FStretchToMax; }
-  void SetStretchToMax(bool value) { FStretchToMax = value; }
+    bool GetStretchToMax() const { return FStretchToMax; }
+    void SetStretchToMax(bool value) { FStretchToMax = value; }
 
-  // Used positions of the directory list, 0 to MaxDirectories.
-  std::int32_t GetDirectoryCount() const { return FDirectoryCount; }
-  // A copy of the directory at a 1-based position (1 to GetDirectoryCount()).
-  TDirSelection GetDirectory(int position) const;
-  // Appends a copy; once MaxDirectories are held the call does nothing.
-  void AddDirectory(const TDirSelection& selection);
-  void ClearDirectories() { FDirectoryCount = 0; }
+    // Used positions of the directory list, 0 to MaxDirectories.
+    std::int32_t GetDirectoryCount() const { return FDirectoryCount; }
+    // A copy of the directory at a 1-based position (1 to GetDirectoryCount()).
+    TDirSelection GetDirectory(int position) const;
+    // Appends a copy; once MaxDirectories are held the call does nothing.
+    void AddDirectory(const TDirSelection& selection);
+    void ClearDirectories() { FDirectoryCount = 0; }
 
-  // Field by field, only the used directory positions count.
-  bool operator==(const TSettings& other) const;
+    // Field by field, only the used directory positions count.
+    bool operator==(const TSettings& other) const;
 
- private:
-  TColor FBackgroundColor = 0;
-  TCaptionPlacement FCaptionPlacement = cpBottomCenter;
-  TCaptionStyle FCaptionStyle = csNone;
-  std::array<TDirSelection, MaxDirectories> FDirectories{};
-  TDisplayStyle FDisplayStyle = dsBouncing;
-  std::int32_t FDisplayTime = 10;
-  TColor FFontColor = 0xFFFFFF;
-  std::string FFontFace = "Arial";
-  std::int32_t FFontSize = 12;
-  TFontStyleCode FFontStyle = fcRegular;
-  std::int32_t FMaxHeight = 480;
-  std::int32_t FMaxWidth = 640;
-  std::int32_t FDirectoryCount = 0;
-  TSortOrder FSortOrder = soAscending;
-  bool FStretchToMax = false;
+private:
+    TColor FBackgroundColor = 0;
+    TCaptionPlacement FCaptionPlacement = cpBottomCenter;
+    TCaptionStyle FCaptionStyle = csNone;
+    std::array<TDirSelection, MaxDirectories> FDirectories{};
+    TDisplayStyle FDisplayStyle = dsBouncing;
+    std::int32_t FDisplayTime = 10;
+    TColor FFontColor = 0xFFFFFF;
+    std::string FFontFace = "Arial";
+    std::int32_t FFontSize = 12;
+    TFontStyleCode FFontStyle = fcRegular;
+    std::int32_t FMaxHeight = 480;
+    std::int32_t FMaxWidth = 640;
+    std::int32_t FDirectoryCount = 0;
+    TSortOrder FSortOrder = soAscending;
+    bool FStretchToMax = false;
 };
 
 // Raised by SaveSettings; what() is "Unable to write to Vistello.ini".
 class ESettingsError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The bare file name, as shown in messages.
@@ -150,11 +150,11 @@ inline constexpr const char* SettingsFileName = "Vistello.ini";
 // empty, is the per-user copy used when Path cannot be written. A fallback
 // copy that exists is loaded in preference to Path.
 struct SettingsLocation {
-  std::string Path;
-  std::string FallbackPath;
-  // Makes the folders the fallback file needs; when empty, the standard
-  // library's filesystem functions do it.
-  std::function<void()> PrepareFallback;
+    std::string Path;
+    std::string FallbackPath;
+    // Makes the folders the fallback file needs; when empty, the standard
+    // library's filesystem functions do it.
+    std::function<void()> PrepareFallback;
 };
 
 // Fills every field from the file at the location; whatever is missing or

@@ -61,29 +61,22 @@ std::string SpeedKeyPath(std::string_view appName) {
 
 SaverReply SaverWindowRule(const QueuedMessage& m, MouseReference& windowRef) {
     switch (m.message) {
-    case msg::kSysCommand: {
-        // The low four bits of the command code are the system's own.
-        const std::uintptr_t command = m.wParam & 0xFFF0;
-        return command == msg::kScScreenSave || command == msg::kScClose ? SaverReply::Ignore : SaverReply::Default;
-    }
-    case msg::kSetCursor:
-        return SaverReply::HideCursor;
-    case msg::kNcActivate:
-        return m.wParam == 0 ? SaverReply::ReturnFalse : SaverReply::Default;
-    case msg::kActivate:
-        return (m.wParam & 0xFFFF) == 0 ? SaverReply::EndSaver : SaverReply::Default;
-    case msg::kActivateApp:
-        return m.wParam == 0 ? SaverReply::EndSaver : SaverReply::Default;
-    case msg::kMouseMove:
-        return windowRef.Moved(MousePoint(m.lParam)) ? SaverReply::EndSaver : SaverReply::Default;
-    case msg::kLButtonDown:
-    case msg::kMButtonDown:
-    case msg::kRButtonDown:
-    case msg::kKeyDown:
-    case msg::kSysKeyDown:
-        return SaverReply::EndSaver;
-    default:
-        return SaverReply::Default;
+        case msg::kSysCommand: {
+            // The low four bits of the command code are the system's own.
+            const std::uintptr_t command = m.wParam & 0xFFF0;
+            return command == msg::kScScreenSave || command == msg::kScClose ? SaverReply::Ignore : SaverReply::Default;
+        }
+        case msg::kSetCursor: return SaverReply::HideCursor;
+        case msg::kNcActivate: return m.wParam == 0 ? SaverReply::ReturnFalse : SaverReply::Default;
+        case msg::kActivate: return (m.wParam & 0xFFFF) == 0 ? SaverReply::EndSaver : SaverReply::Default;
+        case msg::kActivateApp: return m.wParam == 0 ? SaverReply::EndSaver : SaverReply::Default;
+        case msg::kMouseMove: return windowRef.Moved(MousePoint(m.lParam)) ? SaverReply::EndSaver : SaverReply::Default;
+        case msg::kLButtonDown:
+        case msg::kMButtonDown:
+        case msg::kRButtonDown:
+        case msg::kKeyDown:
+        case msg::kSysKeyDown: return SaverReply::EndSaver;
+        default: return SaverReply::Default;
     }
 }
 

@@ -13,7 +13,8 @@ Rect IntersectRects(const Rect& a, const Rect& b) {
 Rect UnionRects(const Rect& a, const Rect& b) {
     if (a.IsEmpty()) return b.IsEmpty() ? Rect{} : b;
     if (b.IsEmpty()) return a;
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace puzzle

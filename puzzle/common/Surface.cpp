@@ -47,8 +47,12 @@ void CopyRect(Surface& dst, int dx, int dy, int w, int h, const Surface& src, in
     // Clip the source, then the destination, moving both together.
     int clipLeft = std::max({0, -sx, -dx});
     int clipTop = std::max({0, -sy, -dy});
-    sx += clipLeft; dx += clipLeft; w -= clipLeft;
-    sy += clipTop; dy += clipTop; h -= clipTop;
+    sx += clipLeft;
+    dx += clipLeft;
+    w -= clipLeft;
+    sy += clipTop;
+    dy += clipTop;
+    h -= clipTop;
     w = std::min({w, src.Width() - sx, dst.Width() - dx});
     h = std::min({h, src.Height() - sy, dst.Height() - dy});
     if (w <= 0 || h <= 0) return;

@@ -130,9 +130,7 @@ int AnsiFromCodePoint(char32_t c) {
     return -1;
 }
 
-char32_t CodePointFromAnsi(unsigned char b) {
-    return (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
-}
+char32_t CodePointFromAnsi(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b; }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
     std::string out;

@@ -1,6 +1,5 @@
 #include "Puzzle.h"
 
-
 #include "Archive.h"
 #include "PictureDecoder.h"
 #include "PieceGroup.h"
@@ -15,9 +14,7 @@ static_assert(kMaxPictureBytes <= kMaxDecodedPictureBytes);
 
 CPuzzle::CPuzzle() = default;
 
-CPuzzle::~CPuzzle() {
-    DeletePieces();
-}
+CPuzzle::~CPuzzle() { DeletePieces(); }
 
 void CPuzzle::LoadPuzzle(ArchiveReader& ar) {
     PuzzleRecord record = ReadPuzzleRecord(ar);
@@ -42,8 +39,6 @@ void CPuzzle::LoadPuzzle(ArchiveReader& ar) {
     m_pBits = std::move(bits);
 }
 
-bool CPuzzle::HasCustomMessage() const {
-    return !m_strMessage.empty() && m_strMessage != kPlaceholderMessage;
-}
+bool CPuzzle::HasCustomMessage() const { return !m_strMessage.empty() && m_strMessage != kPlaceholderMessage; }
 
 }  // namespace puzzle

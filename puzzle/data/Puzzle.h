@@ -53,7 +53,7 @@ public:
     int m_nCols = 0;
     std::list<std::unique_ptr<CPieceGroup>> m_groups;  // head first: drawn on top, assembled first
     int m_nScale = 100;
-    Rect m_rcDirty;  // display coordinates
+    Rect m_rcDirty;                 // display coordinates
     EngineHost* m_pHost = nullptr;  // the running show; none: no window
 
     void SetHost(EngineHost* host) { m_pHost = host; }

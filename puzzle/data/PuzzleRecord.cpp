@@ -115,7 +115,8 @@ std::string PictureHeaderProblem(const BitmapInfoHeader& h) {
     if (h.biBitCount != 24) return "picture is not 24 bits per pixel";
     if (h.biCompression != 0) return "picture is compressed";
     if (h.biWidth <= 0 || h.biHeight <= 0) return "picture width or height is not positive";
-    const std::uint64_t need = static_cast<std::uint64_t>(DibStride24(h.biWidth)) * static_cast<std::uint64_t>(h.biHeight);
+    const std::uint64_t need =
+        static_cast<std::uint64_t>(DibStride24(h.biWidth)) * static_cast<std::uint64_t>(h.biHeight);
     if (need > kMaxPictureBytes || h.biSizeImage > kMaxPictureBytes) return "picture is too large";
     if (h.biSizeImage < need) return "picture image size is smaller than its rows";
     return {};

@@ -36,7 +36,7 @@ struct PuzzleRecord {
     std::int32_t pieces = 20;
     std::uint32_t streamLength = 0;  // as stored; `stream` may hold fewer bytes when the record is cut short
     AuthorProfile profile;
-    std::string message;   // 8-bit Windows-1252 text
+    std::string message;  // 8-bit Windows-1252 text
     std::string fontFace;
     ColorRef textColor = 0;
     std::int32_t bold = 0;

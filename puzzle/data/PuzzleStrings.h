@@ -3,7 +3,10 @@
 #pragma once
 
 #ifdef RC_INVOKED
-#define PUZZLE_PLACEHOLDER_MESSAGE_RC """Your message here."""
+#define PUZZLE_PLACEHOLDER_MESSAGE_RC \
+    ""                                \
+    "Your message here."              \
+    ""
 #else
 namespace puzzle {
 

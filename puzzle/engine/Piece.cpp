@@ -287,7 +287,8 @@ void CPiece::Draw(Surface& dc, const Rect& deviceClip) {
                           m_rgn, rgnDx, rgnDy, deviceClip);
     } else {
         const int left = Div(scale * R.left, 100), top = Div(scale * R.top, 100);
-        const Rect dst{left, top, left + Div((R.right - R.left) * scale, 100), top + Div((R.bottom - R.top) * scale, 100)};
+        const Rect dst{left, top, left + Div((R.right - R.left) * scale, 100),
+                       top + Div((R.bottom - R.top) * scale, 100)};
         StretchThroughRegion(dc, dst, bitmap, Rect{0, 0, width, height}, m_rgn, rgnDx, rgnDy, deviceClip);
     }
     dc.SetOrigin(g);

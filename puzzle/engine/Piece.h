@@ -15,10 +15,10 @@ namespace puzzle {
 // The picture being cut, as decoded: bottom-up 24-bit rows.
 struct PictureRef {
     const std::uint8_t* bits = nullptr;
-    int width = 0;             // Wp
-    int height = 0;            // Hp
-    std::int64_t stride = 0;   // Sp
-    std::int64_t size = 0;     // Sp * Hp: valid byte offsets are 0 .. size - 1
+    int width = 0;            // Wp
+    int height = 0;           // Hp
+    std::int64_t stride = 0;  // Sp
+    std::int64_t size = 0;    // Sp * Hp: valid byte offsets are 0 .. size - 1
 };
 
 extern PictureRef g_picture;

@@ -81,8 +81,8 @@ void CPieceGroup::MoveToOffset(int x, int y) {
 void CPieceGroup::MoveTo(Point t) {
     Point c = GetCenter();
     const std::int64_t twice = 2 * static_cast<std::int64_t>(g_nMotionSpeed);
-    const std::int64_t step = std::max<std::int64_t>(
-        {std::llabs(static_cast<long long>(t.x) - c.x) / twice, std::llabs(static_cast<long long>(t.y) - c.y) / twice, 1});
+    const std::int64_t step = std::max<std::int64_t>({std::llabs(static_cast<long long>(t.x) - c.x) / twice,
+                                                      std::llabs(static_cast<long long>(t.y) - c.y) / twice, 1});
     while (!(c == t)) {
         if (m_pOwner->m_pHost != nullptr) m_pOwner->m_pHost->PumpInput();
         const std::int64_t mx = std::clamp<std::int64_t>(static_cast<std::int64_t>(t.x) - c.x, -step, step);

@@ -78,15 +78,16 @@ void CPuzzle::BuildPieces() {
     for (int k = 0; k < count; ++k) {
         const int r = k / m_nCols, c = k % m_nCols;
         const std::size_t o = static_cast<std::size_t>(c + r * cols1);
-        auto piece = std::make_unique<CJigsawPiece>(grid[o], grid[o + 1], grid[o + static_cast<std::size_t>(m_nCols) + 2],
-                                                    grid[o + static_cast<std::size_t>(m_nCols) + 1]);
+        auto piece =
+            std::make_unique<CJigsawPiece>(grid[o], grid[o + 1], grid[o + static_cast<std::size_t>(m_nCols) + 2],
+                                           grid[o + static_cast<std::size_t>(m_nCols) + 1]);
         m_groups.push_back(std::make_unique<CPieceGroup>(*this, std::move(piece)));
     }
 
     // A window too small for one percent still shows the picture at 1 %.
     const Size client = ClientSize();
-    m_nScale = static_cast<int>(std::min(static_cast<std::int64_t>(client.cx) * 75 / W,
-                                         static_cast<std::int64_t>(client.cy) * 75 / H));
+    m_nScale = static_cast<int>(
+        std::min(static_cast<std::int64_t>(client.cx) * 75 / W, static_cast<std::int64_t>(client.cy) * 75 / H));
     if (m_nScale < 1) m_nScale = 1;
     for (auto& group : m_groups) group->SetScale(m_nScale);
 }

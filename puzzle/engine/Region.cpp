@@ -59,7 +59,8 @@ void Region::SetPolygon(const Point* points, int count) {
         const int ya = std::min(a.y, b.y), yb = std::max(a.y, b.y);
         for (int y = ya; y < yb; ++y) ++sc.rowCount[static_cast<std::size_t>(y - ymin) + 1];
     }
-    for (int r = 0; r < rows; ++r) sc.rowCount[static_cast<std::size_t>(r) + 1] += sc.rowCount[static_cast<std::size_t>(r)];
+    for (int r = 0; r < rows; ++r)
+        sc.rowCount[static_cast<std::size_t>(r) + 1] += sc.rowCount[static_cast<std::size_t>(r)];
     sc.crossings.resize(sc.rowCount[static_cast<std::size_t>(rows)]);
     // rowCount[r] now is the start of row r; use a moving cursor per row.
     std::vector<std::uint32_t>& cursor = sc.rowCount;
@@ -74,7 +75,8 @@ void Region::SetPolygon(const Point* points, int count) {
         const std::int64_t ex = static_cast<std::int64_t>(b.x) - a.x;
         const std::int64_t den = 2 * ey;
         for (int y = a.y; y < b.y; ++y) {
-            const std::int64_t num = 2 * static_cast<std::int64_t>(a.x) * ey + (2 * static_cast<std::int64_t>(y - a.y) + 1) * ex - ey;
+            const std::int64_t num =
+                2 * static_cast<std::int64_t>(a.x) * ey + (2 * static_cast<std::int64_t>(y - a.y) + 1) * ex - ey;
             const std::int64_t x = -FloorDiv(-num, den);
             sc.crossings[cursor[static_cast<std::size_t>(y - ymin)]++] = static_cast<int>(x);
         }
@@ -214,8 +216,8 @@ void CopyThroughRegion(Surface& dst, int dx, int dy, int w, int h, const Surface
     }
 }
 
-void StretchThroughRegion(Surface& dst, const Rect& dstRect, const Surface& src, const Rect& srcRect,
-                          const Region& rgn, int rgnDx, int rgnDy, const Rect& deviceClip) {
+void StretchThroughRegion(Surface& dst, const Rect& dstRect, const Surface& src, const Rect& srcRect, const Region& rgn,
+                          int rgnDx, int rgnDy, const Rect& deviceClip) {
     const int dw = dstRect.Width(), dh = dstRect.Height();
     const int sw = srcRect.Width(), sh = srcRect.Height();
     if (dst.IsNull() || src.IsNull() || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || rgn.IsEmpty()) return;

@@ -61,7 +61,7 @@ void CopyThroughRegion(Surface& dst, int dx, int dy, int w, int h, const Surface
 
 // The same with nearest-neighbour stretching of srcRect onto dstRect (both
 // logical), mapping like StretchNearest.
-void StretchThroughRegion(Surface& dst, const Rect& dstRect, const Surface& src, const Rect& srcRect,
-                          const Region& rgn, int rgnDx, int rgnDy, const Rect& deviceClip);
+void StretchThroughRegion(Surface& dst, const Rect& dstRect, const Surface& src, const Rect& srcRect, const Region& rgn,
+                          int rgnDx, int rgnDy, const Rect& deviceClip);
 
 }  // namespace puzzle

@@ -5,8 +5,7 @@
 
 namespace Ostrel {
 
-ByteSource::ByteSource()
-    : buffer_(new std::uint8_t[kBufferSize]), position_(buffer_.get()), end_(buffer_.get()) {}
+ByteSource::ByteSource() : buffer_(new std::uint8_t[kBufferSize]), position_(buffer_.get()), end_(buffer_.get()) {}
 
 ByteSource::~ByteSource() = default;
 

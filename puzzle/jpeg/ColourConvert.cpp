@@ -38,10 +38,10 @@ void convertLine(const std::uint8_t* luma, const std::uint8_t* cb, const std::ui
     const __m128i centre = _mm_set1_epi16(128);
     const __m128i two = _mm_set1_epi16(2);
     const __m128i three = _mm_set1_epi16(3);
-    const __m128i crToR = _mm_set1_epi32(pair(1436, 512));    // (1436 i - 183296) >> 10
-    const __m128i cbToB = _mm_set1_epi32(pair(1815, 512));    // (1815 i - 231808) >> 10
-    const __m128i crToG = _mm_set1_epi32(pair(-731, 128));    // (93696 - 731 i) >> 8
-    const __m128i cbToG = _mm_set1_epi32(pair(-352, 128));    // ((45184 - 352 i) >> 8) + 2
+    const __m128i crToR = _mm_set1_epi32(pair(1436, 512));  // (1436 i - 183296) >> 10
+    const __m128i cbToB = _mm_set1_epi32(pair(1815, 512));  // (1815 i - 231808) >> 10
+    const __m128i crToG = _mm_set1_epi32(pair(-731, 128));  // (93696 - 731 i) >> 8
+    const __m128i cbToG = _mm_set1_epi32(pair(-352, 128));  // ((45184 - 352 i) >> 8) + 2
     const __m128i shift10 = _mm_cvtsi32_si128(10);
     const __m128i shift8 = _mm_cvtsi32_si128(8);
     const __m128i lowPixel = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
@@ -58,10 +58,10 @@ void convertLine(const std::uint8_t* luma, const std::uint8_t* cb, const std::ui
     };
     for (; x + 8 < count; x += 8) {
         const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + x)), zero);
-        const __m128i b = _mm_sub_epi16(
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x)), zero), centre);
-        const __m128i r = _mm_sub_epi16(
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + x)), zero), centre);
+        const __m128i b =
+            _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x)), zero), centre);
+        const __m128i r =
+            _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + x)), zero), centre);
         const __m128i rOffset = term(r, crToR, shift10);
         const __m128i bOffset = term(b, cbToB, shift10);
         const __m128i gSum = _mm_add_epi16(_mm_add_epi16(term(r, crToG, shift8), term(b, cbToG, shift8)), two);

@@ -6,10 +6,10 @@
 
 namespace Ostrel {
 
-const std::array<std::uint8_t, 64> kZigZag = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+const std::array<std::uint8_t, 64> kZigZag = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                              12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                              35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 namespace {
 
@@ -152,8 +152,8 @@ void HuffmanLookup::build(const HuffmanTableDef& tableDef) {
                 if (size != 0 && l + size <= kLook) {
                     const int raw = (j >> (shift - size)) & ((1 << size) - 1);
                     const auto value = static_cast<std::uint32_t>(extend(raw, size));
-                    fastAc[static_cast<std::size_t>(first + j)] =
-                        static_cast<std::int32_t>((value << 16) | static_cast<std::uint32_t>(((symbol >> 4) << 8) | (l + size)));
+                    fastAc[static_cast<std::size_t>(first + j)] = static_cast<std::int32_t>(
+                        (value << 16) | static_cast<std::uint32_t>(((symbol >> 4) << 8) | (l + size)));
                 }
             }
         }
@@ -228,7 +228,8 @@ void BitReader::giveBackBytes() noexcept {
 }
 
 EntropyDecoder::EntropyDecoder(ByteSource& source, std::uint16_t restartInterval)
-    : reader_(source), restartInterval_(restartInterval),
+    : reader_(source),
+      restartInterval_(restartInterval),
       restartsToGo_(static_cast<std::uint16_t>(restartInterval + 1)) {}
 
 EntropyDecoder::~EntropyDecoder() { reader_.giveBackBytes(); }
@@ -252,7 +253,9 @@ void EntropyDecoder::processRestart(BitReader& reader) {
 InterleavedScanDecoder::InterleavedScanDecoder(int coefficientsPerMcu, int mcusPerRow, int componentCount,
                                                const ScanComponent* components, const HuffmanSlots& slots,
                                                ByteSource& source, std::uint16_t restartInterval)
-    : EntropyDecoder(source, restartInterval), coefficientsPerMcu_(coefficientsPerMcu), mcusPerRow_(mcusPerRow),
+    : EntropyDecoder(source, restartInterval),
+      coefficientsPerMcu_(coefficientsPerMcu),
+      mcusPerRow_(mcusPerRow),
       componentCount_(componentCount) {
     if (componentCount < 1 || componentCount > 4) throw Error();
     for (int i = 0; i < componentCount; ++i) {
@@ -278,10 +281,12 @@ void InterleavedScanDecoder::decodeMcuRow(std::int32_t* coefficients, McuSink* s
     std::array<Plan, 4> plan{};
     for (int i = 0; i < componentCount_; ++i) {
         const ScanComponent& c = components_[static_cast<std::size_t>(i)];
-        plan[static_cast<std::size_t>(i)] = {c.coefficientOffset, c.blocksPerMcu,
+        plan[static_cast<std::size_t>(i)] = {c.coefficientOffset,
+                                             c.blocksPerMcu,
                                              dcLookups_[static_cast<std::size_t>(c.dcTable)].get(),
                                              acLookups_[static_cast<std::size_t>(c.acTable)].get(),
-                                             &predictors_[static_cast<std::size_t>(c.predictorSlot)], c.dequant};
+                                             &predictors_[static_cast<std::size_t>(c.predictorSlot)],
+                                             c.dequant};
     }
     BitReader r = reader_;
     for (int m = 0; m < mcusPerRow_; ++m) {
@@ -297,13 +302,18 @@ void InterleavedScanDecoder::decodeMcuRow(std::int32_t* coefficients, McuSink* s
     reader_ = r;
 }
 
-SingleComponentScanDecoder::SingleComponentScanDecoder(int coefficientsPerMcu, int widthInBlocks,
-                                                       int heightInBlocks, int coefficientOffset, int h, int v,
-                                                       int dcTable, int acTable, const std::int32_t* dequant,
-                                                       const HuffmanSlots& slots, ByteSource& source,
-                                                       std::uint16_t restartInterval)
-    : EntropyDecoder(source, restartInterval), coefficientsPerMcu_(coefficientsPerMcu), widthInBlocks_(widthInBlocks),
-      blockRowsLeft_(heightInBlocks), coefficientOffset_(coefficientOffset), h_(h), v_(v), dequant_(dequant) {
+SingleComponentScanDecoder::SingleComponentScanDecoder(int coefficientsPerMcu, int widthInBlocks, int heightInBlocks,
+                                                       int coefficientOffset, int h, int v, int dcTable, int acTable,
+                                                       const std::int32_t* dequant, const HuffmanSlots& slots,
+                                                       ByteSource& source, std::uint16_t restartInterval)
+    : EntropyDecoder(source, restartInterval),
+      coefficientsPerMcu_(coefficientsPerMcu),
+      widthInBlocks_(widthInBlocks),
+      blockRowsLeft_(heightInBlocks),
+      coefficientOffset_(coefficientOffset),
+      h_(h),
+      v_(v),
+      dequant_(dequant) {
     if (dcTable < 0 || dcTable > 3 || acTable < 0 || acTable > 3 || h < 1 || v < 1 || dequant == nullptr) throw Error();
     lookupFor(dcLookup_, slots.dc[static_cast<std::size_t>(dcTable)]);
     lookupFor(acLookup_, slots.ac[static_cast<std::size_t>(acTable)]);

@@ -121,9 +121,8 @@ private:
 
 class InterleavedScanDecoder final : public EntropyDecoder {
 public:
-    InterleavedScanDecoder(int coefficientsPerMcu, int mcusPerRow, int componentCount,
-                           const ScanComponent* components, const HuffmanSlots& slots, ByteSource& source,
-                           std::uint16_t restartInterval);
+    InterleavedScanDecoder(int coefficientsPerMcu, int mcusPerRow, int componentCount, const ScanComponent* components,
+                           const HuffmanSlots& slots, ByteSource& source, std::uint16_t restartInterval);
     void decodeMcuRow(std::int32_t* coefficients, McuSink* sink = nullptr) override;
     void resetPredictors() override { predictors_.fill(0); }
 
@@ -139,10 +138,9 @@ private:
 
 class SingleComponentScanDecoder final : public EntropyDecoder {
 public:
-    SingleComponentScanDecoder(int coefficientsPerMcu, int widthInBlocks, int heightInBlocks,
-                               int coefficientOffset, int h, int v, int dcTable, int acTable,
-                               const std::int32_t* dequant, const HuffmanSlots& slots, ByteSource& source,
-                               std::uint16_t restartInterval);
+    SingleComponentScanDecoder(int coefficientsPerMcu, int widthInBlocks, int heightInBlocks, int coefficientOffset,
+                               int h, int v, int dcTable, int acTable, const std::int32_t* dequant,
+                               const HuffmanSlots& slots, ByteSource& source, std::uint16_t restartInterval);
     void decodeMcuRow(std::int32_t* coefficients, McuSink* sink = nullptr) override;
     void resetPredictors() override { predictor_ = 0; }
 

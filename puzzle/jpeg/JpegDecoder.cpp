@@ -15,9 +15,8 @@ namespace Ostrel {
 
 RowSource::~RowSource() = default;
 
-std::unique_ptr<JpegDecoder> createJpegDecoder(ByteSource& source, unsigned* width, unsigned* height,
-                                               bool* isColour, int* densityUnits, std::uint16_t* xDensity,
-                                               std::uint16_t* yDensity) {
+std::unique_ptr<JpegDecoder> createJpegDecoder(ByteSource& source, unsigned* width, unsigned* height, bool* isColour,
+                                               int* densityUnits, std::uint16_t* xDensity, std::uint16_t* yDensity) {
     std::unique_ptr<JpegDecoder> decoder(new (std::nothrow) JpegDecoder(source));
     if (!decoder) return nullptr;
     decoder->construct(width, height, isColour, densityUnits, xDensity, yDensity);
@@ -63,28 +62,39 @@ void JpegDecoder::markerLoop() {
     for (;;) {
         const std::uint8_t code = findMarker(*source_);
         switch (code) {
-        case 0xC0:
-        case 0xC1: readFrameHeader(); break;
-        case 0xC4: readHuffmanTables(); break;
-        case 0xDB: readQuantTables(); break;
-        case 0xDD: readRestartInterval(); break;
-        case 0xE0: readJfifSegment(); break;
-        case 0xEE: readAdobeSegment(); break;
-        case 0xCC:
-        case 0xE1: case 0xE2: case 0xE3: case 0xE4: case 0xE5: case 0xE6: case 0xE7:
-        case 0xE8: case 0xE9: case 0xEA: case 0xEB: case 0xEC: case 0xED:
-        case 0xEF:
-        case 0xFE: skipSegment(); break;
-        case 0xDA:
-            if (!frameSeen_) throw Error();
-            source_->unreadByte(0xDA);
-            source_->unreadByte(0xFF);
-            return;
-        case 0xD9:
-            source_->unreadByte(0xD9);
-            source_->unreadByte(0xFF);
-            return;
-        default: throw Error();
+            case 0xC0:
+            case 0xC1: readFrameHeader(); break;
+            case 0xC4: readHuffmanTables(); break;
+            case 0xDB: readQuantTables(); break;
+            case 0xDD: readRestartInterval(); break;
+            case 0xE0: readJfifSegment(); break;
+            case 0xEE: readAdobeSegment(); break;
+            case 0xCC:
+            case 0xE1:
+            case 0xE2:
+            case 0xE3:
+            case 0xE4:
+            case 0xE5:
+            case 0xE6:
+            case 0xE7:
+            case 0xE8:
+            case 0xE9:
+            case 0xEA:
+            case 0xEB:
+            case 0xEC:
+            case 0xED:
+            case 0xEF:
+            case 0xFE: skipSegment(); break;
+            case 0xDA:
+                if (!frameSeen_) throw Error();
+                source_->unreadByte(0xDA);
+                source_->unreadByte(0xFF);
+                return;
+            case 0xD9:
+                source_->unreadByte(0xD9);
+                source_->unreadByte(0xFF);
+                return;
+            default: throw Error();
         }
     }
 }
@@ -128,7 +138,7 @@ void JpegDecoder::readHuffmanTables() {
         const int number = classAndNumber & 0x0F;
         if (number > 3) throw Error();
         auto& slot = (classAndNumber & 0x10) != 0 ? acTables_[static_cast<std::size_t>(number)]
-                                                   : dcTables_[static_cast<std::size_t>(number)];
+                                                  : dcTables_[static_cast<std::size_t>(number)];
         slot = std::move(tableDef);
         remaining = static_cast<std::uint16_t>(remaining - (17 + sum));
     }
@@ -249,7 +259,8 @@ void JpegDecoder::setUpGeometry() {
     }
     coefficientsPerMcu_ = 64 * blocksPerMcu_;
     if (mcuHeight_ > 32) throw Error();
-    const std::size_t coefficientCount = static_cast<std::size_t>(mcusPerRow_) * static_cast<std::size_t>(coefficientsPerMcu_);
+    const std::size_t coefficientCount =
+        static_cast<std::size_t>(mcusPerRow_) * static_cast<std::size_t>(coefficientsPerMcu_);
     coefficients_.assign(coefficientCount, 0);
     samples_.assign(coefficientCount, 0);
     rowBytes_ = static_cast<std::size_t>(paddedWidth_) * static_cast<std::size_t>(componentCount_);
@@ -306,9 +317,12 @@ void JpegDecoder::readScanHeader() {
         std::array<ScanComponent, 4> scan{};
         for (int i = 0; i < n; ++i) {
             const FrameComponent& c = components_[static_cast<std::size_t>(frameIndex[static_cast<std::size_t>(i)])];
-            scan[static_cast<std::size_t>(i)] = {c.firstBlock * 64, c.blocksPerMcu, i,
+            scan[static_cast<std::size_t>(i)] = {c.firstBlock * 64,
+                                                 c.blocksPerMcu,
+                                                 i,
                                                  dcTable[static_cast<std::size_t>(i)],
-                                                 acTable[static_cast<std::size_t>(i)], c.dequant.data()};
+                                                 acTable[static_cast<std::size_t>(i)],
+                                                 c.dequant.data()};
         }
         entropy_ = std::make_unique<InterleavedScanDecoder>(coefficientsPerMcu_, static_cast<int>(mcusPerRow_), n,
                                                             scan.data(), slots, *source_, restartInterval_);
@@ -330,14 +344,14 @@ void JpegDecoder::setUpOutput() {
         c.columnRepeat = maxH_ % c.h == 0 ? maxH_ / c.h : 0;
         for (unsigned y = 0; y < mcuHeight_; ++y) {
             // The sample row and column whose centre is nearest the pixel's.
-            const int a = static_cast<int>((2 * y + 1) * static_cast<unsigned>(c.v) / (2u * static_cast<unsigned>(maxV_)));
+            const int a =
+                static_cast<int>((2 * y + 1) * static_cast<unsigned>(c.v) / (2u * static_cast<unsigned>(maxV_)));
             c.rowOffset[y] = (c.firstBlock + (a / 8) * c.h) * 64 + (a % 8) * 8;
             for (unsigned x = 0; x < mcuWidth_; ++x) {
                 const int b =
                     static_cast<int>((2 * x + 1) * static_cast<unsigned>(c.h) / (2u * static_cast<unsigned>(maxH_)));
                 c.columnOffset[x] = (b / 8) * 64 + (b % 8);
-                c.map.index[y * mcuWidth_ + x] =
-                    (c.firstBlock + (a / 8) * c.h + (b / 8)) * 64 + (a % 8) * 8 + (b % 8);
+                c.map.index[y * mcuWidth_ + x] = (c.firstBlock + (a / 8) * c.h + (b / 8)) * 64 + (a % 8) * 8 + (b % 8);
             }
         }
     }
@@ -379,9 +393,9 @@ void JpegDecoder::decodeMcuRow() {
     entropy_->decodeMcuRow(coefficients_.data(), this);
     for (unsigned m = mcusTransformed_; m < mcusPerRow_; ++m) mcuDecoded(static_cast<int>(m));
     switch (output_) {
-    case Output::ConvertYCbCr: convertYCbCr(); break;
-    case Output::CopyComponents: copyComponents(); break;
-    case Output::CopyGray: copyGray(); break;
+        case Output::ConvertYCbCr: convertYCbCr(); break;
+        case Output::CopyComponents: copyComponents(); break;
+        case Output::CopyGray: copyGray(); break;
     }
 }
 
@@ -397,7 +411,8 @@ void JpegDecoder::buildLine(const FrameComponent& c, unsigned y, std::uint8_t* l
                 const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 64 * block));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 16 * block), _mm_unpacklo_epi8(eight, eight));
 #else
-                for (int i = 0; i < 8; ++i) line[16 * block + 2 * i] = line[16 * block + 2 * i + 1] = source[64 * block + i];
+                for (int i = 0; i < 8; ++i)
+                    line[16 * block + 2 * i] = line[16 * block + 2 * i + 1] = source[64 * block + i];
 #endif
             }
         } else {
@@ -422,7 +437,8 @@ void JpegDecoder::copyComponents() {
     const std::int32_t* maps[3] = {components_[0].map.index.data(), components_[1].map.index.data(),
                                    components_[2].map.index.data()};
     for (unsigned m = 0; m < mcusPerRow_; ++m) {
-        const std::uint8_t* s = samples_.data() + static_cast<std::size_t>(m) * static_cast<std::size_t>(coefficientsPerMcu_);
+        const std::uint8_t* s =
+            samples_.data() + static_cast<std::size_t>(m) * static_cast<std::size_t>(coefficientsPerMcu_);
         for (unsigned y = 0; y < mcuHeight_; ++y) {
             std::uint8_t* out = rows_.data() + y * rowBytes_ + static_cast<std::size_t>(m) * mcuWidth_ * 3;
             const std::size_t mapRow = static_cast<std::size_t>(y) * mcuWidth_;
@@ -437,7 +453,8 @@ void JpegDecoder::copyGray() {
     for (unsigned y = 0; y < 8; ++y) {
         std::uint8_t* out = rows_.data() + y * rowBytes_;
         for (unsigned m = 0; m < mcusPerRow_; ++m) {
-            std::memcpy(out + static_cast<std::size_t>(m) * 8, samples_.data() + static_cast<std::size_t>(m) * 64 + y * 8, 8);
+            std::memcpy(out + static_cast<std::size_t>(m) * 8,
+                        samples_.data() + static_cast<std::size_t>(m) * 64 + y * 8, 8);
         }
     }
 }

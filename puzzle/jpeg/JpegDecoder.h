@@ -167,7 +167,7 @@ private:
     unsigned batchStart_ = 0;
     unsigned batchEnd_ = 0;
     unsigned nextRowIndex_ = 0;
-    std::vector<std::uint8_t> rows_;  // mcuHeight rows of rowBytes
+    std::vector<std::uint8_t> rows_;   // mcuHeight rows of rowBytes
     std::vector<std::uint8_t> lines_;  // one upsampled row per component
     Output output_ = Output::CopyGray;
 };

@@ -20,8 +20,8 @@ namespace {
 // One run of a pattern: its copies and the wait after each of them.
 class Stepper {
 public:
-    Stepper(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t steps,
-            std::uint32_t duration, TickClock& clock)
+    Stepper(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t steps, std::uint32_t duration,
+            TickClock& clock)
         : m_dst(dst), m_src(src), m_area{0, 0, width, height}, m_clock(clock) {
         // ceiling(duration / steps) without overflowing near 2^32.
         m_share = steps == 0 ? 0 : duration / steps + (duration % steps != 0 ? 1u : 0u);
@@ -51,8 +51,8 @@ bool NothingToDo(int width, int height) { return width < 1 || height < 1; }
 
 }  // namespace
 
-void BlindsPattern(BlitTarget& dst, const Surface& src, int width, int height, int variant,
-                   std::uint32_t duration, TickClock& clock) {
+void BlindsPattern(BlitTarget& dst, const Surface& src, int width, int height, int variant, std::uint32_t duration,
+                   TickClock& clock) {
     if (NothingToDo(width, height)) return;
     const bool rows = variant == kBlindsRows;
     const int length = rows ? height : width;  // the direction the blinds open along
@@ -73,13 +73,13 @@ void BlindsPattern(BlitTarget& dst, const Surface& src, int width, int height, i
     }
 }
 
-void TilesPattern(BlitTarget& dst, const Surface& src, int width, int height, int order,
-                  std::uint32_t duration, TickClock& clock) {
+void TilesPattern(BlitTarget& dst, const Surface& src, int width, int height, int order, std::uint32_t duration,
+                  TickClock& clock) {
     if (NothingToDo(width, height)) return;
     const int columns = (width + 63) / 64;
     const int rows = (height + 63) / 64;
-    Stepper stepper(dst, src, width, height,
-                    static_cast<std::uint32_t>(columns) * static_cast<std::uint32_t>(rows), duration, clock);
+    Stepper stepper(dst, src, width, height, static_cast<std::uint32_t>(columns) * static_cast<std::uint32_t>(rows),
+                    duration, clock);
     switch (order) {
         case 0:
             for (int y = 0; y < height; y += 64)
@@ -101,13 +101,12 @@ void TilesPattern(BlitTarget& dst, const Surface& src, int width, int height, in
                 for (int x = 0; x < width; x += 64) stepper.Step(x, y, 64, 64);
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
-void SplitPattern(BlitTarget& dst, const Surface& src, int width, int height, int variant,
-                  std::uint32_t duration, TickClock& clock) {
+void SplitPattern(BlitTarget& dst, const Surface& src, int width, int height, int variant, std::uint32_t duration,
+                  TickClock& clock) {
     if (NothingToDo(width, height)) return;
     const bool rows = variant == 2 || variant == 3;
     const int length = rows ? height : width;
@@ -133,14 +132,13 @@ void SplitPattern(BlitTarget& dst, const Surface& src, int width, int height, in
                 stepper.Step(0, 8 * i, width, std::min(8, height - 8 * i));
                 stepper.Step(0, height - 8 - 8 * i, width, 8);
                 break;
-            default:
-                return;
+            default: return;
         }
     }
 }
 
-void WipePattern(BlitTarget& dst, const Surface& src, int width, int height, int variant,
-                 std::uint32_t duration, TickClock& clock) {
+void WipePattern(BlitTarget& dst, const Surface& src, int width, int height, int variant, std::uint32_t duration,
+                 TickClock& clock) {
     if (NothingToDo(width, height)) return;
     const bool rowBands = variant == 0 || variant == 3;
     const int bands = rowBands ? (height + 7) / 8 : (width + 7) / 8;
@@ -164,13 +162,12 @@ void WipePattern(BlitTarget& dst, const Surface& src, int width, int height, int
                 stepper.Step(0, std::max(e, 0), width, 8);
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
-void BoxPattern(BlitTarget& dst, const Surface& src, int width, int height, bool fromCentre,
-                std::uint32_t duration, TickClock& clock) {
+void BoxPattern(BlitTarget& dst, const Surface& src, int width, int height, bool fromCentre, std::uint32_t duration,
+                TickClock& clock) {
     if (NothingToDo(width, height)) return;
     // Ring thickness: 8 across, 8 * height / width (rounded up) down.
     const int cy = static_cast<int>((static_cast<std::int64_t>(width) + 8LL * height - 1) / width);
@@ -194,8 +191,8 @@ void BoxPattern(BlitTarget& dst, const Surface& src, int width, int height, bool
     }
 }
 
-void RandomTilesPattern(BlitTarget& dst, const Surface& src, int width, int height,
-                        std::uint32_t duration, TickClock& clock) {
+void RandomTilesPattern(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration,
+                        TickClock& clock) {
     if (NothingToDo(width, height)) return;
     const int columns = (width + 31) / 32;
     const int total = columns * ((height + 31) / 32);
@@ -211,8 +208,8 @@ void RandomTilesPattern(BlitTarget& dst, const Surface& src, int width, int heig
     }
 }
 
-void RunRevealPattern(int pattern, BlitTarget& dst, const Surface& src, int width, int height,
-                      std::uint32_t duration, TickClock& clock) {
+void RunRevealPattern(int pattern, BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration,
+                      TickClock& clock) {
     if (pattern < 0) return;
     if (pattern <= 1) {
         BlindsPattern(dst, src, width, height, pattern, duration, clock);
@@ -229,8 +226,7 @@ void RunRevealPattern(int pattern, BlitTarget& dst, const Surface& src, int widt
     }
 }
 
-int RevealFrame(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration,
-                TickClock& clock) {
+int RevealFrame(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration, TickClock& clock) {
     const int pattern = NextRandom() % kRevealPatternCount;
     RunRevealPattern(pattern, dst, src, width, height, duration, clock);
     return pattern;

@@ -26,38 +26,37 @@ void BusyWait(TickClock& clock, std::uint32_t ms);
 // the whole pattern takes about `duration` ms (at least 1 ms a step).
 
 enum BlindsVariant { kBlindsColumns = 0, kBlindsRows = 1 };
-void BlindsPattern(BlitTarget& dst, const Surface& src, int width, int height, int variant,
-                   std::uint32_t duration, TickClock& clock);
+void BlindsPattern(BlitTarget& dst, const Surface& src, int width, int height, int variant, std::uint32_t duration,
+                   TickClock& clock);
 
 // 64 x 64 tiles. Order 0: rows from the top; 1: columns from the right;
 // 2: columns from the left; 3: rows from the bottom.
-void TilesPattern(BlitTarget& dst, const Surface& src, int width, int height, int order,
-                  std::uint32_t duration, TickClock& clock);
+void TilesPattern(BlitTarget& dst, const Surface& src, int width, int height, int order, std::uint32_t duration,
+                  TickClock& clock);
 
 // 0: columns from the centre out; 1: columns from the edges in;
 // 2: rows from the centre out; 3: rows from the edges in.
-void SplitPattern(BlitTarget& dst, const Surface& src, int width, int height, int variant,
-                  std::uint32_t duration, TickClock& clock);
+void SplitPattern(BlitTarget& dst, const Surface& src, int width, int height, int variant, std::uint32_t duration,
+                  TickClock& clock);
 
 // 0: top to bottom; 1: right to left; 2: left to right; 3: bottom to top.
-void WipePattern(BlitTarget& dst, const Surface& src, int width, int height, int variant,
-                 std::uint32_t duration, TickClock& clock);
+void WipePattern(BlitTarget& dst, const Surface& src, int width, int height, int variant, std::uint32_t duration,
+                 TickClock& clock);
 
 // Concentric rings. fromCentre: innermost ring first; otherwise outermost first.
-void BoxPattern(BlitTarget& dst, const Surface& src, int width, int height, bool fromCentre,
-                std::uint32_t duration, TickClock& clock);
-
-// 32 x 32 tiles in random order; reseeds the program's generator from the clock.
-void RandomTilesPattern(BlitTarget& dst, const Surface& src, int width, int height,
-                        std::uint32_t duration, TickClock& clock);
-
-// Draws NextRandom() mod 17 and runs that pattern; returns the number drawn.
-int RevealFrame(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration,
+void BoxPattern(BlitTarget& dst, const Surface& src, int width, int height, bool fromCentre, std::uint32_t duration,
                 TickClock& clock);
 
+// 32 x 32 tiles in random order; reseeds the program's generator from the clock.
+void RandomTilesPattern(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration,
+                        TickClock& clock);
+
+// Draws NextRandom() mod 17 and runs that pattern; returns the number drawn.
+int RevealFrame(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration, TickClock& clock);
+
 // Runs pattern number 0..16 of RevealFrame's table without drawing a number.
-void RunRevealPattern(int pattern, BlitTarget& dst, const Surface& src, int width, int height,
-                      std::uint32_t duration, TickClock& clock);
+void RunRevealPattern(int pattern, BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration,
+                      TickClock& clock);
 
 constexpr int kRevealPatternCount = 17;
 

@@ -63,9 +63,7 @@ Rect WholePictureRect(int width, int height, int pictureWidth, int pictureHeight
     return Rect{left, top, left + static_cast<int>(dw), top + static_cast<int>(dh)};
 }
 
-Rect MessageRect(int width, int height) {
-    return Rect{width / 8, height / 8, width - width / 8, height - height / 8};
-}
+Rect MessageRect(int width, int height) { return Rect{width / 8, height / 8, width - width / 8, height - height / 8}; }
 
 int PointFontHeight(int pixelsPerInch, int tenths) {
     return -static_cast<int>(std::llabs(static_cast<long long>(pixelsPerInch) * tenths / 720));

@@ -21,19 +21,15 @@ bool MouseReference::Moved(Point p) {
 
 bool IsEndingInput(const QueuedMessage& m, MouseReference& ref) {
     switch (m.message) {
-    case msg::kActivate:
-    case msg::kActivateApp:
-    case msg::kNcActivate:
-        return m.wParam == 0;
-    case msg::kKeyDown:
-    case msg::kSysKeyDown:
-    case msg::kLButtonDown:
-    case msg::kRButtonDown:
-        return true;
-    case msg::kMouseMove:
-        return ref.Moved(MousePoint(m.lParam));
-    default:
-        return false;
+        case msg::kActivate:
+        case msg::kActivateApp:
+        case msg::kNcActivate: return m.wParam == 0;
+        case msg::kKeyDown:
+        case msg::kSysKeyDown:
+        case msg::kLButtonDown:
+        case msg::kRButtonDown: return true;
+        case msg::kMouseMove: return ref.Moved(MousePoint(m.lParam));
+        default: return false;
     }
 }
 

@@ -81,7 +81,8 @@ private:
 // the period since the previous step began.
 class StepPacer {
 public:
-    StepPacer(IClock& clock, ISleeper& sleeper, int periodMs) : m_clock(clock), m_sleeper(sleeper), m_period(periodMs) {}
+    StepPacer(IClock& clock, ISleeper& sleeper, int periodMs)
+        : m_clock(clock), m_sleeper(sleeper), m_period(periodMs) {}
     void BeforeStep();
     void Restart() { m_started = false; }
 

@@ -8,21 +8,21 @@ namespace {
 
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        FillRect(dc, &rc, red);
-        DeleteObject(red);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_KEYDOWN: PostQuitMessage(7); return 0;
-    case WM_LBUTTONDOWN: PostQuitMessage(8); return 0;
-    case WM_RBUTTONDOWN: PostQuitMessage(9); return 0;
-    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            FillRect(dc, &rc, red);
+            DeleteObject(red);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_KEYDOWN: PostQuitMessage(7); return 0;
+        case WM_LBUTTONDOWN: PostQuitMessage(8); return 0;
+        case WM_RBUTTONDOWN: PostQuitMessage(9); return 0;
+        default: return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 

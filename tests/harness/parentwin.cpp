@@ -23,15 +23,10 @@ HWND g_window = nullptr;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_TIMER:
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        case WM_TIMER:
+        case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -78,9 +73,12 @@ int main(int argc, char** argv) {
     int i = 3;
     for (; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
-        if (opt == "--destroy-after") destroyAfter = std::atoi(argv[i + 1]);
-        else if (opt == "--wait-child") waitChild = std::atoi(argv[i + 1]);
-        else break;
+        if (opt == "--destroy-after")
+            destroyAfter = std::atoi(argv[i + 1]);
+        else if (opt == "--wait-child")
+            waitChild = std::atoi(argv[i + 1]);
+        else
+            break;
     }
     if (width <= 0 || height <= 0) return 2;
 
@@ -94,8 +92,8 @@ int main(int argc, char** argv) {
     RECT r{0, 0, width, height};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
     AdjustWindowRect(&r, style, FALSE);
-    g_window = CreateWindowA("SaverHarnessParent", "Preview parent", style, 40, 40, r.right - r.left,
-                             r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+    g_window = CreateWindowA("SaverHarnessParent", "Preview parent", style, 40, 40, r.right - r.left, r.bottom - r.top,
+                             nullptr, nullptr, wc.hInstance, nullptr);
     if (!g_window) return 2;
     ShowWindow(g_window, SW_SHOW);
     UpdateWindow(g_window);

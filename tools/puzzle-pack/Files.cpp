@@ -38,10 +38,17 @@ std::string Utf8ToAnsi(const std::string& text, const std::string& what, bool le
     for (std::size_t i = 0; i < n;) {
         char32_t c = s[i];
         int extra = 0;
-        if (c >= 0xF0 && c <= 0xF4) { c &= 0x07; extra = 3; }
-        else if (c >= 0xE0 && c <= 0xEF) { c &= 0x0F; extra = 2; }
-        else if (c >= 0xC2 && c <= 0xDF) { c &= 0x1F; extra = 1; }
-        else if (c >= 0x80) throw PackError(what + " is not valid UTF-8 text");
+        if (c >= 0xF0 && c <= 0xF4) {
+            c &= 0x07;
+            extra = 3;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            c &= 0x0F;
+            extra = 2;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            c &= 0x1F;
+            extra = 1;
+        } else if (c >= 0x80)
+            throw PackError(what + " is not valid UTF-8 text");
         for (int k = 1; k <= extra; ++k) {
             if (i + k >= n || (s[i + k] & 0xC0) != 0x80) throw PackError(what + " is not valid UTF-8 text");
             c = (c << 6) | (s[i + k] & 0x3F);

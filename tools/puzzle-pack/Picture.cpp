@@ -80,14 +80,38 @@ RgbImage Orient(RgbImage in, int o) {
         for (int x = 0; x < W; ++x) {
             int sx = 0, sy = 0;  // the stored pixel shown at (x, y)
             switch (o) {
-                case 2: sx = in.width - 1 - x; sy = y; break;
-                case 3: sx = in.width - 1 - x; sy = in.height - 1 - y; break;
-                case 4: sx = x; sy = in.height - 1 - y; break;
-                case 5: sx = y; sy = x; break;
-                case 6: sx = y; sy = in.height - 1 - x; break;
-                case 7: sx = in.width - 1 - y; sy = in.height - 1 - x; break;
-                case 8: sx = in.width - 1 - y; sy = x; break;
-                default: sx = x; sy = y; break;
+                case 2:
+                    sx = in.width - 1 - x;
+                    sy = y;
+                    break;
+                case 3:
+                    sx = in.width - 1 - x;
+                    sy = in.height - 1 - y;
+                    break;
+                case 4:
+                    sx = x;
+                    sy = in.height - 1 - y;
+                    break;
+                case 5:
+                    sx = y;
+                    sy = x;
+                    break;
+                case 6:
+                    sx = y;
+                    sy = in.height - 1 - x;
+                    break;
+                case 7:
+                    sx = in.width - 1 - y;
+                    sy = in.height - 1 - x;
+                    break;
+                case 8:
+                    sx = in.width - 1 - y;
+                    sy = x;
+                    break;
+                default:
+                    sx = x;
+                    sy = y;
+                    break;
             }
             std::memcpy(&out.pixels[(static_cast<std::size_t>(y) * W + x) * 3],
                         &in.pixels[(static_cast<std::size_t>(sy) * in.width + sx) * 3], 3);
@@ -239,7 +263,8 @@ RgbImage DecodePicture(const Bytes& file) {
 
 RgbImage FitWithin(const RgbImage& image, int maxWidth, int maxHeight) {
     if (image.width <= maxWidth && image.height <= maxHeight) return image;
-    const double scale = std::min(static_cast<double>(maxWidth) / image.width, static_cast<double>(maxHeight) / image.height);
+    const double scale =
+        std::min(static_cast<double>(maxWidth) / image.width, static_cast<double>(maxHeight) / image.height);
     const int w = std::clamp(static_cast<int>(std::lround(image.width * scale)), 1, maxWidth);
     const int h = std::clamp(static_cast<int>(std::lround(image.height * scale)), 1, maxHeight);
 

@@ -10,154 +10,151 @@ namespace {
 
 // Directories by search pattern; a pattern that is not there cannot be searched.
 class FakeLister : public TDirectoryLister {
- public:
-  std::map<std::string, std::vector<std::string>> dirs;
-  std::vector<std::string> searched;
+public:
+    std::map<std::string, std::vector<std::string>> dirs;
+    std::vector<std::string> searched;
 
-  bool ListEntries(const std::string& pattern,
-                   const std::function<void(std::string_view)>& onEntry) override {
-    searched.push_back(pattern);
-    const auto it = dirs.find(pattern);
-    if (it == dirs.end()) return false;
-    for (const auto& name : it->second) onEntry(name);
-    return true;
-  }
+    bool ListEntries(const std::string& pattern, const std::function<void(std::string_view)>& onEntry) override {
+        searched.push_back(pattern);
+        const auto it = dirs.find(pattern);
+        if (it == dirs.end()) return false;
+        for (const auto& name : it->second) onEntry(name);
+        return true;
+    }
 };
 
 TSettings WithDirectories(std::initializer_list<TDirSelection> dirs) {
-  TSettings settings;
-  for (const auto& d : dirs) settings.AddDirectory(d);
-  return settings;
+    TSettings settings;
+    for (const auto& d : dirs) settings.AddDirectory(d);
+    return settings;
 }
 
 TEST(PictureList, OnlyTheFourExtensionsQualify) {
-  const struct {
-    const char* name;
-    bool picture;
-  } cases[] = {
-      {"a.bmp", true},       {"A.BMP", true},        {"c.Gif", true},      {"d.jPg", true},
-      {"scan.tif", true},    {"x.2019.jpg", true},   {".jpg", true},       {"photo.jpeg", false},
-      {"scan.tiff", false},  {"pic.png", false},     {"jpg", false},       {"a.jpg.txt", false},
-      {"a.jpg ", false},     {".", false},           {"..", false},        {"a.jp", false},
-      {"a.\xC9PG", false},  // a non-ASCII capital is not folded
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsPictureFileName(c.name), c.picture) << c.name;
+    const struct {
+        const char* name;
+        bool picture;
+    } cases[] = {
+        {"a.bmp", true},      {"A.BMP", true},      {"c.Gif", true},       {"d.jPg", true},      {"scan.tif", true},
+        {"x.2019.jpg", true}, {".jpg", true},       {"photo.jpeg", false}, {"scan.tiff", false}, {"pic.png", false},
+        {"jpg", false},       {"a.jpg.txt", false}, {"a.jpg ", false},     {".", false},         {"..", false},
+        {"a.jp", false},      {"a.\xC9PG", false},  // a non-ASCII capital is not folded
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsPictureFileName(c.name), c.picture) << c.name;
 }
 
 TEST(PictureList, CheckedDirectoriesInOrderWithSearchOrderKept) {
-  FakeLister lister;
-  lister.dirs["C:\\One\\*.*"] = {".", "..", "z.jpg", "notes.txt", "Sub.JPG", "a.bmp", "photo.jpeg", "Sub"};
-  lister.dirs["C:\\Off\\*.*"] = {"hidden.jpg"};
-  lister.dirs["D:\\Two\\*.*"] = {"b.gif", "scan.tiff", "c.TIF"};
-  lister.dirs["d:\\two\\*.*"] = {"b.gif"};  // the same directory spelt differently
-  const TSettings settings = WithDirectories({{"C:\\One\\", true},
-                                              {"C:\\Off\\", false},
-                                              {"C:\\Missing\\", true},
-                                              {"D:\\Two\\", true},
-                                              {"d:\\two\\", true}});
-  const TPictureList list = BuildPictureList(settings, lister);
-  // "Sub.JPG" stands for a subdirectory named like a picture: listed as found.
-  EXPECT_EQ(list, (TPictureList{"C:\\One\\z.jpg", "C:\\One\\Sub.JPG", "C:\\One\\a.bmp", "D:\\Two\\b.gif",
-                                "D:\\Two\\c.TIF", "d:\\two\\b.gif"}));
-  // Unchecked directories are not even searched; the pattern is Path + "*.*".
-  EXPECT_EQ(lister.searched, (std::vector<std::string>{"C:\\One\\*.*", "C:\\Missing\\*.*", "D:\\Two\\*.*",
-                                                       "d:\\two\\*.*"}));
+    FakeLister lister;
+    lister.dirs["C:\\One\\*.*"] = {".", "..", "z.jpg", "notes.txt", "Sub.JPG", "a.bmp", "photo.jpeg", "Sub"};
+    lister.dirs["C:\\Off\\*.*"] = {"hidden.jpg"};
+    lister.dirs["D:\\Two\\*.*"] = {"b.gif", "scan.tiff", "c.TIF"};
+    lister.dirs["d:\\two\\*.*"] = {"b.gif"};  // the same directory spelt differently
+    const TSettings settings = WithDirectories(
+        {{"C:\\One\\", true}, {"C:\\Off\\", false}, {"C:\\Missing\\", true}, {"D:\\Two\\", true}, {"d:\\two\\", true}});
+    const TPictureList list = BuildPictureList(settings, lister);
+    // "Sub.JPG" stands for a subdirectory named like a picture: listed as found.
+    EXPECT_EQ(list, (TPictureList{"C:\\One\\z.jpg", "C:\\One\\Sub.JPG", "C:\\One\\a.bmp", "D:\\Two\\b.gif",
+                                  "D:\\Two\\c.TIF", "d:\\two\\b.gif"}));
+    // Unchecked directories are not even searched; the pattern is Path + "*.*".
+    EXPECT_EQ(lister.searched,
+              (std::vector<std::string>{"C:\\One\\*.*", "C:\\Missing\\*.*", "D:\\Two\\*.*", "d:\\two\\*.*"}));
 }
 
 TEST(PictureList, ListLengthDecidesTheOutcome) {
-  FakeLister lister;
-  lister.dirs["C:\\Only\\*.*"] = {"photo.jpeg", "scan.tiff"};
-  lister.dirs["C:\\One\\*.*"] = {"one.jpg"};
-  lister.dirs["C:\\Off\\*.*"] = {"a.jpg", "b.jpg"};
+    FakeLister lister;
+    lister.dirs["C:\\Only\\*.*"] = {"photo.jpeg", "scan.tiff"};
+    lister.dirs["C:\\One\\*.*"] = {"one.jpg"};
+    lister.dirs["C:\\Off\\*.*"] = {"a.jpg", "b.jpg"};
 
-  EXPECT_EQ(ClassifyPictureList(BuildPictureList(TSettings{}, lister)), TPictureListSize::None);
-  EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\Only\\", true}}), lister)),
-            TPictureListSize::None);
-  EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\Off\\", false}}), lister)),
-            TPictureListSize::None);
-  EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\One\\", true}}), lister)),
-            TPictureListSize::Single);
-  EXPECT_EQ(ClassifyPictureList(BuildPictureList(
-                WithDirectories({{"C:\\One\\", true}, {"C:\\Only\\", true}, {"C:\\One\\", true}}), lister)),
-            TPictureListSize::Several);
+    EXPECT_EQ(ClassifyPictureList(BuildPictureList(TSettings{}, lister)), TPictureListSize::None);
+    EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\Only\\", true}}), lister)),
+              TPictureListSize::None);
+    EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\Off\\", false}}), lister)),
+              TPictureListSize::None);
+    EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\One\\", true}}), lister)),
+              TPictureListSize::Single);
+    EXPECT_EQ(ClassifyPictureList(BuildPictureList(
+                  WithDirectories({{"C:\\One\\", true}, {"C:\\Only\\", true}, {"C:\\One\\", true}}), lister)),
+              TPictureListSize::Several);
 }
 
 TEST(PictureList, NoPicturesMessageUsesSingleCarriageReturns) {
-  EXPECT_STREQ(NoPicturesMessage,
-               "Vistello was unable to find any supported picture files in\rthe specified directory(s). "
-               "Re-configure Vistello from the\r'Screen Saver' tab of the 'Display Properties' dialog box.");
-  EXPECT_EQ(std::string(NoPicturesMessage).find('\n'), std::string::npos);
+    EXPECT_STREQ(NoPicturesMessage,
+                 "Vistello was unable to find any supported picture files in\rthe specified directory(s). "
+                 "Re-configure Vistello from the\r'Screen Saver' tab of the 'Display Properties' dialog box.");
+    EXPECT_EQ(std::string(NoPicturesMessage).find('\n'), std::string::npos);
 }
 
 int NoRandom(int) {
-  ADD_FAILURE() << "sorting must not draw random numbers";
-  return 0;
+    ADD_FAILURE() << "sorting must not draw random numbers";
+    return 0;
 }
 
 TEST(PictureList, SortsByUpperCasedNameAsUnsignedBytes) {
-  const struct {
-    TPictureList input;
-    TSortOrder order;
-    TPictureList expected;
-  } cases[] = {
-      {{"C:\\P\\b.jpg", "C:\\P\\A.BMP", "C:\\P\\c.Gif"}, soAscending,
-       {"C:\\P\\A.BMP", "C:\\P\\b.jpg", "C:\\P\\c.Gif"}},
-      {{"C:\\P\\b.jpg", "C:\\P\\A.BMP", "C:\\P\\c.Gif"}, soDescending,
-       {"C:\\P\\c.Gif", "C:\\P\\b.jpg", "C:\\P\\A.BMP"}},
-      // '_' (0x5F) sorts after every capital letter.
-      {{"C:\\P\\_x.bmp", "C:\\P\\Z.bmp"}, soAscending, {"C:\\P\\Z.bmp", "C:\\P\\_x.bmp"}},
-      // Directories take no part: names of two directories interleave.
-      {{"C:\\Zoo\\b.jpg", "C:\\Zoo\\d.jpg", "D:\\Apes\\a.jpg", "D:\\Apes\\c.jpg"}, soAscending,
-       {"D:\\Apes\\a.jpg", "C:\\Zoo\\b.jpg", "D:\\Apes\\c.jpg", "C:\\Zoo\\d.jpg"}},
-      // A key that is a prefix of another comes first; '.' (0x2E) is below 'C'.
-      {{"C:\\abc.jpg", "C:\\ab.jpg", "C:\\ab.jpg.jpg"}, soAscending,
-       {"C:\\ab.jpg", "C:\\ab.jpg.jpg", "C:\\abc.jpg"}},
-      // Bytes above 0x7F are larger than any ASCII byte and are not folded.
-      {{"C:\\\xE9t\xE9.jpg", "C:\\zz.jpg", "C:\\\xC9t\xE9.jpg"}, soAscending,
-       {"C:\\zz.jpg", "C:\\\xC9t\xE9.jpg", "C:\\\xE9t\xE9.jpg"}},
-      // A drive-relative path: the key starts after the colon.
-      {{"C:b.jpg", "D:\\a.jpg"}, soAscending, {"D:\\a.jpg", "C:b.jpg"}},
-  };
-  for (const auto& c : cases) {
-    TPictureList list = c.input;
-    OrderPictureList(list, c.order, NoRandom);
-    EXPECT_EQ(list, c.expected);
-  }
+    const struct {
+        TPictureList input;
+        TSortOrder order;
+        TPictureList expected;
+    } cases[] = {
+        {{"C:\\P\\b.jpg", "C:\\P\\A.BMP", "C:\\P\\c.Gif"},
+         soAscending,
+         {"C:\\P\\A.BMP", "C:\\P\\b.jpg", "C:\\P\\c.Gif"}},
+        {{"C:\\P\\b.jpg", "C:\\P\\A.BMP", "C:\\P\\c.Gif"},
+         soDescending,
+         {"C:\\P\\c.Gif", "C:\\P\\b.jpg", "C:\\P\\A.BMP"}},
+        // '_' (0x5F) sorts after every capital letter.
+        {{"C:\\P\\_x.bmp", "C:\\P\\Z.bmp"}, soAscending, {"C:\\P\\Z.bmp", "C:\\P\\_x.bmp"}},
+        // Directories take no part: names of two directories interleave.
+        {{"C:\\Zoo\\b.jpg", "C:\\Zoo\\d.jpg", "D:\\Apes\\a.jpg", "D:\\Apes\\c.jpg"},
+         soAscending,
+         {"D:\\Apes\\a.jpg", "C:\\Zoo\\b.jpg", "D:\\Apes\\c.jpg", "C:\\Zoo\\d.jpg"}},
+        // A key that is a prefix of another comes first; '.' (0x2E) is below 'C'.
+        {{"C:\\abc.jpg", "C:\\ab.jpg", "C:\\ab.jpg.jpg"}, soAscending, {"C:\\ab.jpg", "C:\\ab.jpg.jpg", "C:\\abc.jpg"}},
+        // Bytes above 0x7F are larger than any ASCII byte and are not folded.
+        {{"C:\\\xE9t\xE9.jpg", "C:\\zz.jpg", "C:\\\xC9t\xE9.jpg"},
+         soAscending,
+         {"C:\\zz.jpg", "C:\\\xC9t\xE9.jpg", "C:\\\xE9t\xE9.jpg"}},
+        // A drive-relative path: the key starts after the colon.
+        {{"C:b.jpg", "D:\\a.jpg"}, soAscending, {"D:\\a.jpg", "C:b.jpg"}},
+    };
+    for (const auto& c : cases) {
+        TPictureList list = c.input;
+        OrderPictureList(list, c.order, NoRandom);
+        EXPECT_EQ(list, c.expected);
+    }
 }
 
 TEST(PictureList, RandomOrderIsNTranspositionsDrawnAThenB) {
-  TPictureList list{"C:\\a.jpg", "C:\\b.jpg", "C:\\c.jpg", "C:\\d.jpg"};
-  // Draws: a=0,b=3 | a=1,b=1 | a=2,b=0 | a=3,b=2
-  const int draws[] = {0, 3, 1, 1, 2, 0, 3, 2};
-  std::vector<int> limits;
-  int next = 0;
-  OrderPictureList(list, soRandom, [&](int n) {
-    limits.push_back(n);
-    return draws[next++];
-  });
-  EXPECT_EQ(limits, std::vector<int>(8, 4));
-  // a,b,c,d -> swap 3,0: d,b,c,a -> nothing -> swap 0,2: c,b,d,a -> swap 2,3: c,b,a,d
-  EXPECT_EQ(list, (TPictureList{"C:\\c.jpg", "C:\\b.jpg", "C:\\a.jpg", "C:\\d.jpg"}));
+    TPictureList list{"C:\\a.jpg", "C:\\b.jpg", "C:\\c.jpg", "C:\\d.jpg"};
+    // Draws: a=0,b=3 | a=1,b=1 | a=2,b=0 | a=3,b=2
+    const int draws[] = {0, 3, 1, 1, 2, 0, 3, 2};
+    std::vector<int> limits;
+    int next = 0;
+    OrderPictureList(list, soRandom, [&](int n) {
+        limits.push_back(n);
+        return draws[next++];
+    });
+    EXPECT_EQ(limits, std::vector<int>(8, 4));
+    // a,b,c,d -> swap 3,0: d,b,c,a -> nothing -> swap 0,2: c,b,d,a -> swap 2,3: c,b,a,d
+    EXPECT_EQ(list, (TPictureList{"C:\\c.jpg", "C:\\b.jpg", "C:\\a.jpg", "C:\\d.jpg"}));
 }
 
 TEST(PictureList, RandomOrderKeepsEveryEntry) {
-  TPictureList list;
-  for (int i = 0; i < 500; ++i) list.push_back("C:\\p" + std::to_string(i) + ".jpg");
-  std::mt19937 generator(7);
-  TPictureList ordered = list;
-  OrderPictureList(ordered, soRandom,
-                   [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); });
-  EXPECT_NE(ordered, list);
-  std::sort(ordered.begin(), ordered.end());
-  std::sort(list.begin(), list.end());
-  EXPECT_EQ(ordered, list);
+    TPictureList list;
+    for (int i = 0; i < 500; ++i) list.push_back("C:\\p" + std::to_string(i) + ".jpg");
+    std::mt19937 generator(7);
+    TPictureList ordered = list;
+    OrderPictureList(ordered, soRandom, [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); });
+    EXPECT_NE(ordered, list);
+    std::sort(ordered.begin(), ordered.end());
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(ordered, list);
 }
 
 TEST(PictureList, IndexWalksCyclically) {
-  EXPECT_EQ(NextPictureIndex(0, 3), 1);
-  EXPECT_EQ(NextPictureIndex(1, 3), 2);
-  EXPECT_EQ(NextPictureIndex(2, 3), 0);
-  EXPECT_EQ(NextPictureIndex(0, 1), 0);
+    EXPECT_EQ(NextPictureIndex(0, 3), 1);
+    EXPECT_EQ(NextPictureIndex(1, 3), 2);
+    EXPECT_EQ(NextPictureIndex(2, 3), 0);
+    EXPECT_EQ(NextPictureIndex(0, 1), 0);
 }
 
 }  // namespace

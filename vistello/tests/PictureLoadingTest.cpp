@@ -9,186 +9,186 @@ namespace vistello {
 namespace {
 
 TEST(PictureSizing, SizesFollowTheMaximaAndTheRatio) {
-  const struct {
-    int w0, h0, maxW, maxH;
-    bool stretch;
-    int w, h;
-  } cases[] = {
-      {1600, 1200, 640, 480, false, 640, 480},
-      {300, 200, 640, 480, false, 300, 200},   // never enlarged without stretching
-      {300, 200, 640, 480, true, 640, 427},    // 200/300 x 640 = 426.67
-      {1000, 900, 640, 480, true, 640, 576},   // only the width is brought to its maximum
-      {480, 960, 640, 480, false, 240, 480},   // portrait, too tall
-      {480, 960, 640, 480, true, 240, 480},    // portrait, stretched by height
-      {100, 400, 640, 480, true, 120, 480},
-      {2000, 500, 640, 480, false, 640, 160},  // height step gives 1920 x 480, width step 640 x 160
-      {640, 480, 640, 480, false, 640, 480},   // exactly at the maxima
-      {700, 480, 640, 480, false, 640, 439},   // too wide only: 480/700 x 640 = 438.86
-      {480, 480, 640, 480, true, 640, 640},    // square counts as landscape
-      {256, 1, 640, 480, true, 640, 2},        // 2.5 rounds to even 2
-      {256, 3, 640, 480, true, 640, 8},        // 7.5 rounds to even 8
-      {256, 5, 640, 480, true, 640, 12},       // 12.5 rounds to 12
-      {3, 256, 640, 480, true, 6, 480},        // 5.625 rounds to 6
-      {3, 1024, 640, 480, true, 1, 480},       // 1.40625
-      {1024, 3, 640, 480, false, 640, 2},      // 1.875
-      {1, 1, 640, 480, true, 640, 640},
-      {300, 200, 0, 0, false, 0, 0},           // maxima of 0 from a hand-edited file
-      {300, 200, -5, 480, false, 0, 0},        // a negative maximum gives 0, not a negative size
-  };
-  for (const auto& c : cases) {
-    const TPictureSizing sizing{c.maxW, c.maxH, c.stretch};
-    EXPECT_EQ(sizing.DisplaySize({c.w0, c.h0}), (TPictureSize{c.w, c.h}))
-        << c.w0 << "x" << c.h0 << " max " << c.maxW << "x" << c.maxH << (c.stretch ? " stretched" : "");
-  }
+    const struct {
+        int w0, h0, maxW, maxH;
+        bool stretch;
+        int w, h;
+    } cases[] = {
+        {1600, 1200, 640, 480, false, 640, 480},
+        {300, 200, 640, 480, false, 300, 200},  // never enlarged without stretching
+        {300, 200, 640, 480, true, 640, 427},   // 200/300 x 640 = 426.67
+        {1000, 900, 640, 480, true, 640, 576},  // only the width is brought to its maximum
+        {480, 960, 640, 480, false, 240, 480},  // portrait, too tall
+        {480, 960, 640, 480, true, 240, 480},   // portrait, stretched by height
+        {100, 400, 640, 480, true, 120, 480},
+        {2000, 500, 640, 480, false, 640, 160},  // height step gives 1920 x 480, width step 640 x 160
+        {640, 480, 640, 480, false, 640, 480},   // exactly at the maxima
+        {700, 480, 640, 480, false, 640, 439},   // too wide only: 480/700 x 640 = 438.86
+        {480, 480, 640, 480, true, 640, 640},    // square counts as landscape
+        {256, 1, 640, 480, true, 640, 2},        // 2.5 rounds to even 2
+        {256, 3, 640, 480, true, 640, 8},        // 7.5 rounds to even 8
+        {256, 5, 640, 480, true, 640, 12},       // 12.5 rounds to 12
+        {3, 256, 640, 480, true, 6, 480},        // 5.625 rounds to 6
+        {3, 1024, 640, 480, true, 1, 480},       // 1.40625
+        {1024, 3, 640, 480, false, 640, 2},      // 1.875
+        {1, 1, 640, 480, true, 640, 640},
+        {300, 200, 0, 0, false, 0, 0},     // maxima of 0 from a hand-edited file
+        {300, 200, -5, 480, false, 0, 0},  // a negative maximum gives 0, not a negative size
+    };
+    for (const auto& c : cases) {
+        const TPictureSizing sizing{c.maxW, c.maxH, c.stretch};
+        EXPECT_EQ(sizing.DisplaySize({c.w0, c.h0}), (TPictureSize{c.w, c.h}))
+            << c.w0 << "x" << c.h0 << " max " << c.maxW << "x" << c.maxH << (c.stretch ? " stretched" : "");
+    }
 }
 
 TEST(PictureSizing, RoundsExactHalvesToEven) {
-  EXPECT_EQ(RoundHalfEven(5, 2), 2);
-  EXPECT_EQ(RoundHalfEven(7, 2), 4);
-  EXPECT_EQ(RoundHalfEven(-5, 2), -2);
-  EXPECT_EQ(RoundHalfEven(-7, 2), -4);
-  EXPECT_EQ(RoundHalfEven(1280, 3), 427);
-  EXPECT_EQ(RoundHalfEven(1279, 3), 426);
-  EXPECT_EQ(RoundHalfEven(std::int64_t{1} << 40, 1), std::numeric_limits<int>::max());
+    EXPECT_EQ(RoundHalfEven(5, 2), 2);
+    EXPECT_EQ(RoundHalfEven(7, 2), 4);
+    EXPECT_EQ(RoundHalfEven(-5, 2), -2);
+    EXPECT_EQ(RoundHalfEven(-7, 2), -4);
+    EXPECT_EQ(RoundHalfEven(1280, 3), 427);
+    EXPECT_EQ(RoundHalfEven(1279, 3), 426);
+    EXPECT_EQ(RoundHalfEven(std::int64_t{1} << 40, 1), std::numeric_limits<int>::max());
 }
 
 TEST(PictureSizing, HugeMaximaDoNotOverflow) {
-  const TPictureSizing sizing{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), true};
-  EXPECT_EQ(sizing.DisplaySize({2, 4}), (TPictureSize{1073741824, std::numeric_limits<int>::max()}));
-  EXPECT_EQ(sizing.DisplaySize({4, 2}), (TPictureSize{std::numeric_limits<int>::max(), 1073741824}));
+    const TPictureSizing sizing{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), true};
+    EXPECT_EQ(sizing.DisplaySize({2, 4}), (TPictureSize{1073741824, std::numeric_limits<int>::max()}));
+    EXPECT_EQ(sizing.DisplaySize({4, 2}), (TPictureSize{std::numeric_limits<int>::max(), 1073741824}));
 }
 
 TEST(PictureLoading, ReaderChosenByUpperCasedExtension) {
-  EXPECT_EQ(ReaderForPath("C:\\a\\scan.tif"), TPictureReader::Tiff);
-  EXPECT_EQ(ReaderForPath("C:\\a\\SCAN.Tif"), TPictureReader::Tiff);
-  EXPECT_EQ(ReaderForPath("C:\\a.tif\\scan.jpg"), TPictureReader::Picture);
-  EXPECT_EQ(ReaderForPath("C:\\a\\x.bmp"), TPictureReader::Picture);
-  EXPECT_EQ(ReaderForPath("C:\\a\\x.gif"), TPictureReader::Picture);
+    EXPECT_EQ(ReaderForPath("C:\\a\\scan.tif"), TPictureReader::Tiff);
+    EXPECT_EQ(ReaderForPath("C:\\a\\SCAN.Tif"), TPictureReader::Tiff);
+    EXPECT_EQ(ReaderForPath("C:\\a.tif\\scan.jpg"), TPictureReader::Picture);
+    EXPECT_EQ(ReaderForPath("C:\\a\\x.bmp"), TPictureReader::Picture);
+    EXPECT_EQ(ReaderForPath("C:\\a\\x.gif"), TPictureReader::Picture);
 }
 
 TEST(PictureLoading, CaptionTextForEachStyleAndOutcome) {
-  const std::string path = "C:\\Trips\\holiday.2019.jpg";
-  const std::string bare = "C:\\Trips\\.jpg";
-  const struct {
-    TCaptionStyle style;
-    std::string path;
-    bool loaded;
-    TCaptionChange expected;
-  } cases[] = {
-      {csNone, path, true, {std::nullopt, false}},
-      {csNone, path, false, {"Error loading C:\\Trips\\holiday.2019.jpg", true}},
-      {csFileNameOnly, path, true, {"holiday", std::nullopt}},
-      {csFileNameOnly, path, false, {"Error loading holiday", std::nullopt}},
-      {csFileNameOnly, bare, true, {"", std::nullopt}},
-      {csFileNameOnly, bare, false, {"Error loading ", std::nullopt}},
-      {csFullPath, path, true, {path, std::nullopt}},
-      {csFullPath, path, false, {"Error loading C:\\Trips\\holiday.2019.jpg", std::nullopt}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(CaptionForLoad(c.style, c.path, c.loaded), c.expected)
-        << int(c.style) << " " << c.path << " " << c.loaded;
-  }
+    const std::string path = "C:\\Trips\\holiday.2019.jpg";
+    const std::string bare = "C:\\Trips\\.jpg";
+    const struct {
+        TCaptionStyle style;
+        std::string path;
+        bool loaded;
+        TCaptionChange expected;
+    } cases[] = {
+        {csNone, path, true, {std::nullopt, false}},
+        {csNone, path, false, {"Error loading C:\\Trips\\holiday.2019.jpg", true}},
+        {csFileNameOnly, path, true, {"holiday", std::nullopt}},
+        {csFileNameOnly, path, false, {"Error loading holiday", std::nullopt}},
+        {csFileNameOnly, bare, true, {"", std::nullopt}},
+        {csFileNameOnly, bare, false, {"Error loading ", std::nullopt}},
+        {csFullPath, path, true, {path, std::nullopt}},
+        {csFullPath, path, false, {"Error loading C:\\Trips\\holiday.2019.jpg", std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CaptionForLoad(c.style, c.path, c.loaded), c.expected)
+            << int(c.style) << " " << c.path << " " << c.loaded;
+    }
 }
 
 // Natural sizes by path; a path that is not there fails, one marked -1 throws.
 class FakeLoader : public TPictureLoader {
- public:
-  std::map<std::string, TPictureSize> files;
-  std::vector<std::pair<std::string, TPictureReader>> calls;
+public:
+    std::map<std::string, TPictureSize> files;
+    std::vector<std::pair<std::string, TPictureReader>> calls;
 
-  bool Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
-            TLoadedPicture& out) override {
-    calls.emplace_back(path, reader);
-    const auto it = files.find(path);
-    if (it == files.end()) return false;
-    if (it->second.Width < 0) throw std::runtime_error("damaged");
-    out.Natural = it->second;
-    const TPictureSize size = sizing.DisplaySize(it->second);
-    out.Bitmap.Width = size.Width;
-    out.Bitmap.Height = size.Height;
-    out.Bitmap.Pixels.assign(static_cast<std::size_t>(size.Width) * size.Height,
-                             static_cast<std::uint32_t>(it->second.Width));  // tags the picture
-    return true;
-  }
+    bool Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
+              TLoadedPicture& out) override {
+        calls.emplace_back(path, reader);
+        const auto it = files.find(path);
+        if (it == files.end()) return false;
+        if (it->second.Width < 0) throw std::runtime_error("damaged");
+        out.Natural = it->second;
+        const TPictureSize size = sizing.DisplaySize(it->second);
+        out.Bitmap.Width = size.Width;
+        out.Bitmap.Height = size.Height;
+        out.Bitmap.Pixels.assign(static_cast<std::size_t>(size.Width) * size.Height,
+                                 static_cast<std::uint32_t>(it->second.Width));  // tags the picture
+        return true;
+    }
 };
 
 TEST(PictureShow, WalksTheListAndKeepsThePreviousPictureAfterAFailure) {
-  FakeLoader loader;
-  loader.files["C:\\a.jpg"] = {1600, 1200};
-  loader.files["C:\\c.tif"] = {300, 200};
-  loader.files["C:\\d.gif"] = {-1, -1};
-  TPictureShow show({"C:\\a.jpg", "C:\\b.bmp", "C:\\c.tif", "C:\\d.gif"}, loader, {640, 480, false}, csNone);
+    FakeLoader loader;
+    loader.files["C:\\a.jpg"] = {1600, 1200};
+    loader.files["C:\\c.tif"] = {300, 200};
+    loader.files["C:\\d.gif"] = {-1, -1};
+    TPictureShow show({"C:\\a.jpg", "C:\\b.bmp", "C:\\c.tif", "C:\\d.gif"}, loader, {640, 480, false}, csNone);
 
-  TLoadStep step = show.LoadNextPicture();
-  EXPECT_TRUE(step.Loaded);
-  EXPECT_EQ(step.Size, (TPictureSize{640, 480}));
-  EXPECT_EQ(step.Caption, (TCaptionChange{std::nullopt, false}));
-  EXPECT_EQ(show.PictureIndex(), 1);
-  ASSERT_NE(show.Picture(), nullptr);
-  EXPECT_EQ(show.Picture()->At(0, 0), 1600u);
+    TLoadStep step = show.LoadNextPicture();
+    EXPECT_TRUE(step.Loaded);
+    EXPECT_EQ(step.Size, (TPictureSize{640, 480}));
+    EXPECT_EQ(step.Caption, (TCaptionChange{std::nullopt, false}));
+    EXPECT_EQ(show.PictureIndex(), 1);
+    ASSERT_NE(show.Picture(), nullptr);
+    EXPECT_EQ(show.Picture()->At(0, 0), 1600u);
 
-  step = show.LoadNextPicture();  // missing file: the previous picture stays, sized again
-  EXPECT_FALSE(step.Loaded);
-  EXPECT_EQ(step.Size, (TPictureSize{640, 480}));
-  EXPECT_EQ(step.Caption, (TCaptionChange{"Error loading C:\\b.bmp", true}));
-  EXPECT_EQ(show.Picture()->At(0, 0), 1600u);
-  EXPECT_EQ(show.PictureIndex(), 2);
+    step = show.LoadNextPicture();  // missing file: the previous picture stays, sized again
+    EXPECT_FALSE(step.Loaded);
+    EXPECT_EQ(step.Size, (TPictureSize{640, 480}));
+    EXPECT_EQ(step.Caption, (TCaptionChange{"Error loading C:\\b.bmp", true}));
+    EXPECT_EQ(show.Picture()->At(0, 0), 1600u);
+    EXPECT_EQ(show.PictureIndex(), 2);
 
-  step = show.LoadNextPicture();  // the caption hides again on the next good picture
-  EXPECT_TRUE(step.Loaded);
-  EXPECT_EQ(step.Size, (TPictureSize{300, 200}));
-  EXPECT_EQ(step.Caption.Visible, std::optional<bool>(false));
-  EXPECT_EQ(show.Picture()->Width, 300);
-  EXPECT_EQ(show.PictureIndex(), 3);
+    step = show.LoadNextPicture();  // the caption hides again on the next good picture
+    EXPECT_TRUE(step.Loaded);
+    EXPECT_EQ(step.Size, (TPictureSize{300, 200}));
+    EXPECT_EQ(step.Caption.Visible, std::optional<bool>(false));
+    EXPECT_EQ(show.Picture()->Width, 300);
+    EXPECT_EQ(show.PictureIndex(), 3);
 
-  step = show.LoadNextPicture();  // a loader that throws counts as a failed load
-  EXPECT_FALSE(step.Loaded);
-  EXPECT_EQ(step.Size, (TPictureSize{300, 200}));
-  EXPECT_EQ(show.Picture()->At(0, 0), 300u);
-  EXPECT_EQ(show.PictureIndex(), 0);
+    step = show.LoadNextPicture();  // a loader that throws counts as a failed load
+    EXPECT_FALSE(step.Loaded);
+    EXPECT_EQ(step.Size, (TPictureSize{300, 200}));
+    EXPECT_EQ(show.Picture()->At(0, 0), 300u);
+    EXPECT_EQ(show.PictureIndex(), 0);
 
-  show.LoadNextPicture();  // round again, same order
-  EXPECT_EQ(show.PictureIndex(), 1);
-  EXPECT_EQ(loader.calls,
-            (std::vector<std::pair<std::string, TPictureReader>>{{"C:\\a.jpg", TPictureReader::Picture},
-                                                                 {"C:\\b.bmp", TPictureReader::Picture},
-                                                                 {"C:\\c.tif", TPictureReader::Tiff},
-                                                                 {"C:\\d.gif", TPictureReader::Picture},
-                                                                 {"C:\\a.jpg", TPictureReader::Picture}}));
+    show.LoadNextPicture();  // round again, same order
+    EXPECT_EQ(show.PictureIndex(), 1);
+    EXPECT_EQ(loader.calls,
+              (std::vector<std::pair<std::string, TPictureReader>>{{"C:\\a.jpg", TPictureReader::Picture},
+                                                                   {"C:\\b.bmp", TPictureReader::Picture},
+                                                                   {"C:\\c.tif", TPictureReader::Tiff},
+                                                                   {"C:\\d.gif", TPictureReader::Picture},
+                                                                   {"C:\\a.jpg", TPictureReader::Picture}}));
 }
 
 TEST(PictureShow, FirstPictureFailingLeavesNoPicture) {
-  FakeLoader loader;
-  loader.files["C:\\good.jpg"] = {1000, 500};
-  {
-    TPictureShow show({"C:\\bad.jpg", "C:\\good.jpg"}, loader, {640, 480, false}, csFileNameOnly);
-    const TLoadStep step = show.LoadNextPicture();
-    EXPECT_FALSE(step.Loaded);
-    EXPECT_EQ(show.Picture(), nullptr);
-    EXPECT_EQ(step.Size, (TPictureSize{33, 33}));  // the empty control keeps its size
-    EXPECT_EQ(step.Caption, (TCaptionChange{"Error loading bad", std::nullopt}));
-    EXPECT_EQ(show.LoadNextPicture().Size, (TPictureSize{640, 320}));
-    EXPECT_NE(show.Picture(), nullptr);
-  }
-  {
-    // Stretched, the empty control's 33 x 33 is brought to the maximum width.
-    TPictureShow show({"C:\\bad.jpg"}, loader, {640, 480, true}, csFullPath);
-    const TLoadStep step = show.LoadNextPicture();
-    EXPECT_EQ(step.Size, (TPictureSize{640, 640}));
-    EXPECT_EQ(step.Caption, (TCaptionChange{"Error loading C:\\bad.jpg", std::nullopt}));
-    EXPECT_EQ(show.PictureIndex(), 0);
-    EXPECT_EQ(show.LoadNextPicture().Size, (TPictureSize{640, 640}));
-    EXPECT_EQ(show.Picture(), nullptr);
-  }
+    FakeLoader loader;
+    loader.files["C:\\good.jpg"] = {1000, 500};
+    {
+        TPictureShow show({"C:\\bad.jpg", "C:\\good.jpg"}, loader, {640, 480, false}, csFileNameOnly);
+        const TLoadStep step = show.LoadNextPicture();
+        EXPECT_FALSE(step.Loaded);
+        EXPECT_EQ(show.Picture(), nullptr);
+        EXPECT_EQ(step.Size, (TPictureSize{33, 33}));  // the empty control keeps its size
+        EXPECT_EQ(step.Caption, (TCaptionChange{"Error loading bad", std::nullopt}));
+        EXPECT_EQ(show.LoadNextPicture().Size, (TPictureSize{640, 320}));
+        EXPECT_NE(show.Picture(), nullptr);
+    }
+    {
+        // Stretched, the empty control's 33 x 33 is brought to the maximum width.
+        TPictureShow show({"C:\\bad.jpg"}, loader, {640, 480, true}, csFullPath);
+        const TLoadStep step = show.LoadNextPicture();
+        EXPECT_EQ(step.Size, (TPictureSize{640, 640}));
+        EXPECT_EQ(step.Caption, (TCaptionChange{"Error loading C:\\bad.jpg", std::nullopt}));
+        EXPECT_EQ(show.PictureIndex(), 0);
+        EXPECT_EQ(show.LoadNextPicture().Size, (TPictureSize{640, 640}));
+        EXPECT_EQ(show.Picture(), nullptr);
+    }
 }
 
 TEST(PictureShow, EmptyListLoadsNothing) {
-  FakeLoader loader;
-  TPictureShow show({}, loader, {640, 480, false}, csNone);
-  const TLoadStep step = show.LoadNextPicture();
-  EXPECT_FALSE(step.Loaded);
-  EXPECT_TRUE(loader.calls.empty());
-  EXPECT_EQ(show.PictureIndex(), 0);
+    FakeLoader loader;
+    TPictureShow show({}, loader, {640, 480, false}, csNone);
+    const TLoadStep step = show.LoadNextPicture();
+    EXPECT_FALSE(step.Loaded);
+    EXPECT_TRUE(loader.calls.empty());
+    EXPECT_EQ(show.PictureIndex(), 0);
 }
 
 }  // namespace

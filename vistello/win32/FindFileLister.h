@@ -6,9 +6,8 @@
 namespace vistello {
 
 class TFindFileLister : public TDirectoryLister {
- public:
-  bool ListEntries(const std::string& pattern,
-                   const std::function<void(std::string_view name)>& onEntry) override;
+public:
+    bool ListEntries(const std::string& pattern, const std::function<void(std::string_view name)>& onEntry) override;
 };
 
 }  // namespace vistello

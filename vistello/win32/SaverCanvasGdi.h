@@ -15,72 +15,72 @@
 namespace vistello {
 
 class GdiSaverCanvas : public SaverCanvas {
- public:
-  GdiSaverCanvas(HWND window, int width, int height);
-  ~GdiSaverCanvas() override;
-  GdiSaverCanvas(const GdiSaverCanvas&) = delete;
-  GdiSaverCanvas& operator=(const GdiSaverCanvas&) = delete;
+public:
+    GdiSaverCanvas(HWND window, int width, int height);
+    ~GdiSaverCanvas() override;
+    GdiSaverCanvas(const GdiSaverCanvas&) = delete;
+    GdiSaverCanvas& operator=(const GdiSaverCanvas&) = delete;
 
-  // The form's colour and the pen of the erase lines.
-  void SetBackground(COLORREF colour);
+    // The form's colour and the pen of the erase lines.
+    void SetBackground(COLORREF colour);
 
-  // The caption label: docking, alignment and font; its height follows the
-  // font.
-  void SetCaptionLayout(CaptionLayout layout);
-  void SetCaptionFont(const std::string& face, int points, COLORREF colour, CaptionFontStyle style);
-  void SetCaptionText(const std::string& text);
-  void SetCaptionVisible(bool visible);
+    // The caption label: docking, alignment and font; its height follows the
+    // font.
+    void SetCaptionLayout(CaptionLayout layout);
+    void SetCaptionFont(const std::string& face, int points, COLORREF colour, CaptionFontStyle style);
+    void SetCaptionText(const std::string& text);
+    void SetCaptionVisible(bool visible);
 
-  // The picture now held (nullptr: none) and the picture control's size.
-  void SetPicture(const TPictureBitmap* picture);
-  void SetPictureControlSize(int width, int height);
+    // The picture now held (nullptr: none) and the picture control's size.
+    void SetPicture(const TPictureBitmap* picture);
+    void SetPictureControlSize(int width, int height);
 
-  // SaverCanvas
-  void EraseLine(int x1, int y1, int x2, int y2) override;
-  void DrawPicture(int left, int top, int right, int bottom) override;
-  void Repaint() override;
-  void ShowPictureControl(bool visible) override;
-  void MovePictureControl(int left, int top) override;
+    // SaverCanvas
+    void EraseLine(int x1, int y1, int x2, int y2) override;
+    void DrawPicture(int left, int top, int right, int bottom) override;
+    void Repaint() override;
+    void ShowPictureControl(bool visible) override;
+    void MovePictureControl(int left, int top) override;
 
-  // Shows what changed since the last call on the window.
-  void Flush();
-  // WM_PAINT: copies the back buffer into the invalid part of the window.
-  void Paint();
-  // What the back buffer holds at a point.
-  COLORREF PixelAt(int x, int y) const { return GetPixel(memory_, x, y); }
-  int CaptionHeight() const { return captionHeight_; }
+    // Shows what changed since the last call on the window.
+    void Flush();
+    // WM_PAINT: copies the back buffer into the invalid part of the window.
+    void Paint();
+    // What the back buffer holds at a point.
+    COLORREF PixelAt(int x, int y) const { return GetPixel(memory_, x, y); }
+    int CaptionHeight() const { return captionHeight_; }
 
- private:
-  RECT CaptionRect() const;
-  RECT ControlRect() const;
-  // What the window system paints into a rectangle of the form: the
-  // background, the picture control when visible, the caption above it.
-  void Compose(const RECT& area);
-  void DrawBitmap(const TPictureBitmap& bitmap, const RECT& target);
-  void DrawCaption();
-  void MarkDirty(const RECT& area);
-  void MakePen();
+private:
+    RECT CaptionRect() const;
+    RECT ControlRect() const;
+    // What the window system paints into a rectangle of the form: the
+    // background, the picture control when visible, the caption above it.
+    void Compose(const RECT& area);
+    void DrawBitmap(const TPictureBitmap& bitmap, const RECT& target);
+    void DrawCaption();
+    void MarkDirty(const RECT& area);
+    void MakePen();
 
-  HWND window_;
-  int width_, height_;
-  HDC memory_ = nullptr;
-  HBITMAP buffer_ = nullptr;
-  HGDIOBJ oldBitmap_ = nullptr;
-  HPEN pen_ = nullptr;
-  COLORREF background_ = RGB(0, 0, 0);
+    HWND window_;
+    int width_, height_;
+    HDC memory_ = nullptr;
+    HBITMAP buffer_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr;
+    HPEN pen_ = nullptr;
+    COLORREF background_ = RGB(0, 0, 0);
 
-  HFONT font_ = nullptr;
-  COLORREF fontColour_ = RGB(255, 255, 255);
-  CaptionLayout layout_;
-  std::string caption_;
-  bool captionVisible_ = true;
-  int captionHeight_ = 0;
+    HFONT font_ = nullptr;
+    COLORREF fontColour_ = RGB(255, 255, 255);
+    CaptionLayout layout_;
+    std::string caption_;
+    bool captionVisible_ = true;
+    int captionHeight_ = 0;
 
-  const TPictureBitmap* picture_ = nullptr;
-  bool controlVisible_ = false;
-  int controlLeft_ = 0, controlTop_ = 0, controlWidth_ = 33, controlHeight_ = 33;
+    const TPictureBitmap* picture_ = nullptr;
+    bool controlVisible_ = false;
+    int controlLeft_ = 0, controlTop_ = 0, controlWidth_ = 33, controlHeight_ = 33;
 
-  RECT dirty_{0, 0, 0, 0};
+    RECT dirty_{0, 0, 0, 0};
 };
 
 }  // namespace vistello

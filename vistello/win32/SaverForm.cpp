@@ -19,160 +19,154 @@ constexpr UINT_PTR kMouseTimer = 3;
 constexpr UINT kMoveIntervalMs = 50;
 
 void ShowTaskBar(int command) {
-  if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) ShowWindow(tray, command);
+    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) ShowWindow(tray, command);
 }
 
 // A stored colour as the screen shows it: 0x00BBGGRR as it is, a system
 // colour (high byte 0x80, index in the low byte) through the system's table.
 COLORREF ColourToRgb(TColor colour) {
-  if ((colour & 0xFF000000u) == 0x80000000u) return GetSysColor(static_cast<int>(colour & 0xFF));
-  return colour & 0xFFFFFFu;
+    if ((colour & 0xFF000000u) == 0x80000000u) return GetSysColor(static_cast<int>(colour & 0xFF));
+    return colour & 0xFFFFFFu;
 }
 
 void SetScreenSaverRunning(bool running) {
-  UINT scratch = 0;
-  SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &scratch, 0);
+    UINT scratch = 0;
+    SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &scratch, 0);
 }
 
 }  // namespace
 
-TfrmSaver::TfrmSaver(HINSTANCE instance, HWND application)
-    : instance_(instance), application_(application) {}
+TfrmSaver::TfrmSaver(HINSTANCE instance, HWND application) : instance_(instance), application_(application) {}
 
 TfrmSaver::~TfrmSaver() {
-  if (window_ && !destroyed_) DestroyWindow(window_);
+    if (window_ && !destroyed_) DestroyWindow(window_);
 }
 
 bool TfrmSaver::Create() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = instance_;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(1));
-  wc.lpszClassName = kWindowClass;
-  RegisterClassExA(&wc);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance_;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(1));
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExA(&wc);
 
-  screenWidth_ = GetSystemMetrics(SM_CXSCREEN);
-  screenHeight_ = GetSystemMetrics(SM_CYSCREEN);
-  // Borderless, always on top, owned by the hidden application window so it
-  // has no task-bar button of its own.
-  window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, kTitle, WS_POPUP, 0, 0, screenWidth_,
-                            screenHeight_, application_, nullptr, instance_, this);
-  if (!window_) return false;
-  try {
-    FormCreate();
-  } catch (...) {
-    terminated_ = true;
-  }
-  if (terminated_) {
-    DestroyWindow(window_);
-    return false;
-  }
-  return true;
+    screenWidth_ = GetSystemMetrics(SM_CXSCREEN);
+    screenHeight_ = GetSystemMetrics(SM_CYSCREEN);
+    // Borderless, always on top, owned by the hidden application window so it
+    // has no task-bar button of its own.
+    window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, kTitle, WS_POPUP, 0, 0, screenWidth_, screenHeight_,
+                              application_, nullptr, instance_, this);
+    if (!window_) return false;
+    try {
+        FormCreate();
+    } catch (...) {
+        terminated_ = true;
+    }
+    if (terminated_) {
+        DestroyWindow(window_);
+        return false;
+    }
+    return true;
 }
 
 void TfrmSaver::FormCreate() {
-  SetWindowPos(window_, nullptr, 0, 0, screenWidth_, screenHeight_, SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowCursor(FALSE);
-  ShowTaskBar(SW_HIDE);
-  SetScreenSaverRunning(true);
-  generator_.seed(static_cast<std::mt19937::result_type>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    SetWindowPos(window_, nullptr, 0, 0, screenWidth_, screenHeight_, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowCursor(FALSE);
+    ShowTaskBar(SW_HIDE);
+    SetScreenSaverRunning(true);
+    generator_.seed(
+        static_cast<std::mt19937::result_type>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 
-  LoadSettings(settings_);
-  canvas_ = std::make_unique<GdiSaverCanvas>(window_, screenWidth_, screenHeight_);
-  canvas_->SetBackground(ColourToRgb(settings_.GetBackgroundColor()));
-  canvas_->SetCaptionLayout(CaptionLayoutFor(settings_.GetCaptionPlacement()));
-  canvas_->SetCaptionFont(settings_.GetFontFace(), settings_.GetFontSize(),
-                          ColourToRgb(settings_.GetFontColor()),
-                          CaptionFontStyleFor(settings_.GetFontStyle()));
-  const std::optional<std::uint32_t> switchInterval = SwitchIntervalMs(settings_.GetDisplayTime());
+    LoadSettings(settings_);
+    canvas_ = std::make_unique<GdiSaverCanvas>(window_, screenWidth_, screenHeight_);
+    canvas_->SetBackground(ColourToRgb(settings_.GetBackgroundColor()));
+    canvas_->SetCaptionLayout(CaptionLayoutFor(settings_.GetCaptionPlacement()));
+    canvas_->SetCaptionFont(settings_.GetFontFace(), settings_.GetFontSize(), ColourToRgb(settings_.GetFontColor()),
+                            CaptionFontStyleFor(settings_.GetFontStyle()));
+    const std::optional<std::uint32_t> switchInterval = SwitchIntervalMs(settings_.GetDisplayTime());
 
-  TFindFileLister lister;
-  TPictureList list = BuildPictureList(settings_, lister);
-  switch (ClassifyPictureList(list)) {
-    case TPictureListSize::None:
-      ShowCursor(TRUE);
-      switchTimerEnabled_ = false;
-      MessageBoxA(application_, NoPicturesMessage, kTitle, MB_OK | MB_SETFOREGROUND);
-      terminated_ = true;
-      return;
-    case TPictureListSize::Single:
-      switchTimerEnabled_ = false;
-      break;
-    case TPictureListSize::Several:
-      OrderPictureList(list, settings_.GetSortOrder(), [this](int n) { return Next(n); });
-      break;
-  }
+    TFindFileLister lister;
+    TPictureList list = BuildPictureList(settings_, lister);
+    switch (ClassifyPictureList(list)) {
+        case TPictureListSize::None:
+            ShowCursor(TRUE);
+            switchTimerEnabled_ = false;
+            MessageBoxA(application_, NoPicturesMessage, kTitle, MB_OK | MB_SETFOREGROUND);
+            terminated_ = true;
+            return;
+        case TPictureListSize::Single: switchTimerEnabled_ = false; break;
+        case TPictureListSize::Several:
+            OrderPictureList(list, settings_.GetSortOrder(), [this](int n) { return Next(n); });
+            break;
+    }
 
-  loader_ = std::make_unique<TWicPictureLoader>(ColourToRgb(settings_.GetBackgroundColor()));
-  pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_,
-                                             TPictureSizing::From(settings_),
-                                             settings_.GetCaptionStyle());
-  show_ = std::make_unique<SaverShow>(settings_.GetDisplayStyle(), screenWidth_, screenHeight_,
-                                      *canvas_, static_cast<PictureSource&>(*this),
-                                      static_cast<RandomSource&>(*this));
-  show_->Start();
-  mouseMoves_.Reset();
+    loader_ = std::make_unique<TWicPictureLoader>(ColourToRgb(settings_.GetBackgroundColor()));
+    pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_, TPictureSizing::From(settings_),
+                                               settings_.GetCaptionStyle());
+    show_ = std::make_unique<SaverShow>(settings_.GetDisplayStyle(), screenWidth_, screenHeight_, *canvas_,
+                                        static_cast<PictureSource&>(*this), static_cast<RandomSource&>(*this));
+    show_->Start();
+    mouseMoves_.Reset();
 
-  if (switchTimerEnabled_ && switchInterval) SetTimer(window_, kSwitchTimer, *switchInterval, nullptr);
-  if (show_->UsesMoveTimer()) SetTimer(window_, kMoveTimer, kMoveIntervalMs, nullptr);
-  SetTimer(window_, kMouseTimer, MouseMoveCounter::kResetIntervalMs, nullptr);
+    if (switchTimerEnabled_ && switchInterval) SetTimer(window_, kSwitchTimer, *switchInterval, nullptr);
+    if (show_->UsesMoveTimer()) SetTimer(window_, kMoveTimer, kMoveIntervalMs, nullptr);
+    SetTimer(window_, kMouseTimer, MouseMoveCounter::kResetIntervalMs, nullptr);
 }
 
 void TfrmSaver::FormDestroy() {
-  if (destroyed_) return;
-  destroyed_ = true;
-  KillTimer(window_, kSwitchTimer);
-  KillTimer(window_, kMoveTimer);
-  KillTimer(window_, kMouseTimer);
-  ShowCursor(TRUE);
-  ShowTaskBar(SW_SHOWNORMAL);
-  SetScreenSaverRunning(false);
-  show_.reset();
-  pictures_.reset();
+    if (destroyed_) return;
+    destroyed_ = true;
+    KillTimer(window_, kSwitchTimer);
+    KillTimer(window_, kMoveTimer);
+    KillTimer(window_, kMouseTimer);
+    ShowCursor(TRUE);
+    ShowTaskBar(SW_SHOWNORMAL);
+    SetScreenSaverRunning(false);
+    show_.reset();
+    pictures_.reset();
 }
 
 bool TfrmSaver::FormCloseQuery() {
-  Win32CloseQuery system(window_);
-  return vistello::FormCloseQuery(system, mouseMoves_);
+    Win32CloseQuery system(window_);
+    return vistello::FormCloseQuery(system, mouseMoves_);
 }
 
 void TfrmSaver::Close() {
-  // The password dialog runs its own message loop; input that reaches the
-  // form meanwhile must not ask a second time.
-  if (inCloseQuery_ || destroyed_) return;
-  inCloseQuery_ = true;
-  const bool allowed = FormCloseQuery();
-  inCloseQuery_ = false;
-  if (allowed) DestroyWindow(window_);
+    // The password dialog runs its own message loop; input that reaches the
+    // form meanwhile must not ask a second time.
+    if (inCloseQuery_ || destroyed_) return;
+    inCloseQuery_ = true;
+    const bool allowed = FormCloseQuery();
+    inCloseQuery_ = false;
+    if (allowed) DestroyWindow(window_);
 }
 
 void TfrmSaver::Run() {
-  ShowWindow(window_, SW_SHOW);
-  SetForegroundWindow(window_);
-  SetFocus(window_);
-  UpdateWindow(window_);
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    SetFocus(window_);
+    UpdateWindow(window_);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
 }
 
 PictureSize TfrmSaver::LoadNextPicture() {
-  const TLoadStep step = pictures_->LoadNextPicture();
-  if (step.Caption.Text) canvas_->SetCaptionText(*step.Caption.Text);
-  if (step.Caption.Visible) canvas_->SetCaptionVisible(*step.Caption.Visible);
-  canvas_->SetPicture(pictures_->Picture());
-  canvas_->SetPictureControlSize(step.Size.Width, step.Size.Height);
-  return {step.Size.Width, step.Size.Height};
+    const TLoadStep step = pictures_->LoadNextPicture();
+    if (step.Caption.Text) canvas_->SetCaptionText(*step.Caption.Text);
+    if (step.Caption.Visible) canvas_->SetCaptionVisible(*step.Caption.Visible);
+    canvas_->SetPicture(pictures_->Picture());
+    canvas_->SetPictureControlSize(step.Size.Width, step.Size.Height);
+    return {step.Size.Width, step.Size.Height};
 }
 
 int TfrmSaver::Next(int n) {
-  if (n <= 0) return 0;
-  return std::uniform_int_distribution<int>(0, n - 1)(generator_);
+    if (n <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, n - 1)(generator_);
 }
 
 void TfrmSaver::tmrSwitchPictureTimer() { show_->SwitchTick(); }
@@ -180,64 +174,61 @@ void TfrmSaver::tmrMovePictureTimer() { show_->MoveTick(); }
 void TfrmSaver::tmrMouseMovesTimer() { mouseMoves_.Reset(); }
 
 LRESULT CALLBACK TfrmSaver::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  TfrmSaver* form = nullptr;
-  if (message == WM_NCCREATE) {
-    form = static_cast<TfrmSaver*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    form->window_ = window;
-  } else {
-    form = reinterpret_cast<TfrmSaver*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  }
-  if (!form) return DefWindowProcA(window, message, wParam, lParam);
-  return form->Handle(message, wParam, lParam);
+    TfrmSaver* form = nullptr;
+    if (message == WM_NCCREATE) {
+        form = static_cast<TfrmSaver*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        form->window_ = window;
+    } else {
+        form = reinterpret_cast<TfrmSaver*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    }
+    if (!form) return DefWindowProcA(window, message, wParam, lParam);
+    return form->Handle(message, wParam, lParam);
 }
 
 LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      if (canvas_) {
-        canvas_->Paint();
-        return 0;
-      }
-      break;
-    case WM_TIMER:
-      if (destroyed_ || !show_) return 0;
-      if (wParam == kSwitchTimer) tmrSwitchPictureTimer();
-      else if (wParam == kMoveTimer) tmrMovePictureTimer();
-      else if (wParam == kMouseTimer) tmrMouseMovesTimer();
-      canvas_->Flush();
-      return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_XBUTTONDOWN:
-      Close();
-      return message == WM_XBUTTONDOWN ? TRUE : 0;
-    case WM_MOUSEMOVE:
-      if (mouseMoves_.OnMouseMove()) Close();
-      return 0;
-    case WM_SYSCOMMAND:
-      // The system's request to start a screen saver: answered, not passed on.
-      if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 1;
-      break;
-    case WM_CLOSE:
-      Close();
-      return 0;
-    case WM_ENDSESSION:
-      if (wParam) FormDestroy();
-      return 0;
-    case WM_DESTROY:
-      FormDestroy();
-      PostQuitMessage(0);
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcA(window_, message, wParam, lParam);
+    switch (message) {
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT:
+            if (canvas_) {
+                canvas_->Paint();
+                return 0;
+            }
+            break;
+        case WM_TIMER:
+            if (destroyed_ || !show_) return 0;
+            if (wParam == kSwitchTimer)
+                tmrSwitchPictureTimer();
+            else if (wParam == kMoveTimer)
+                tmrMovePictureTimer();
+            else if (wParam == kMouseTimer)
+                tmrMouseMovesTimer();
+            canvas_->Flush();
+            return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_XBUTTONDOWN: Close(); return message == WM_XBUTTONDOWN ? TRUE : 0;
+        case WM_MOUSEMOVE:
+            if (mouseMoves_.OnMouseMove()) Close();
+            return 0;
+        case WM_SYSCOMMAND:
+            // The system's request to start a screen saver: answered, not passed on.
+            if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 1;
+            break;
+        case WM_CLOSE: Close(); return 0;
+        case WM_ENDSESSION:
+            if (wParam) FormDestroy();
+            return 0;
+        case WM_DESTROY:
+            FormDestroy();
+            PostQuitMessage(0);
+            return 0;
+        default: break;
+    }
+    return DefWindowProcA(window_, message, wParam, lParam);
 }
 
 }  // namespace vistello

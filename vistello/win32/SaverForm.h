@@ -18,53 +18,53 @@
 namespace vistello {
 
 class TfrmSaver : private PictureSource, private RandomSource {
- public:
-  TfrmSaver(HINSTANCE instance, HWND application);
-  ~TfrmSaver() override;
-  TfrmSaver(const TfrmSaver&) = delete;
-  TfrmSaver& operator=(const TfrmSaver&) = delete;
+public:
+    TfrmSaver(HINSTANCE instance, HWND application);
+    ~TfrmSaver() override;
+    TfrmSaver(const TfrmSaver&) = delete;
+    TfrmSaver& operator=(const TfrmSaver&) = delete;
 
-  // Creates the window and runs the start-up. False when the application is
-  // to end at once (no pictures); the form is then already destroyed.
-  bool Create();
-  // Shows the form and runs the message loop until it closes.
-  void Run();
+    // Creates the window and runs the start-up. False when the application is
+    // to end at once (no pictures); the form is then already destroyed.
+    bool Create();
+    // Shows the form and runs the message loop until it closes.
+    void Run();
 
- private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-  void FormCreate();
-  void FormDestroy();
-  bool FormCloseQuery();
-  // Any key, button or mouse burst: asks the form to close.
-  void Close();
+    void FormCreate();
+    void FormDestroy();
+    bool FormCloseQuery();
+    // Any key, button or mouse burst: asks the form to close.
+    void Close();
 
-  void tmrSwitchPictureTimer();
-  void tmrMovePictureTimer();
-  void tmrMouseMovesTimer();
+    void tmrSwitchPictureTimer();
+    void tmrMovePictureTimer();
+    void tmrMouseMovesTimer();
 
-  PictureSize LoadNextPicture() override;
-  int Next(int n) override;
+    PictureSize LoadNextPicture() override;
+    int Next(int n) override;
 
-  HINSTANCE instance_;
-  HWND application_;
-  HWND window_ = nullptr;
-  int screenWidth_ = 0;
-  int screenHeight_ = 0;
+    HINSTANCE instance_;
+    HWND application_;
+    HWND window_ = nullptr;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
 
-  TSettings settings_;
-  std::mt19937 generator_;
-  std::unique_ptr<GdiSaverCanvas> canvas_;
-  std::unique_ptr<TPictureLoader> loader_;
-  std::unique_ptr<TPictureShow> pictures_;
-  std::unique_ptr<SaverShow> show_;
-  MouseMoveCounter mouseMoves_;
+    TSettings settings_;
+    std::mt19937 generator_;
+    std::unique_ptr<GdiSaverCanvas> canvas_;
+    std::unique_ptr<TPictureLoader> loader_;
+    std::unique_ptr<TPictureShow> pictures_;
+    std::unique_ptr<SaverShow> show_;
+    MouseMoveCounter mouseMoves_;
 
-  bool switchTimerEnabled_ = true;
-  bool terminated_ = false;
-  bool destroyed_ = false;
-  bool inCloseQuery_ = false;
+    bool switchTimerEnabled_ = true;
+    bool terminated_ = false;
+    bool destroyed_ = false;
+    bool inCloseQuery_ = false;
 };
 
 }  // namespace vistello

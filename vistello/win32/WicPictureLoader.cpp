@@ -21,20 +21,20 @@ namespace {
 // Releases a COM pointer when it goes out of scope.
 template <class T>
 class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() {
-    if (p_) p_->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  T** Put() { return &p_; }
-  void** PutVoid() { return reinterpret_cast<void**>(&p_); }
-  T* operator->() const { return p_; }
-  T* Get() const { return p_; }
+public:
+    ComRef() = default;
+    ~ComRef() {
+        if (p_) p_->Release();
+    }
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    T** Put() { return &p_; }
+    void** PutVoid() { return reinterpret_cast<void**>(&p_); }
+    T* operator->() const { return p_; }
+    T* Get() const { return p_; }
 
- private:
-  T* p_ = nullptr;
+private:
+    T* p_ = nullptr;
 };
 
 // The largest buffer of source rows decoded at once.
@@ -47,177 +47,176 @@ constexpr unsigned long long kMaxSourcePixels = 256ull << 20;
 constexpr std::size_t kMaxMiddleBytes = 512u << 20;
 
 bool ReaderAccepts(TPictureReader reader, const GUID& container) {
-  if (reader == TPictureReader::Tiff) return IsEqualGUID(container, GUID_ContainerFormatTiff);
-  return IsEqualGUID(container, GUID_ContainerFormatBmp) || IsEqualGUID(container, GUID_ContainerFormatGif) ||
-         IsEqualGUID(container, GUID_ContainerFormatJpeg);
+    if (reader == TPictureReader::Tiff) return IsEqualGUID(container, GUID_ContainerFormatTiff);
+    return IsEqualGUID(container, GUID_ContainerFormatBmp) || IsEqualGUID(container, GUID_ContainerFormatGif) ||
+           IsEqualGUID(container, GUID_ContainerFormatJpeg);
 }
 
 std::wstring Widen(const std::string& text) {
-  if (text.empty() || text.size() > INT_MAX) return {};
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
+    if (text.empty() || text.size() > INT_MAX) return {};
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
 }
 
 // Lays straight-alpha BGRA pixels over the background colour.
 void Flatten(BYTE* row, UINT width, TColor background) {
-  const unsigned bg[3] = {(background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF};
-  for (UINT x = 0; x < width; ++x, row += 4) {
-    const unsigned a = row[3];
-    if (a == 255) continue;
-    for (int c = 0; c < 3; ++c) row[c] = static_cast<BYTE>((row[c] * a + bg[c] * (255 - a) + 127) / 255);
-    row[3] = 255;
-  }
+    const unsigned bg[3] = {(background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF};
+    for (UINT x = 0; x < width; ++x, row += 4) {
+        const unsigned a = row[3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c) row[c] = static_cast<BYTE>((row[c] * a + bg[c] * (255 - a) + 127) / 255);
+        row[3] = 255;
+    }
 }
 
 int BytesPerPixel(const WICPixelFormatGUID& format, bool& alpha) {
-  alpha = false;
-  if (IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) return 3;
-  if (IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) return 4;
-  if (IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA)) {
-    alpha = true;
-    return 4;
-  }
-  return 0;
+    alpha = false;
+    if (IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) return 3;
+    if (IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) return 4;
+    if (IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA)) {
+        alpha = true;
+        return 4;
+    }
+    return 0;
 }
 
 // Decodes at a smaller size when the decoder can: the smallest of 1/8, 1/4,
 // 1/2 that still covers the target. False when it cannot (nothing decoded).
 bool DecodeScaled(IWICBitmapFrameDecode* frame, UINT w0, UINT h0, TPictureSize target, TColor background,
                   TPictureBitmap& bitmap, TPictureSize& decoded, bool& failed) {
-  failed = false;
-  ComRef<IWicSourceTransform> transform;
-  if (FAILED(frame->QueryInterface(IID_WicSourceTransform, transform.PutVoid())) || !transform.Get())
-    return false;
-  const UINT tw = static_cast<UINT>(target.Width), th = static_cast<UINT>(target.Height);
-  for (UINT d : {8u, 4u, 2u}) {
-    UINT w = (w0 + d - 1) / d, h = (h0 + d - 1) / d;
-    if (w < tw || h < th) continue;
-    if (FAILED(transform->GetClosestSize(&w, &h))) return false;
-    if (w < tw || h < th || w >= w0 || h >= h0) continue;
-    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    if (FAILED(transform->GetClosestPixelFormat(&format))) return false;
-    bool alpha = false;
-    const int bpp = BytesPerPixel(format, alpha);
-    if (bpp == 0) return false;
-    const std::size_t stride = (static_cast<std::size_t>(w) * bpp + 3) & ~std::size_t{3};
-    if (stride * h > UINT_MAX) return false;
-    std::vector<BYTE> buffer(stride * h);
-    if (FAILED(transform->CopyPixels(nullptr, w, h, &format, WICBitmapTransformRotate0, static_cast<UINT>(stride),
-                                     static_cast<UINT>(buffer.size()), buffer.data()))) {
-      failed = true;  // the file itself is damaged
-      return true;
+    failed = false;
+    ComRef<IWicSourceTransform> transform;
+    if (FAILED(frame->QueryInterface(IID_WicSourceTransform, transform.PutVoid())) || !transform.Get()) return false;
+    const UINT tw = static_cast<UINT>(target.Width), th = static_cast<UINT>(target.Height);
+    for (UINT d : {8u, 4u, 2u}) {
+        UINT w = (w0 + d - 1) / d, h = (h0 + d - 1) / d;
+        if (w < tw || h < th) continue;
+        if (FAILED(transform->GetClosestSize(&w, &h))) return false;
+        if (w < tw || h < th || w >= w0 || h >= h0) continue;
+        WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+        if (FAILED(transform->GetClosestPixelFormat(&format))) return false;
+        bool alpha = false;
+        const int bpp = BytesPerPixel(format, alpha);
+        if (bpp == 0) return false;
+        const std::size_t stride = (static_cast<std::size_t>(w) * bpp + 3) & ~std::size_t{3};
+        if (stride * h > UINT_MAX) return false;
+        std::vector<BYTE> buffer(stride * h);
+        if (FAILED(transform->CopyPixels(nullptr, w, h, &format, WICBitmapTransformRotate0, static_cast<UINT>(stride),
+                                         static_cast<UINT>(buffer.size()), buffer.data()))) {
+            failed = true;  // the file itself is damaged
+            return true;
+        }
+        if (alpha)
+            for (UINT y = 0; y < h; ++y) Flatten(&buffer[y * stride], w, background);
+        bitmap = ResamplePicture(buffer.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride), bpp,
+                                 target.Width, target.Height);
+        decoded = {static_cast<int>(w), static_cast<int>(h)};
+        return true;
     }
-    if (alpha)
-      for (UINT y = 0; y < h; ++y) Flatten(&buffer[y * stride], w, background);
-    bitmap = ResamplePicture(buffer.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride), bpp,
-                             target.Width, target.Height);
-    decoded = {static_cast<int>(w), static_cast<int>(h)};
-    return true;
-  }
-  return false;
+    return false;
 }
 
 // Decodes the whole frame band by band, feeding the resampler.
 bool DecodeFull(IWICBitmapFrameDecode* frame, UINT w0, UINT h0, TPictureSize target, TColor background,
                 TPictureBitmap& bitmap) {
-  WICPixelFormatGUID format;
-  if (FAILED(frame->GetPixelFormat(&format))) return false;
-  bool alpha = false;
-  int bpp = BytesPerPixel(format, alpha);
-  ComRef<IWICBitmapSource> converted;
-  IWICBitmapSource* source = frame;
-  if (bpp == 0 || alpha) {
-    if (FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, converted.Put()))) return false;
-    source = converted.Get();
-    bpp = 4;
-    alpha = true;
-  }
-  const std::size_t stride = (static_cast<std::size_t>(w0) * bpp + 3) & ~std::size_t{3};
-  if (stride > UINT_MAX) return false;
-  const UINT band = static_cast<UINT>(std::clamp<std::size_t>(kBandBytes / stride, 1, h0));
-  std::vector<BYTE> buffer(stride * band);
-  TPictureResampler resampler(static_cast<int>(w0), static_cast<int>(h0), target.Width, target.Height);
-  for (UINT y = 0; y < h0; y += band) {
-    const UINT rows = std::min(band, h0 - y);
-    const WICRect rect{0, static_cast<INT>(y), static_cast<INT>(w0), static_cast<INT>(rows)};
-    if (FAILED(source->CopyPixels(&rect, static_cast<UINT>(stride), static_cast<UINT>(stride * rows),
-                                  buffer.data())))
-      return false;
-    if (alpha)
-      for (UINT r = 0; r < rows; ++r) Flatten(&buffer[r * stride], w0, background);
-    resampler.AddRows(buffer.data(), static_cast<int>(stride), static_cast<int>(rows), bpp);
-  }
-  bitmap = resampler.Finish();
-  return true;
+    WICPixelFormatGUID format;
+    if (FAILED(frame->GetPixelFormat(&format))) return false;
+    bool alpha = false;
+    int bpp = BytesPerPixel(format, alpha);
+    ComRef<IWICBitmapSource> converted;
+    IWICBitmapSource* source = frame;
+    if (bpp == 0 || alpha) {
+        if (FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, converted.Put()))) return false;
+        source = converted.Get();
+        bpp = 4;
+        alpha = true;
+    }
+    const std::size_t stride = (static_cast<std::size_t>(w0) * bpp + 3) & ~std::size_t{3};
+    if (stride > UINT_MAX) return false;
+    const UINT band = static_cast<UINT>(std::clamp<std::size_t>(kBandBytes / stride, 1, h0));
+    std::vector<BYTE> buffer(stride * band);
+    TPictureResampler resampler(static_cast<int>(w0), static_cast<int>(h0), target.Width, target.Height);
+    for (UINT y = 0; y < h0; y += band) {
+        const UINT rows = std::min(band, h0 - y);
+        const WICRect rect{0, static_cast<INT>(y), static_cast<INT>(w0), static_cast<INT>(rows)};
+        if (FAILED(
+                source->CopyPixels(&rect, static_cast<UINT>(stride), static_cast<UINT>(stride * rows), buffer.data())))
+            return false;
+        if (alpha)
+            for (UINT r = 0; r < rows; ++r) Flatten(&buffer[r * stride], w0, background);
+        resampler.AddRows(buffer.data(), static_cast<int>(stride), static_cast<int>(rows), bpp);
+    }
+    bitmap = resampler.Finish();
+    return true;
 }
 
 }  // namespace
 
 bool DecodeWicFrame(IWICBitmapFrameDecode* frame, TPictureSize natural, TPictureSize target, TColor background,
                     TPictureBitmap& bitmap, TPictureSize& decoded) {
-  const UINT w0 = static_cast<UINT>(natural.Width), h0 = static_cast<UINT>(natural.Height);
-  decoded = natural;
-  if (target.Width > 0 && target.Height > 0 && target.Width < natural.Width && target.Height < natural.Height) {
-    bool failed = false;
-    if (DecodeScaled(frame, w0, h0, target, background, bitmap, decoded, failed)) return !failed;
-  }
-  if (static_cast<std::size_t>(target.Width) * h0 * 6 > kMaxMiddleBytes) return false;
-  return DecodeFull(frame, w0, h0, target, background, bitmap);
+    const UINT w0 = static_cast<UINT>(natural.Width), h0 = static_cast<UINT>(natural.Height);
+    decoded = natural;
+    if (target.Width > 0 && target.Height > 0 && target.Width < natural.Width && target.Height < natural.Height) {
+        bool failed = false;
+        if (DecodeScaled(frame, w0, h0, target, background, bitmap, decoded, failed)) return !failed;
+    }
+    if (static_cast<std::size_t>(target.Width) * h0 * 6 > kMaxMiddleBytes) return false;
+    return DecodeFull(frame, w0, h0, target, background, bitmap);
 }
 
 TWicPictureLoader::TWicPictureLoader(TColor background) : background_(background) {
-  const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  com_initialized_ = SUCCEEDED(hr);  // S_FALSE also needs its CoUninitialize
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                              reinterpret_cast<void**>(&factory_))))
-    factory_ = nullptr;
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    com_initialized_ = SUCCEEDED(hr);  // S_FALSE also needs its CoUninitialize
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(&factory_))))
+        factory_ = nullptr;
 }
 
 TWicPictureLoader::~TWicPictureLoader() {
-  if (factory_) factory_->Release();
-  if (com_initialized_) CoUninitialize();
+    if (factory_) factory_->Release();
+    if (com_initialized_) CoUninitialize();
 }
 
 bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
                              TLoadedPicture& out) {
-  last_decode_size_ = {};
-  if (!factory_) return false;
-  try {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    const std::wstring wide = Widen(path);
-    if (wide.empty()) return false;
+    last_decode_size_ = {};
+    if (!factory_) return false;
+    try {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+        const std::wstring wide = Widen(path);
+        if (wide.empty()) return false;
 
-    ComRef<IWICBitmapDecoder> decoder;
-    if (FAILED(factory_->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                   WICDecodeMetadataCacheOnDemand, decoder.Put())))
-      return false;
-    GUID container;
-    if (FAILED(decoder->GetContainerFormat(&container)) || !ReaderAccepts(reader, container)) return false;
-    ComRef<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, frame.Put()))) return false;
-    UINT w0 = 0, h0 = 0;
-    if (FAILED(frame->GetSize(&w0, &h0)) || w0 == 0 || h0 == 0 || w0 > kMaxSourceSide || h0 > kMaxSourceSide ||
-        static_cast<unsigned long long>(w0) * h0 > kMaxSourcePixels)
-      return false;
+        ComRef<IWICBitmapDecoder> decoder;
+        if (FAILED(factory_->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                       WICDecodeMetadataCacheOnDemand, decoder.Put())))
+            return false;
+        GUID container;
+        if (FAILED(decoder->GetContainerFormat(&container)) || !ReaderAccepts(reader, container)) return false;
+        ComRef<IWICBitmapFrameDecode> frame;
+        if (FAILED(decoder->GetFrame(0, frame.Put()))) return false;
+        UINT w0 = 0, h0 = 0;
+        if (FAILED(frame->GetSize(&w0, &h0)) || w0 == 0 || h0 == 0 || w0 > kMaxSourceSide || h0 > kMaxSourceSide ||
+            static_cast<unsigned long long>(w0) * h0 > kMaxSourcePixels)
+            return false;
 
-    const TPictureSize natural{static_cast<int>(w0), static_cast<int>(h0)};
-    const TPictureSize target = sizing.DisplaySize(natural);
-    if (static_cast<long long>(target.Width) * target.Height > MaxPixels) return false;
+        const TPictureSize natural{static_cast<int>(w0), static_cast<int>(h0)};
+        const TPictureSize target = sizing.DisplaySize(natural);
+        if (static_cast<long long>(target.Width) * target.Height > MaxPixels) return false;
 
-    TPictureBitmap bitmap;
-    TPictureSize decoded;
-    if (!DecodeWicFrame(frame.Get(), natural, target, background_, bitmap, decoded)) return false;
-    out.Natural = natural;
-    out.Bitmap = std::move(bitmap);
-    last_decode_size_ = decoded;
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+        TPictureBitmap bitmap;
+        TPictureSize decoded;
+        if (!DecodeWicFrame(frame.Get(), natural, target, background_, bitmap, decoded)) return false;
+        out.Natural = natural;
+        out.Bitmap = std::move(bitmap);
+        last_decode_size_ = decoded;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 }  // namespace vistello

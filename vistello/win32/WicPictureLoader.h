@@ -18,29 +18,29 @@ struct IWICImagingFactory;
 namespace vistello {
 
 class TWicPictureLoader : public TPictureLoader {
- public:
-  // background: 0x00BBGGRR (the settings' BackgroundColor).
-  explicit TWicPictureLoader(TColor background = 0);
-  ~TWicPictureLoader() override;
-  TWicPictureLoader(const TWicPictureLoader&) = delete;
-  TWicPictureLoader& operator=(const TWicPictureLoader&) = delete;
+public:
+    // background: 0x00BBGGRR (the settings' BackgroundColor).
+    explicit TWicPictureLoader(TColor background = 0);
+    ~TWicPictureLoader() override;
+    TWicPictureLoader(const TWicPictureLoader&) = delete;
+    TWicPictureLoader& operator=(const TWicPictureLoader&) = delete;
 
-  bool Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
-            TLoadedPicture& out) override;
+    bool Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
+              TLoadedPicture& out) override;
 
-  // The size the last successful load decoded at before the final scaling:
-  // smaller than the natural size when the decoder scaled while decoding.
-  TPictureSize LastDecodeSize() const { return last_decode_size_; }
+    // The size the last successful load decoded at before the final scaling:
+    // smaller than the natural size when the decoder scaled while decoding.
+    TPictureSize LastDecodeSize() const { return last_decode_size_; }
 
-  // Display sizes above this many pixels are refused (the load fails), as
-  // are files claiming more than 256 megapixels or a side above 2^20.
-  static constexpr long long MaxPixels = 64LL * 1024 * 1024;
+    // Display sizes above this many pixels are refused (the load fails), as
+    // are files claiming more than 256 megapixels or a side above 2^20.
+    static constexpr long long MaxPixels = 64LL * 1024 * 1024;
 
- private:
-  bool com_initialized_ = false;
-  IWICImagingFactory* factory_ = nullptr;
-  TColor background_;
-  TPictureSize last_decode_size_;
+private:
+    bool com_initialized_ = false;
+    IWICImagingFactory* factory_ = nullptr;
+    TColor background_;
+    TPictureSize last_decode_size_;
 };
 
 }  // namespace vistello

@@ -16,144 +16,135 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 COLORREF TextColourOf(int id) {
-  switch (id) {
-    case idLblVis: return RGB(255, 0, 0);
-    case idLblTello: return RGB(0, 255, 0);
-    case idLbl30: return RGB(0, 0, 255);
-    case idLblEMailLink:
-    case idLblWebPageLink: return RGB(0, 255, 255);
-    default: return RGB(255, 255, 255);
-  }
+    switch (id) {
+        case idLblVis: return RGB(255, 0, 0);
+        case idLblTello: return RGB(0, 255, 0);
+        case idLbl30: return RGB(0, 0, 255);
+        case idLblEMailLink:
+        case idLblWebPageLink: return RGB(0, 255, 255);
+        default: return RGB(255, 255, 255);
+    }
 }
 
 bool IsLink(HWND control) {
-  const int id = GetDlgCtrlID(control);
-  return id == idLblEMailLink || id == idLblWebPageLink;
+    const int id = GetDlgCtrlID(control);
+    return id == idLblEMailLink || id == idLblWebPageLink;
 }
 
 }  // namespace
 
 TfrmAbout::~TfrmAbout() {
-  if (FWindow) DestroyWindow(FWindow);
-  for (HGDIOBJ object : {static_cast<HGDIOBJ>(FFont), static_cast<HGDIOBJ>(FBigFont),
-                         static_cast<HGDIOBJ>(FLinkFont), static_cast<HGDIOBJ>(FBlack)})
-    if (object) DeleteObject(object);
-  if (FIcon) DestroyIcon(FIcon);
+    if (FWindow) DestroyWindow(FWindow);
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(FFont), static_cast<HGDIOBJ>(FBigFont), static_cast<HGDIOBJ>(FLinkFont),
+                           static_cast<HGDIOBJ>(FBlack)})
+        if (object) DeleteObject(object);
+    if (FIcon) DestroyIcon(FIcon);
 }
 
 void TfrmAbout::ShowModal() {
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = kAboutClass;
-    RegisterClassExA(&wc);
-  }
-  FFont = CreateFormFont(11);
-  FBigFont = CreateFormFont(24);
-  FLinkFont = CreateFormFont(11, true);
-  FBlack = CreateSolidBrush(RGB(0, 0, 0));
-  FIcon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, 32, 32, 0));
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = WindowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        wc.lpszClassName = kAboutClass;
+        RegisterClassExA(&wc);
+    }
+    FFont = CreateFormFont(11);
+    FBigFont = CreateFormFont(24);
+    FLinkFont = CreateFormFont(11, true);
+    FBlack = CreateSolidBrush(RGB(0, 0, 0));
+    FIcon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, 32, 32, 0));
 
-  const RECT r = CentredWindowRect(225, 147, kStyle, kExStyle);
-  FWindow = CreateWindowExA(kExStyle, kAboutClass, kAboutCaption, kStyle, r.left, r.top, r.right - r.left,
-                            r.bottom - r.top, FOwner, nullptr, GetModuleHandleA(nullptr), this);
-  if (!FWindow) return;
-  HWND icon = CreateControl(FWindow, "STATIC", "", SS_ICON, 8, 8, 32, 32, idImgVistello, nullptr);
-  SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(FIcon), 0);
-  CreateLabel(FWindow, "Vis", 48, 8, idLblVis, FBigFont);
-  CreateLabel(FWindow, "tello", 83, 8, idLblTello, FBigFont);
-  CreateLabel(FWindow, "3.0", 152, 8, idLbl30, FBigFont);
-  CreateLabel(FWindow, kMakerLine, 8, 56, idLblMaker, FFont);
-  // Each link sits at 60 unless the system's font makes its caption reach
-  // further; then it follows the caption.
-  auto rightOf = [](HWND label) {
-    RECT r{};
-    GetWindowRect(label, &r);
-    return static_cast<int>(8 + (r.right - r.left) + 1);
-  };
-  HWND email = CreateLabel(FWindow, "e-mail:", 28, 72, idLblEMail, FFont);
-  CreateLabel(FWindow, kEMailAddress, std::max(60, 20 + rightOf(email)), 72, idLblEMailLink, FLinkFont, SS_NOTIFY);
-  HWND web = CreateLabel(FWindow, "web page: ", 8, 88, idLblWebPage, FFont);
-  CreateLabel(FWindow, kWebPageAddress, std::max(60, rightOf(web)), 88, idLblWebPageLink, FLinkFont, SS_NOTIFY);
-  HWND ok = CreateControl(FWindow, "BUTTON", "OK!", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 72, 112, 75, 25,
-                          idAboutOK, FFont);
+    const RECT r = CentredWindowRect(225, 147, kStyle, kExStyle);
+    FWindow = CreateWindowExA(kExStyle, kAboutClass, kAboutCaption, kStyle, r.left, r.top, r.right - r.left,
+                              r.bottom - r.top, FOwner, nullptr, GetModuleHandleA(nullptr), this);
+    if (!FWindow) return;
+    HWND icon = CreateControl(FWindow, "STATIC", "", SS_ICON, 8, 8, 32, 32, idImgVistello, nullptr);
+    SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(FIcon), 0);
+    CreateLabel(FWindow, "Vis", 48, 8, idLblVis, FBigFont);
+    CreateLabel(FWindow, "tello", 83, 8, idLblTello, FBigFont);
+    CreateLabel(FWindow, "3.0", 152, 8, idLbl30, FBigFont);
+    CreateLabel(FWindow, kMakerLine, 8, 56, idLblMaker, FFont);
+    // Each link sits at 60 unless the system's font makes its caption reach
+    // further; then it follows the caption.
+    auto rightOf = [](HWND label) {
+        RECT r{};
+        GetWindowRect(label, &r);
+        return static_cast<int>(8 + (r.right - r.left) + 1);
+    };
+    HWND email = CreateLabel(FWindow, "e-mail:", 28, 72, idLblEMail, FFont);
+    CreateLabel(FWindow, kEMailAddress, std::max(60, 20 + rightOf(email)), 72, idLblEMailLink, FLinkFont, SS_NOTIFY);
+    HWND web = CreateLabel(FWindow, "web page: ", 8, 88, idLblWebPage, FFont);
+    CreateLabel(FWindow, kWebPageAddress, std::max(60, rightOf(web)), 88, idLblWebPageLink, FLinkFont, SS_NOTIFY);
+    HWND ok = CreateControl(FWindow, "BUTTON", "OK!", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 72, 112, 75, 25,
+                            idAboutOK, FFont);
 
-  if (FOwner) EnableWindow(FOwner, FALSE);
-  ShowWindow(FWindow, SW_SHOWNORMAL);
-  SetFocus(ok);
-  RunModalLoop(FWindow, &FClosed);
-  if (FOwner) {
-    EnableWindow(FOwner, TRUE);
-    SetActiveWindow(FOwner);
-  }
-  DestroyWindow(FWindow);
-  FWindow = nullptr;
+    if (FOwner) EnableWindow(FOwner, FALSE);
+    ShowWindow(FWindow, SW_SHOWNORMAL);
+    SetFocus(ok);
+    RunModalLoop(FWindow, &FClosed);
+    if (FOwner) {
+        EnableWindow(FOwner, TRUE);
+        SetActiveWindow(FOwner);
+    }
+    DestroyWindow(FWindow);
+    FWindow = nullptr;
 }
 
 void TfrmAbout::btnOKClick() { FClosed = true; }
 
-void TfrmAbout::lblEMailLinkClick() {
-  ShellOpen(MailLinkTarget(WindowTextOf(GetDlgItem(FWindow, idLblEMailLink))));
-}
+void TfrmAbout::lblEMailLinkClick() { ShellOpen(MailLinkTarget(WindowTextOf(GetDlgItem(FWindow, idLblEMailLink)))); }
 
 void TfrmAbout::lblWebPageLinkClick() { ShellOpen(WindowTextOf(GetDlgItem(FWindow, idLblWebPageLink))); }
 
 LRESULT CALLBACK TfrmAbout::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* form = static_cast<TfrmAbout*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    form->FWindow = hwnd;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<TfrmAbout*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!form || form->FWindow != hwnd) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  return form->Handle(msg, wParam, lParam);
+    if (msg == WM_NCCREATE) {
+        auto* form = static_cast<TfrmAbout*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        form->FWindow = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TfrmAbout*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!form || form->FWindow != hwnd) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    return form->Handle(msg, wParam, lParam);
 }
 
 LRESULT TfrmAbout::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case DM_GETDEFID:
-      return MAKELRESULT(idAboutOK, DC_HASDEFID);
-    case WM_CTLCOLORSTATIC: {
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(dc, TextColourOf(GetDlgCtrlID(reinterpret_cast<HWND>(lParam))));
-      SetBkColor(dc, RGB(0, 0, 0));
-      return reinterpret_cast<LRESULT>(FBlack);
+    switch (msg) {
+        case DM_GETDEFID: return MAKELRESULT(idAboutOK, DC_HASDEFID);
+        case WM_CTLCOLORSTATIC: {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, TextColourOf(GetDlgCtrlID(reinterpret_cast<HWND>(lParam))));
+            SetBkColor(dc, RGB(0, 0, 0));
+            return reinterpret_cast<LRESULT>(FBlack);
+        }
+        case WM_SETCURSOR:
+            if (IsLink(reinterpret_cast<HWND>(wParam))) {
+                SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+                return TRUE;
+            }
+            break;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case idAboutOK:
+                case IDCANCEL: btnOKClick(); return 0;
+                case idLblEMailLink:
+                    if (HIWORD(wParam) == STN_CLICKED) lblEMailLinkClick();
+                    return 0;
+                case idLblWebPageLink:
+                    if (HIWORD(wParam) == STN_CLICKED) lblWebPageLinkClick();
+                    return 0;
+                default: break;
+            }
+            break;
+        case WM_CLOSE: btnOKClick(); return 0;
+        default: break;
     }
-    case WM_SETCURSOR:
-      if (IsLink(reinterpret_cast<HWND>(wParam))) {
-        SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
-        return TRUE;
-      }
-      break;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case idAboutOK:
-        case IDCANCEL:
-          btnOKClick();
-          return 0;
-        case idLblEMailLink:
-          if (HIWORD(wParam) == STN_CLICKED) lblEMailLinkClick();
-          return 0;
-        case idLblWebPageLink:
-          if (HIWORD(wParam) == STN_CLICKED) lblWebPageLinkClick();
-          return 0;
-        default:
-          break;
-      }
-      break;
-    case WM_CLOSE:
-      btnOKClick();
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcA(FWindow, msg, wParam, lParam);
+    return DefWindowProcA(FWindow, msg, wParam, lParam);
 }
 
 }  // namespace vistello

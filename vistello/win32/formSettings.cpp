@@ -23,36 +23,34 @@ constexpr const char* kSwatchClass = "TfrmSettingsSwatch";
 const char* const kPlacements[] = {"Bottom-Center", "Bottom-Left", "Bottom-Right",
                                    "Top-Center",    "Top-Left",    "Top-Right"};
 
-TfrmSettings* FormOf(HWND hwnd) {
-  return reinterpret_cast<TfrmSettings*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-}
+TfrmSettings* FormOf(HWND hwnd) { return reinterpret_cast<TfrmSettings*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
 int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM, LPARAM) {
-  if (msg == BFFM_INITIALIZED) SetWindowTextA(hwnd, kAddDirectoryCaption);
-  return 0;
+    if (msg == BFFM_INITIALIZED) SetWindowTextA(hwnd, kAddDirectoryCaption);
+    return 0;
 }
 
 void RegisterClasses(WNDPROC formProc, WNDPROC swatchProc) {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = formProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(1));
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kSettingsClass;
-  RegisterClassExA(&wc);
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = formProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(1));
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kSettingsClass;
+    RegisterClassExA(&wc);
 
-  WNDCLASSEXA swatch{};
-  swatch.cbSize = sizeof swatch;
-  swatch.lpfnWndProc = swatchProc;
-  swatch.hInstance = wc.hInstance;
-  swatch.hCursor = wc.hCursor;
-  swatch.lpszClassName = kSwatchClass;
-  RegisterClassExA(&swatch);
+    WNDCLASSEXA swatch{};
+    swatch.cbSize = sizeof swatch;
+    swatch.lpfnWndProc = swatchProc;
+    swatch.hInstance = wc.hInstance;
+    swatch.hCursor = wc.hCursor;
+    swatch.lpszClassName = kSwatchClass;
+    RegisterClassExA(&swatch);
 }
 
 }  // namespace
@@ -60,408 +58,406 @@ void RegisterClasses(WNDPROC formProc, WNDPROC swatchProc) {
 TfrmSettings::TfrmSettings(HWND owner) : FOwner(owner) {}
 
 TfrmSettings::~TfrmSettings() {
-  if (FWindow) DestroyWindow(FWindow);
-  if (FFont) DeleteObject(FFont);
+    if (FWindow) DestroyWindow(FWindow);
+    if (FFont) DeleteObject(FFont);
 }
 
 void TfrmSettings::ShowModal() {
-  RegisterClasses(WindowProc, SwatchProc);
-  FFont = CreateFormFont(11);
-  const RECT r = CentredWindowRect(kClientWidth, kClientHeight, kStyle, kExStyle);
-  FWindow = CreateWindowExA(kExStyle, kSettingsClass, kSettingsCaption, kStyle, r.left, r.top, r.right - r.left,
-                            r.bottom - r.top, FOwner, nullptr, GetModuleHandleA(nullptr), this);
-  if (!FWindow) return;
-  CreateControls();
-  FormCreate();
-  ShowWindow(FWindow, SW_SHOWNORMAL);
-  SetForegroundWindow(FWindow);
-  SetFocus(Item(idLstDirectories));
-  RunModalLoop(FWindow, &FClosed);
-  if (FWindow) DestroyWindow(FWindow);
-  FWindow = nullptr;
+    RegisterClasses(WindowProc, SwatchProc);
+    FFont = CreateFormFont(11);
+    const RECT r = CentredWindowRect(kClientWidth, kClientHeight, kStyle, kExStyle);
+    FWindow = CreateWindowExA(kExStyle, kSettingsClass, kSettingsCaption, kStyle, r.left, r.top, r.right - r.left,
+                              r.bottom - r.top, FOwner, nullptr, GetModuleHandleA(nullptr), this);
+    if (!FWindow) return;
+    CreateControls();
+    FormCreate();
+    ShowWindow(FWindow, SW_SHOWNORMAL);
+    SetForegroundWindow(FWindow);
+    SetFocus(Item(idLstDirectories));
+    RunModalLoop(FWindow, &FClosed);
+    if (FWindow) DestroyWindow(FWindow);
+    FWindow = nullptr;
 }
 
 void TfrmSettings::CreateControls() {
-  HWND w = FWindow;
-  HFONT f = FFont;
-  const DWORD tab = WS_TABSTOP | WS_GROUP;
-  // Directories: list, Add, Remove.
-  HWND list = CreateControl(w, WC_LISTVIEWA, "",
-                            tab | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 20, 28, 276,
-                            69, idLstDirectories, f, WS_EX_CLIENTEDGE);
-  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
-               LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-  LVCOLUMNA column{};
-  column.mask = LVCF_WIDTH;
-  column.cx = 276 - 4 - GetSystemMetrics(SM_CXVSCROLL);
-  SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
-  CreateControl(w, "BUTTON", "&Add...", tab | BS_PUSHBUTTON, 76, 108, 75, 25, idBtnAdd, f);
-  CreateControl(w, "BUTTON", "&Remove", tab | BS_PUSHBUTTON, 168, 108, 75, 25, idBtnRemove, f);
+    HWND w = FWindow;
+    HFONT f = FFont;
+    const DWORD tab = WS_TABSTOP | WS_GROUP;
+    // Directories: list, Add, Remove.
+    HWND list =
+        CreateControl(w, WC_LISTVIEWA, "", tab | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                      20, 28, 276, 69, idLstDirectories, f, WS_EX_CLIENTEDGE);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+                 LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    LVCOLUMNA column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 276 - 4 - GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    CreateControl(w, "BUTTON", "&Add...", tab | BS_PUSHBUTTON, 76, 108, 75, 25, idBtnAdd, f);
+    CreateControl(w, "BUTTON", "&Remove", tab | BS_PUSHBUTTON, 168, 108, 75, 25, idBtnRemove, f);
 
-  // Size: two spin fields and the check box.
-  auto spin = [&](int id, int upDownId, int x, int y, int limit) {
-    HWND edit = CreateControl(w, "EDIT", "", tab | ES_LEFT | ES_AUTOHSCROLL, x, y, 49, 22, id, f, WS_EX_CLIENTEDGE);
-    SendMessageA(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
-    HWND upDown = CreateControl(w, UPDOWN_CLASSA, "", UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0, 0, 0, upDownId, nullptr);
-    SendMessageA(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
-  };
-  CreateLabel(w, "Max. W:", 28, 167, idLblMaxWidth, f);
-  spin(idSpnMaxWidth, idSpnMaxWidthUpDown, 84, 164, 4);
-  CreateLabel(w, "Max. H:", 28, 199, idLblMaxHeight, f);
-  spin(idSpnMaxHeight, idSpnMaxHeightUpDown, 84, 196, 4);
-  CreateControl(w, "BUTTON", "Stretch to Max.", tab | BS_AUTOCHECKBOX, 36, 228, 105, 17, idChkStretchToMax, f);
+    // Size: two spin fields and the check box.
+    auto spin = [&](int id, int upDownId, int x, int y, int limit) {
+        HWND edit = CreateControl(w, "EDIT", "", tab | ES_LEFT | ES_AUTOHSCROLL, x, y, 49, 22, id, f, WS_EX_CLIENTEDGE);
+        SendMessageA(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+        HWND upDown =
+            CreateControl(w, UPDOWN_CLASSA, "", UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0, 0, 0, upDownId, nullptr);
+        SendMessageA(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+    };
+    CreateLabel(w, "Max. W:", 28, 167, idLblMaxWidth, f);
+    spin(idSpnMaxWidth, idSpnMaxWidthUpDown, 84, 164, 4);
+    CreateLabel(w, "Max. H:", 28, 199, idLblMaxHeight, f);
+    spin(idSpnMaxHeight, idSpnMaxHeightUpDown, 84, 196, 4);
+    CreateControl(w, "BUTTON", "Stretch to Max.", tab | BS_AUTOCHECKBOX, 36, 228, 105, 17, idChkStretchToMax, f);
 
-  // The three radio groups.
-  auto radios = [&](int firstId, std::initializer_list<const char*> texts, int x, int y) {
-    int id = firstId;
-    for (const char* text : texts) {
-      CreateControl(w, "BUTTON", text, BS_AUTORADIOBUTTON | (id == firstId ? tab : 0), x, y, 117, 16, id, f);
-      ++id;
-      y += 16;
-    }
-  };
-  radios(idRadBouncing, {"Bouncing", "Centered", "Collage", "Parading", "Random Positions"}, 332, 28);
-  radios(idRadAscending, {"Ascending", "Descending", "Random"}, 180, 164);
-  radios(idRadNone, {"None", "File Name Only", "Full Path"}, 332, 164);
-  CreateLabel(w, "Placement:", 340, 224, idLblCaptionPlacement, f);
-  HWND combo = CreateControl(w, "COMBOBOX", "", tab | CBS_DROPDOWNLIST | WS_VSCROLL, 340, 240, 93, 200,
-                             idCboCaptionPlacement, f);
-  for (const char* text : kPlacements) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-  CreateControl(w, "BUTTON", "&Font...", tab | BS_PUSHBUTTON, 350, 280, 75, 25, idBtnFont, f);
+    // The three radio groups.
+    auto radios = [&](int firstId, std::initializer_list<const char*> texts, int x, int y) {
+        int id = firstId;
+        for (const char* text : texts) {
+            CreateControl(w, "BUTTON", text, BS_AUTORADIOBUTTON | (id == firstId ? tab : 0), x, y, 117, 16, id, f);
+            ++id;
+            y += 16;
+        }
+    };
+    radios(idRadBouncing, {"Bouncing", "Centered", "Collage", "Parading", "Random Positions"}, 332, 28);
+    radios(idRadAscending, {"Ascending", "Descending", "Random"}, 180, 164);
+    radios(idRadNone, {"None", "File Name Only", "Full Path"}, 332, 164);
+    CreateLabel(w, "Placement:", 340, 224, idLblCaptionPlacement, f);
+    HWND combo = CreateControl(w, "COMBOBOX", "", tab | CBS_DROPDOWNLIST | WS_VSCROLL, 340, 240, 93, 200,
+                               idCboCaptionPlacement, f);
+    for (const char* text : kPlacements) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    CreateControl(w, "BUTTON", "&Font...", tab | BS_PUSHBUTTON, 350, 280, 75, 25, idBtnFont, f);
 
-  spin(idSpnTime, idSpnTimeUpDown, 60, 280, 3);
-  CreateControl(w, kSwatchClass, "", WS_GROUP, 220, 276, 33, 33, idPnlBackgroundColor, nullptr);
+    spin(idSpnTime, idSpnTimeUpDown, 60, 280, 3);
+    CreateControl(w, kSwatchClass, "", WS_GROUP, 220, 276, 33, 33, idPnlBackgroundColor, nullptr);
 
-  CreateControl(w, "BUTTON", "&OK", tab | BS_DEFPUSHBUTTON, 238, 340, 75, 25, idOK, f);
-  CreateControl(w, "BUTTON", "&Cancel", tab | BS_PUSHBUTTON, 316, 340, 75, 25, idCancel, f);
-  CreateControl(w, "BUTTON", "&About...", tab | BS_PUSHBUTTON, 394, 340, 75, 25, idBtnAbout, f);
+    CreateControl(w, "BUTTON", "&OK", tab | BS_DEFPUSHBUTTON, 238, 340, 75, 25, idOK, f);
+    CreateControl(w, "BUTTON", "&Cancel", tab | BS_PUSHBUTTON, 316, 340, 75, 25, idCancel, f);
+    CreateControl(w, "BUTTON", "&About...", tab | BS_PUSHBUTTON, 394, 340, 75, 25, idBtnAbout, f);
 
-  // Frames last, so they lie beneath everything they hold.
-  CreateControl(w, "BUTTON", "Directories:", BS_GROUPBOX | WS_GROUP, 12, 12, 293, 129, idGrpDirectories, f);
-  CreateControl(w, "BUTTON", "Size (pixels):", BS_GROUPBOX | WS_GROUP, 12, 148, 141, 105, idGrpSize, f);
-  CreateControl(w, "BUTTON", "Style:", BS_GROUPBOX | WS_GROUP, 316, 12, 141, 129, idGrpStyle, f);
-  CreateControl(w, "BUTTON", "Order (by file name):", BS_GROUPBOX | WS_GROUP, 164, 148, 141, 105, idGrpOrder, f);
-  CreateControl(w, "BUTTON", "Caption:", BS_GROUPBOX | WS_GROUP, 316, 148, 141, 169, idGrpCaption, f);
-  CreateControl(w, "BUTTON", "Time (seconds):", BS_GROUPBOX | WS_GROUP, 12, 260, 141, 57, idGrpTime, f);
-  CreateControl(w, "BUTTON", "Background Color:", BS_GROUPBOX | WS_GROUP, 164, 260, 141, 57, idGrpBackgroundColor,
-                f);
+    // Frames last, so they lie beneath everything they hold.
+    CreateControl(w, "BUTTON", "Directories:", BS_GROUPBOX | WS_GROUP, 12, 12, 293, 129, idGrpDirectories, f);
+    CreateControl(w, "BUTTON", "Size (pixels):", BS_GROUPBOX | WS_GROUP, 12, 148, 141, 105, idGrpSize, f);
+    CreateControl(w, "BUTTON", "Style:", BS_GROUPBOX | WS_GROUP, 316, 12, 141, 129, idGrpStyle, f);
+    CreateControl(w, "BUTTON", "Order (by file name):", BS_GROUPBOX | WS_GROUP, 164, 148, 141, 105, idGrpOrder, f);
+    CreateControl(w, "BUTTON", "Caption:", BS_GROUPBOX | WS_GROUP, 316, 148, 141, 169, idGrpCaption, f);
+    CreateControl(w, "BUTTON", "Time (seconds):", BS_GROUPBOX | WS_GROUP, 12, 260, 141, 57, idGrpTime, f);
+    CreateControl(w, "BUTTON", "Background Color:", BS_GROUPBOX | WS_GROUP, 164, 260, 141, 57, idGrpBackgroundColor, f);
 }
 
 void TfrmSettings::FormCreate() {
-  // The size fields' upper bounds become the screen size.
-  FWidthRange = {kSizeMin, GetSystemMetrics(SM_CXSCREEN)};
-  FHeightRange = {kSizeMin, GetSystemMetrics(SM_CYSCREEN)};
-  LoadSettings(FSettings);
-  WriteControls(DialogValuesFromSettings(FSettings, FWidthRange.Max, FHeightRange.Max));
+    // The size fields' upper bounds become the screen size.
+    FWidthRange = {kSizeMin, GetSystemMetrics(SM_CXSCREEN)};
+    FHeightRange = {kSizeMin, GetSystemMetrics(SM_CYSCREEN)};
+    LoadSettings(FSettings);
+    WriteControls(DialogValuesFromSettings(FSettings, FWidthRange.Max, FHeightRange.Max));
 }
 
 void TfrmSettings::WriteControls(const TSettingsDialogValues& v) {
-  FSwatchColor = v.SwatchColor;
-  InvalidateRect(Item(idPnlBackgroundColor), nullptr, TRUE);
-  SendMessageA(Item(idCboCaptionPlacement), CB_SETCURSEL, static_cast<WPARAM>(v.CaptionPlacementIndex), 0);
-  CheckRadio(idRadNone, 3, v.CaptionRadio);
-  SendMessageA(Item(idLstDirectories), LVM_DELETEALLITEMS, 0, 0);
-  for (const TDirectoryLine& line : v.Directories) AppendLine(line);
-  CheckRadio(idRadBouncing, 5, v.StyleRadio);
-  SetSpin(idSpnTime, idSpnTimeUpDown, v.Time, kTimeRange);
-  FFontChoice = v.Font;
-  SetSpin(idSpnMaxHeight, idSpnMaxHeightUpDown, v.MaxHeight, FHeightRange);
-  SetSpin(idSpnMaxWidth, idSpnMaxWidthUpDown, v.MaxWidth, FWidthRange);
-  CheckRadio(idRadAscending, 3, v.OrderRadio);
-  SendMessageA(Item(idChkStretchToMax), BM_SETCHECK, v.StretchToMax ? BST_CHECKED : BST_UNCHECKED, 0);
+    FSwatchColor = v.SwatchColor;
+    InvalidateRect(Item(idPnlBackgroundColor), nullptr, TRUE);
+    SendMessageA(Item(idCboCaptionPlacement), CB_SETCURSEL, static_cast<WPARAM>(v.CaptionPlacementIndex), 0);
+    CheckRadio(idRadNone, 3, v.CaptionRadio);
+    SendMessageA(Item(idLstDirectories), LVM_DELETEALLITEMS, 0, 0);
+    for (const TDirectoryLine& line : v.Directories) AppendLine(line);
+    CheckRadio(idRadBouncing, 5, v.StyleRadio);
+    SetSpin(idSpnTime, idSpnTimeUpDown, v.Time, kTimeRange);
+    FFontChoice = v.Font;
+    SetSpin(idSpnMaxHeight, idSpnMaxHeightUpDown, v.MaxHeight, FHeightRange);
+    SetSpin(idSpnMaxWidth, idSpnMaxWidthUpDown, v.MaxWidth, FWidthRange);
+    CheckRadio(idRadAscending, 3, v.OrderRadio);
+    SendMessageA(Item(idChkStretchToMax), BM_SETCHECK, v.StretchToMax ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 TSettingsDialogValues TfrmSettings::ReadControls() const {
-  TSettingsDialogValues v;
-  v.WidthRange = FWidthRange;
-  v.HeightRange = FHeightRange;
-  v.SwatchColor = FSwatchColor;
-  const LRESULT placement = SendMessageA(Item(idCboCaptionPlacement), CB_GETCURSEL, 0, 0);
-  v.CaptionPlacementIndex = placement == CB_ERR ? -1 : static_cast<int>(placement);
-  v.CaptionRadio = CheckedRadio(idRadNone, 3);
-  v.Directories = ReadLines();
-  v.StyleRadio = CheckedRadio(idRadBouncing, 5);
-  v.Time = ReadSpinText(WindowTextOf(Item(idSpnTime)), kTimeRange);
-  v.Font = FFontChoice;
-  v.MaxHeight = ReadSpinText(WindowTextOf(Item(idSpnMaxHeight)), FHeightRange);
-  v.MaxWidth = ReadSpinText(WindowTextOf(Item(idSpnMaxWidth)), FWidthRange);
-  v.OrderRadio = CheckedRadio(idRadAscending, 3);
-  v.StretchToMax = SendMessageA(Item(idChkStretchToMax), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  return v;
+    TSettingsDialogValues v;
+    v.WidthRange = FWidthRange;
+    v.HeightRange = FHeightRange;
+    v.SwatchColor = FSwatchColor;
+    const LRESULT placement = SendMessageA(Item(idCboCaptionPlacement), CB_GETCURSEL, 0, 0);
+    v.CaptionPlacementIndex = placement == CB_ERR ? -1 : static_cast<int>(placement);
+    v.CaptionRadio = CheckedRadio(idRadNone, 3);
+    v.Directories = ReadLines();
+    v.StyleRadio = CheckedRadio(idRadBouncing, 5);
+    v.Time = ReadSpinText(WindowTextOf(Item(idSpnTime)), kTimeRange);
+    v.Font = FFontChoice;
+    v.MaxHeight = ReadSpinText(WindowTextOf(Item(idSpnMaxHeight)), FHeightRange);
+    v.MaxWidth = ReadSpinText(WindowTextOf(Item(idSpnMaxWidth)), FWidthRange);
+    v.OrderRadio = CheckedRadio(idRadAscending, 3);
+    v.StretchToMax = SendMessageA(Item(idChkStretchToMax), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return v;
 }
 
 std::vector<TDirectoryLine> TfrmSettings::ReadLines() const {
-  std::vector<TDirectoryLine> lines;
-  HWND list = Item(idLstDirectories);
-  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    char buffer[MAX_PATH * 4] = {};
-    LVITEMA item{};
-    item.iSubItem = 0;
-    item.pszText = buffer;
-    item.cchTextMax = sizeof buffer;
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    const UINT state = static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK));
-    lines.push_back({buffer, (state >> 12) == 2});
-  }
-  return lines;
+    std::vector<TDirectoryLine> lines;
+    HWND list = Item(idLstDirectories);
+    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char buffer[MAX_PATH * 4] = {};
+        LVITEMA item{};
+        item.iSubItem = 0;
+        item.pszText = buffer;
+        item.cchTextMax = sizeof buffer;
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        const UINT state =
+            static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK));
+        lines.push_back({buffer, (state >> 12) == 2});
+    }
+    return lines;
 }
 
 void TfrmSettings::AppendLine(const TDirectoryLine& line) {
-  HWND list = Item(idLstDirectories);
-  LVITEMA item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-  item.pszText = const_cast<char*>(line.Text.c_str());
-  const int index = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-  ListView_SetCheckState(list, index, line.Checked ? TRUE : FALSE);
+    HWND list = Item(idLstDirectories);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = const_cast<char*>(line.Text.c_str());
+    const int index = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    ListView_SetCheckState(list, index, line.Checked ? TRUE : FALSE);
 }
 
 int TfrmSettings::SelectedLine() const {
-  return static_cast<int>(SendMessageA(Item(idLstDirectories), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return static_cast<int>(
+        SendMessageA(Item(idLstDirectories), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void TfrmSettings::SelectLine(int index) {
-  HWND list = Item(idLstDirectories);
-  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  if (index < 0) return;
-  ListView_SetItemState(list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  ListView_EnsureVisible(list, index, FALSE);
+    HWND list = Item(idLstDirectories);
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (index < 0) return;
+    ListView_SetItemState(list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(list, index, FALSE);
 }
 
 int TfrmSettings::CheckedRadio(int firstId, int count) const {
-  for (int i = 0; i < count; ++i)
-    if (SendMessageA(Item(firstId + i), BM_GETCHECK, 0, 0) == BST_CHECKED) return i;
-  return -1;
+    for (int i = 0; i < count; ++i)
+        if (SendMessageA(Item(firstId + i), BM_GETCHECK, 0, 0) == BST_CHECKED) return i;
+    return -1;
 }
 
 void TfrmSettings::CheckRadio(int firstId, int count, int index) {
-  for (int i = 0; i < count; ++i)
-    SendMessageA(Item(firstId + i), BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
+    for (int i = 0; i < count; ++i)
+        SendMessageA(Item(firstId + i), BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void TfrmSettings::SetSpin(int id, int upDownId, std::int32_t value, TSpinRange range) {
-  SendMessageA(Item(upDownId), UDM_SETRANGE32, static_cast<WPARAM>(range.Min), static_cast<LPARAM>(range.Max));
-  SetWindowTextA(Item(id), std::to_string(ClampToSpin(value, range)).c_str());
+    SendMessageA(Item(upDownId), UDM_SETRANGE32, static_cast<WPARAM>(range.Min), static_cast<LPARAM>(range.Max));
+    SetWindowTextA(Item(id), std::to_string(ClampToSpin(value, range)).c_str());
 }
 
 TSpinRange TfrmSettings::RangeOf(int id) const {
-  return id == idSpnMaxWidth ? FWidthRange : id == idSpnMaxHeight ? FHeightRange : kTimeRange;
+    return id == idSpnMaxWidth ? FWidthRange : id == idSpnMaxHeight ? FHeightRange : kTimeRange;
 }
 
 void TfrmSettings::StepSpin(int id, int delta) {
-  const TSpinRange range = RangeOf(id);
-  const std::int32_t value = ReadSpinText(WindowTextOf(Item(id)), range);
-  SetWindowTextA(Item(id), std::to_string(ClampToSpin(value + delta, range)).c_str());
+    const TSpinRange range = RangeOf(id);
+    const std::int32_t value = ReadSpinText(WindowTextOf(Item(id)), range);
+    SetWindowTextA(Item(id), std::to_string(ClampToSpin(value + delta, range)).c_str());
 }
 
 void TfrmSettings::btnAddClick() {
-  char chosen[MAX_PATH] = {};
-  BROWSEINFOA info{};
-  info.hwndOwner = FWindow;
-  info.pszDisplayName = chosen;
-  info.lpszTitle = kAddDirectoryTitle;
-  info.ulFlags = BIF_RETURNONLYFSDIRS;
-  info.lpfn = BrowseCallback;
-  PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&info);
-  if (!pidl) return;
-  char path[MAX_PATH] = {};
-  const BOOL ok = SHGetPathFromIDListA(pidl, path);
-  CoTaskMemFree(pidl);
-  if (!ok || path[0] == '\0') return;
+    char chosen[MAX_PATH] = {};
+    BROWSEINFOA info{};
+    info.hwndOwner = FWindow;
+    info.pszDisplayName = chosen;
+    info.lpszTitle = kAddDirectoryTitle;
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    info.lpfn = BrowseCallback;
+    PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&info);
+    if (!pidl) return;
+    char path[MAX_PATH] = {};
+    const BOOL ok = SHGetPathFromIDListA(pidl, path);
+    CoTaskMemFree(pidl);
+    if (!ok || path[0] == '\0') return;
 
-  std::vector<TDirectoryLine> lines = ReadLines();
-  const std::size_t before = lines.size();
-  const int index = AddDirectoryLine(lines, path);
-  if (lines.size() > before) AppendLine(lines.back());
-  ListView_SetCheckState(Item(idLstDirectories), index, TRUE);
+    std::vector<TDirectoryLine> lines = ReadLines();
+    const std::size_t before = lines.size();
+    const int index = AddDirectoryLine(lines, path);
+    if (lines.size() > before) AppendLine(lines.back());
+    ListView_SetCheckState(Item(idLstDirectories), index, TRUE);
 }
 
 void TfrmSettings::btnRemoveClick() {
-  std::vector<TDirectoryLine> lines = ReadLines();
-  const int selected = SelectedLine();
-  const int next = RemoveDirectoryLine(lines, selected);
-  if (selected < 0) return;
-  SendMessageA(Item(idLstDirectories), LVM_DELETEITEM, static_cast<WPARAM>(selected), 0);
-  SelectLine(next);
+    std::vector<TDirectoryLine> lines = ReadLines();
+    const int selected = SelectedLine();
+    const int next = RemoveDirectoryLine(lines, selected);
+    if (selected < 0) return;
+    SendMessageA(Item(idLstDirectories), LVM_DELETEITEM, static_cast<WPARAM>(selected), 0);
+    SelectLine(next);
 }
 
 void TfrmSettings::lstDirectoriesDblClick() {
-  std::vector<TDirectoryLine> lines = ReadLines();
-  const int selected = SelectedLine();
-  ToggleDirectoryLine(lines, selected);
-  if (selected >= 0) ListView_SetCheckState(Item(idLstDirectories), selected, lines[static_cast<std::size_t>(selected)].Checked);
+    std::vector<TDirectoryLine> lines = ReadLines();
+    const int selected = SelectedLine();
+    ToggleDirectoryLine(lines, selected);
+    if (selected >= 0)
+        ListView_SetCheckState(Item(idLstDirectories), selected, lines[static_cast<std::size_t>(selected)].Checked);
 }
 
 void TfrmSettings::pnlBackgroundColorMouseDown() {
-  FSwatchDown = true;
-  InvalidateRect(Item(idPnlBackgroundColor), nullptr, FALSE);
-  UpdateWindow(Item(idPnlBackgroundColor));
+    FSwatchDown = true;
+    InvalidateRect(Item(idPnlBackgroundColor), nullptr, FALSE);
+    UpdateWindow(Item(idPnlBackgroundColor));
 }
 
 void TfrmSettings::pnlBackgroundColorMouseUp() {
-  FSwatchDown = false;
-  InvalidateRect(Item(idPnlBackgroundColor), nullptr, FALSE);
-  UpdateWindow(Item(idPnlBackgroundColor));
-  static COLORREF custom[16] = {};
-  CHOOSECOLORA choose{};
-  choose.lStructSize = sizeof choose;
-  choose.hwndOwner = FWindow;
-  choose.rgbResult = FSwatchColor;
-  choose.lpCustColors = custom;
-  choose.Flags = CC_RGBINIT | CC_SOLIDCOLOR;
-  if (ChooseColorA(&choose)) {
-    FSwatchColor = choose.rgbResult & 0xFFFFFF;
+    FSwatchDown = false;
     InvalidateRect(Item(idPnlBackgroundColor), nullptr, FALSE);
-  }
+    UpdateWindow(Item(idPnlBackgroundColor));
+    static COLORREF custom[16] = {};
+    CHOOSECOLORA choose{};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = FWindow;
+    choose.rgbResult = FSwatchColor;
+    choose.lpCustColors = custom;
+    choose.Flags = CC_RGBINIT | CC_SOLIDCOLOR;
+    if (ChooseColorA(&choose)) {
+        FSwatchColor = choose.rgbResult & 0xFFFFFF;
+        InvalidateRect(Item(idPnlBackgroundColor), nullptr, FALSE);
+    }
 }
 
 void TfrmSettings::btnFontClick() {
-  LOGFONTA font{};
-  HDC dc = GetDC(FWindow);
-  font.lfHeight = -MulDiv(FFontChoice.Size, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  ReleaseDC(FWindow, dc);
-  font.lfWeight = FFontChoice.Bold ? FW_BOLD : FW_NORMAL;
-  font.lfItalic = FFontChoice.Italic;
-  font.lfUnderline = FFontChoice.Underline;
-  font.lfStrikeOut = FFontChoice.StrikeOut;
-  font.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(font.lfFaceName, FFontChoice.Name.c_str(), LF_FACESIZE);
-  CHOOSEFONTA choose{};
-  choose.lStructSize = sizeof choose;
-  choose.hwndOwner = FWindow;
-  choose.lpLogFont = &font;
-  choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
-  choose.rgbColors = FFontChoice.Color;
-  if (!ChooseFontA(&choose)) return;
-  FFontChoice.Name = font.lfFaceName;
-  FFontChoice.Size = choose.iPointSize / 10;
-  FFontChoice.Bold = font.lfWeight >= FW_BOLD;
-  FFontChoice.Italic = font.lfItalic != 0;
-  FFontChoice.Underline = font.lfUnderline != 0;
-  FFontChoice.StrikeOut = font.lfStrikeOut != 0;
-  FFontChoice.Color = choose.rgbColors & 0xFFFFFF;
+    LOGFONTA font{};
+    HDC dc = GetDC(FWindow);
+    font.lfHeight = -MulDiv(FFontChoice.Size, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ReleaseDC(FWindow, dc);
+    font.lfWeight = FFontChoice.Bold ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = FFontChoice.Italic;
+    font.lfUnderline = FFontChoice.Underline;
+    font.lfStrikeOut = FFontChoice.StrikeOut;
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(font.lfFaceName, FFontChoice.Name.c_str(), LF_FACESIZE);
+    CHOOSEFONTA choose{};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = FWindow;
+    choose.lpLogFont = &font;
+    choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+    choose.rgbColors = FFontChoice.Color;
+    if (!ChooseFontA(&choose)) return;
+    FFontChoice.Name = font.lfFaceName;
+    FFontChoice.Size = choose.iPointSize / 10;
+    FFontChoice.Bold = font.lfWeight >= FW_BOLD;
+    FFontChoice.Italic = font.lfItalic != 0;
+    FFontChoice.Underline = font.lfUnderline != 0;
+    FFontChoice.StrikeOut = font.lfStrikeOut != 0;
+    FFontChoice.Color = choose.rgbColors & 0xFFFFFF;
 }
 
 void TfrmSettings::btnOKClick() {
-  const TSettingsDialogValues values = ReadControls();
-  if (!AnyDirectoryChecked(values.Directories)) {
-    ShowMessage(FWindow, kNoDirectoryMessage);
-    return;
-  }
-  FSettings = SettingsFromDialogValues(FSettings, values);
-  try {
-    SaveSettings(FSettings);
-  } catch (const ESettingsError& error) {
-    ShowMessage(FWindow, error.what());
-    return;
-  }
-  HDC dc = GetDC(FWindow);
-  const int bits = GetDeviceCaps(dc, BITSPIXEL);
-  ReleaseDC(FWindow, dc);
-  const std::string warning = ColorDepthMessage(bits);
-  if (!warning.empty()) ShowMessage(FWindow, warning);
-  Close();
+    const TSettingsDialogValues values = ReadControls();
+    if (!AnyDirectoryChecked(values.Directories)) {
+        ShowMessage(FWindow, kNoDirectoryMessage);
+        return;
+    }
+    FSettings = SettingsFromDialogValues(FSettings, values);
+    try {
+        SaveSettings(FSettings);
+    } catch (const ESettingsError& error) {
+        ShowMessage(FWindow, error.what());
+        return;
+    }
+    HDC dc = GetDC(FWindow);
+    const int bits = GetDeviceCaps(dc, BITSPIXEL);
+    ReleaseDC(FWindow, dc);
+    const std::string warning = ColorDepthMessage(bits);
+    if (!warning.empty()) ShowMessage(FWindow, warning);
+    Close();
 }
 
 void TfrmSettings::btnCancelClick() { Close(); }
 
 void TfrmSettings::btnAboutClick() {
-  TfrmAbout about(FWindow);
-  about.ShowModal();
+    TfrmAbout about(FWindow);
+    about.ShowModal();
 }
 
 void TfrmSettings::Close() {
-  FClosed = true;
-  ShowWindow(FWindow, SW_HIDE);
+    FClosed = true;
+    ShowWindow(FWindow, SW_HIDE);
 }
 
 LRESULT CALLBACK TfrmSettings::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* form = static_cast<TfrmSettings*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    form->FWindow = hwnd;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  TfrmSettings* form = FormOf(hwnd);
-  if (!form || form->FWindow != hwnd) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  return form->Handle(msg, wParam, lParam);
+    if (msg == WM_NCCREATE) {
+        auto* form = static_cast<TfrmSettings*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        form->FWindow = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    TfrmSettings* form = FormOf(hwnd);
+    if (!form || form->FWindow != hwnd) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    return form->Handle(msg, wParam, lParam);
 }
 
 LRESULT TfrmSettings::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case DM_GETDEFID:
-      return MAKELRESULT(idOK, DC_HASDEFID);
-    case WM_PAINT: {
-      // tabSettings: the frame of a tab page without tabs around the groups.
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(FWindow, &ps);
-      RECT frame{0, 0, kClientWidth, 333};
-      DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
-      EndPaint(FWindow, &ps);
-      return 0;
-    }
-    case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED || lParam == 0) {
-        switch (LOWORD(wParam)) {
-          case idOK: btnOKClick(); return 0;
-          case idCancel: btnCancelClick(); return 0;
-          case idBtnAdd: btnAddClick(); return 0;
-          case idBtnRemove: btnRemoveClick(); return 0;
-          case idBtnFont: btnFontClick(); return 0;
-          case idBtnAbout: btnAboutClick(); return 0;
-          default: break;
+    switch (msg) {
+        case DM_GETDEFID: return MAKELRESULT(idOK, DC_HASDEFID);
+        case WM_PAINT: {
+            // tabSettings: the frame of a tab page without tabs around the groups.
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(FWindow, &ps);
+            RECT frame{0, 0, kClientWidth, 333};
+            DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
+            EndPaint(FWindow, &ps);
+            return 0;
         }
-      }
-      break;
-    case WM_NOTIFY: {
-      const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom == idLstDirectories && header->code == NM_DBLCLK) {
-        lstDirectoriesDblClick();
-        return 0;
-      }
-      if (header->code == UDN_DELTAPOS) {
-        const NMUPDOWN* change = reinterpret_cast<const NMUPDOWN*>(lParam);
-        const int edit = static_cast<int>(header->idFrom) - 1;  // the buddy's id comes just before
-        StepSpin(edit, change->iDelta);
-        return 1;  // the field keeps its own number
-      }
-      break;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED || lParam == 0) {
+                switch (LOWORD(wParam)) {
+                    case idOK: btnOKClick(); return 0;
+                    case idCancel: btnCancelClick(); return 0;
+                    case idBtnAdd: btnAddClick(); return 0;
+                    case idBtnRemove: btnRemoveClick(); return 0;
+                    case idBtnFont: btnFontClick(); return 0;
+                    case idBtnAbout: btnAboutClick(); return 0;
+                    default: break;
+                }
+            }
+            break;
+        case WM_NOTIFY: {
+            const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->idFrom == idLstDirectories && header->code == NM_DBLCLK) {
+                lstDirectoriesDblClick();
+                return 0;
+            }
+            if (header->code == UDN_DELTAPOS) {
+                const NMUPDOWN* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+                const int edit = static_cast<int>(header->idFrom) - 1;  // the buddy's id comes just before
+                StepSpin(edit, change->iDelta);
+                return 1;  // the field keeps its own number
+            }
+            break;
+        }
+        case WM_CLOSE: btnCancelClick(); return 0;
+        default: break;
     }
-    case WM_CLOSE:
-      btnCancelClick();
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcA(FWindow, msg, wParam, lParam);
+    return DefWindowProcA(FWindow, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK TfrmSettings::SwatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TfrmSettings* form = FormOf(GetParent(hwnd));
-  switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      RECT rect;
-      GetClientRect(hwnd, &rect);
-      HBRUSH brush = CreateSolidBrush(form ? form->FSwatchColor : 0);
-      FillRect(dc, &rect, brush);
-      DeleteObject(brush);
-      DrawEdge(dc, &rect, form && form->FSwatchDown ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
-      EndPaint(hwnd, &ps);
-      return 0;
+    TfrmSettings* form = FormOf(GetParent(hwnd));
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT rect;
+            GetClientRect(hwnd, &rect);
+            HBRUSH brush = CreateSolidBrush(form ? form->FSwatchColor : 0);
+            FillRect(dc, &rect, brush);
+            DeleteObject(brush);
+            DrawEdge(dc, &rect, form && form->FSwatchDown ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            SetCapture(hwnd);
+            if (form) form->pnlBackgroundColorMouseDown();
+            return 0;
+        case WM_LBUTTONUP:
+            if (GetCapture() == hwnd) ReleaseCapture();
+            if (form) form->pnlBackgroundColorMouseUp();
+            return 0;
+        default: return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
-    case WM_LBUTTONDOWN:
-      SetCapture(hwnd);
-      if (form) form->pnlBackgroundColorMouseDown();
-      return 0;
-    case WM_LBUTTONUP:
-      if (GetCapture() == hwnd) ReleaseCapture();
-      if (form) form->pnlBackgroundColorMouseUp();
-      return 0;
-    default:
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
 }
 
 }  // namespace vistello

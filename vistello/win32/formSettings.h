@@ -13,57 +13,57 @@
 namespace vistello {
 
 class TfrmSettings {
- public:
-  explicit TfrmSettings(HWND owner);
-  ~TfrmSettings();
-  TfrmSettings(const TfrmSettings&) = delete;
-  TfrmSettings& operator=(const TfrmSettings&) = delete;
+public:
+    explicit TfrmSettings(HWND owner);
+    ~TfrmSettings();
+    TfrmSettings(const TfrmSettings&) = delete;
+    TfrmSettings& operator=(const TfrmSettings&) = delete;
 
-  // Creates the dialog, runs it until OK or Cancel closes it.
-  void ShowModal();
+    // Creates the dialog, runs it until OK or Cancel closes it.
+    void ShowModal();
 
- private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK SwatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK SwatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
-  void CreateControls();
-  void FormCreate();
-  void WriteControls(const TSettingsDialogValues& values);
-  TSettingsDialogValues ReadControls() const;
-  std::vector<TDirectoryLine> ReadLines() const;
-  int SelectedLine() const;
-  void SelectLine(int index);
-  void AppendLine(const TDirectoryLine& line);
-  int CheckedRadio(int firstId, int count) const;
-  void CheckRadio(int firstId, int count, int index);
-  void SetSpin(int id, int upDownId, std::int32_t value, TSpinRange range);
-  void StepSpin(int id, int delta);
-  TSpinRange RangeOf(int id) const;
+    void CreateControls();
+    void FormCreate();
+    void WriteControls(const TSettingsDialogValues& values);
+    TSettingsDialogValues ReadControls() const;
+    std::vector<TDirectoryLine> ReadLines() const;
+    int SelectedLine() const;
+    void SelectLine(int index);
+    void AppendLine(const TDirectoryLine& line);
+    int CheckedRadio(int firstId, int count) const;
+    void CheckRadio(int firstId, int count, int index);
+    void SetSpin(int id, int upDownId, std::int32_t value, TSpinRange range);
+    void StepSpin(int id, int delta);
+    TSpinRange RangeOf(int id) const;
 
-  void btnAddClick();
-  void btnRemoveClick();
-  void lstDirectoriesDblClick();
-  void pnlBackgroundColorMouseDown();
-  void pnlBackgroundColorMouseUp();
-  void btnFontClick();
-  void btnOKClick();
-  void btnCancelClick();
-  void btnAboutClick();
-  void Close();
+    void btnAddClick();
+    void btnRemoveClick();
+    void lstDirectoriesDblClick();
+    void pnlBackgroundColorMouseDown();
+    void pnlBackgroundColorMouseUp();
+    void btnFontClick();
+    void btnOKClick();
+    void btnCancelClick();
+    void btnAboutClick();
+    void Close();
 
-  HWND Item(int id) const { return GetDlgItem(FWindow, id); }
+    HWND Item(int id) const { return GetDlgItem(FWindow, id); }
 
-  HWND FOwner;
-  HWND FWindow = nullptr;
-  HFONT FFont = nullptr;
-  bool FClosed = false;
-  bool FSwatchDown = false;
-  TSettings FSettings;
-  TColor FSwatchColor = 0;
-  TFontChoice FFontChoice;
-  TSpinRange FWidthRange = kDesignWidthRange;
-  TSpinRange FHeightRange = kDesignHeightRange;
+    HWND FOwner;
+    HWND FWindow = nullptr;
+    HFONT FFont = nullptr;
+    bool FClosed = false;
+    bool FSwatchDown = false;
+    TSettings FSettings;
+    TColor FSwatchColor = 0;
+    TFontChoice FFontChoice;
+    TSpinRange FWidthRange = kDesignWidthRange;
+    TSpinRange FHeightRange = kDesignHeightRange;
 };
 
 }  // namespace vistello

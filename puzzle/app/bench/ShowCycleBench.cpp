@@ -35,7 +35,12 @@ public:
 class BenchHost : public IShowCycleHost, public EngineHost {
 public:
     BenchHost(CPuzzle& puzzle, InputPoll& poll)
-        : m_puzzle(puzzle), m_poll(poll), m_pieces(puzzle), m_tile(117, 117), m_screen(kW, kH), m_screenTarget(m_screen.View()),
+        : m_puzzle(puzzle),
+          m_poll(poll),
+          m_pieces(puzzle),
+          m_tile(117, 117),
+          m_screen(kW, kH),
+          m_screenTarget(m_screen.View()),
           m_composer(puzzle, m_pieces, m_tile.View(), m_text, m_clock) {
         m_tile.View().Fill(m_tile.View().LogicalBounds(), Rgb(200, 200, 200));
         puzzle.SetHost(this);
@@ -101,7 +106,8 @@ void LoadPicture(CPuzzle& puzzle) {
     puzzle.m_bmih.biBitCount = 24;
     puzzle.m_bmih.biSizeImage = static_cast<std::uint32_t>(DibStride24(w) * h);
     puzzle.m_pBits.resize(puzzle.m_bmih.biSizeImage);
-    for (std::size_t i = 0; i < puzzle.m_pBits.size(); ++i) puzzle.m_pBits[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9));
+    for (std::size_t i = 0; i < puzzle.m_pBits.size(); ++i)
+        puzzle.m_pBits[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9));
     puzzle.m_strMessage = "Hello from the bench";
     puzzle.m_strFontFace = "Arial";
 }
@@ -134,7 +140,8 @@ void BM_AnimationStep(benchmark::State& state) {
     }
     state.counters["pieces"] = static_cast<double>(puzzle.m_nPieces);
     state.counters["steps_per_assembly"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
-    state.counters["time_per_step"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_step"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AnimationStep)->Unit(benchmark::kMillisecond)->Iterations(5);
 

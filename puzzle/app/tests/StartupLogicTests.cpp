@@ -17,10 +17,9 @@ TEST(MatchSwitch, OnePrefixThenExactlyTheLetterInAnyCase) {
         bool match;
     };
     const Case cases[] = {
-        {"/p", 'p', true},    {"-P", 'p', true},     {"p", 'p', true},      {"S", 's', true},
-        {"/s", 'S', true},    {"/p:1234", 'p', false}, {"//p", 'p', false}, {"--s", 's', false},
-        {"/preview", 'p', false}, {"/", 'p', false}, {"", 'p', false},      {"/c", 'p', false},
-        {"-s ", 's', false},  {" /s", 's', false},
+        {"/p", 'p', true},       {"-P", 'p', true},   {"p", 'p', true},    {"S", 's', true},         {"/s", 'S', true},
+        {"/p:1234", 'p', false}, {"//p", 'p', false}, {"--s", 's', false}, {"/preview", 'p', false}, {"/", 'p', false},
+        {"", 'p', false},        {"/c", 'p', false},  {"-s ", 's', false}, {" /s", 's', false},
     };
     for (const auto& c : cases) EXPECT_EQ(MatchSwitch(c.arg, c.letter), c.match) << c.arg << " vs " << c.letter;
     EXPECT_FALSE(MatchSwitch(nullptr, 'p'));
@@ -91,7 +90,8 @@ TEST(SpeedSetting, RegistryPlaceFollowsTheFileName) {
 }
 
 std::intptr_t At(int x, int y) {
-    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                                      static_cast<std::uint32_t>(x & 0xFFFF));
 }
 
 TEST(SaverWindowRule, MessageTable) {
@@ -159,8 +159,8 @@ TEST(SpeedSlider, MappingBetweenStoredSpeedAndPosition) {
         EXPECT_EQ(position, c.shownPosition) << c.name;
         EXPECT_EQ(SpeedForSliderPosition(position), c.storedOnOk) << c.name;
     }
-    EXPECT_EQ(SpeedForSliderPosition(1), 64);   // far left
-    EXPECT_EQ(SpeedForSliderPosition(64), 1);   // far right
+    EXPECT_EQ(SpeedForSliderPosition(1), 64);  // far left
+    EXPECT_EQ(SpeedForSliderPosition(64), 1);  // far right
 }
 
 }  // namespace

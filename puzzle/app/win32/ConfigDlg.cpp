@@ -27,17 +27,14 @@ INT_PTR CALLBACK CConfigDlg::StaticProc(HWND dlg, UINT message, WPARAM wParam, L
     }
     if (self == nullptr || message != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-    case IDOK:
-        self->OnOK();
-        return TRUE;
-    case IDCANCEL:  // the button, Escape and the close box
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-    case IDC_HOME_PAGE:
-        if (HIWORD(wParam) == BN_CLICKED) OpenHomePage();
-        return TRUE;
-    default:
-        return FALSE;
+        case IDOK: self->OnOK(); return TRUE;
+        case IDCANCEL:  // the button, Escape and the close box
+            EndDialog(dlg, IDCANCEL);
+            return TRUE;
+        case IDC_HOME_PAGE:
+            if (HIWORD(wParam) == BN_CLICKED) OpenHomePage();
+            return TRUE;
+        default: return FALSE;
     }
 }
 

@@ -47,7 +47,8 @@ bool CPuzzleApp::InitInstance(int argc, const char* const* argv, int& exitCode) 
     const StartMode mode = SelectStartMode(argc, argv);
     if (mode == StartMode::Preview) {
         m_bPreview = true;
-        HWND parent = reinterpret_cast<HWND>(static_cast<std::intptr_t>(ParseWindowHandle(argc > 2 ? argv[2] : nullptr)));
+        HWND parent =
+            reinterpret_cast<HWND>(static_cast<std::intptr_t>(ParseWindowHandle(argc > 2 ? argv[2] : nullptr)));
         RECT rc{};
         if (parent == nullptr || !IsWindow(parent) || !GetClientRect(parent, &rc)) return false;
         m_show = std::make_unique<Win32Show>(*this, true);

@@ -71,28 +71,25 @@ LRESULT CPuzzleWnd::Default(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CPuzzleWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        if (Default(message, wParam, lParam) == -1) return -1;
-        theApp.m_pShowWnd = this;
-        SetTimer(m_hWnd, kShowTimerId, kShowTimerMs, nullptr);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hWnd, &ps);
-        RECT rc;
-        GetClientRect(m_hWnd, &rc);
-        PatBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, WHITENESS);
-        EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    case WM_TIMER:
-        theApp.RunShowCycle(static_cast<unsigned>(wParam));
-        return 0;
-    case WM_DESTROY:
-        // The process ends with its show window, also in the middle of a cycle.
-        std::exit(0);
-    default:
-        return Default(message, wParam, lParam);
+        case WM_CREATE:
+            if (Default(message, wParam, lParam) == -1) return -1;
+            theApp.m_pShowWnd = this;
+            SetTimer(m_hWnd, kShowTimerId, kShowTimerMs, nullptr);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(m_hWnd, &ps);
+            RECT rc;
+            GetClientRect(m_hWnd, &rc);
+            PatBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, WHITENESS);
+            EndPaint(m_hWnd, &ps);
+            return 0;
+        }
+        case WM_TIMER: theApp.RunShowCycle(static_cast<unsigned>(wParam)); return 0;
+        case WM_DESTROY:
+            // The process ends with its show window, also in the middle of a cycle.
+            std::exit(0);
+        default: return Default(message, wParam, lParam);
     }
 }
 
@@ -105,22 +102,17 @@ bool CSaverWnd::CreateFullScreen() {
 LRESULT CSaverWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const QueuedMessage m{message, static_cast<std::uintptr_t>(wParam), static_cast<std::intptr_t>(lParam)};
     switch (SaverWindowRule(m, WindowMouseReference())) {
-    case SaverReply::Ignore:
-        return 0;
-    case SaverReply::ReturnFalse:
-        return FALSE;
-    case SaverReply::HideCursor:
-        SetCursor(nullptr);
-        return TRUE;
-    case SaverReply::EndSaver:
-        theApp.EndSaver();
-        if (message == WM_MOUSEMOVE) return Default(message, wParam, lParam);
-        return 0;
-    case SaverReply::Default:
-        break;
+        case SaverReply::Ignore: return 0;
+        case SaverReply::ReturnFalse: return FALSE;
+        case SaverReply::HideCursor: SetCursor(nullptr); return TRUE;
+        case SaverReply::EndSaver:
+            theApp.EndSaver();
+            if (message == WM_MOUSEMOVE) return Default(message, wParam, lParam);
+            return 0;
+        case SaverReply::Default: break;
     }
-    if (message == WM_MOUSEMOVE || message == WM_SYSCOMMAND || message == WM_ACTIVATE ||
-        message == WM_ACTIVATEAPP || message == WM_NCACTIVATE) {
+    if (message == WM_MOUSEMOVE || message == WM_SYSCOMMAND || message == WM_ACTIVATE || message == WM_ACTIVATEAPP ||
+        message == WM_NCACTIVATE) {
         return Default(message, wParam, lParam);
     }
     return CPuzzleWnd::WindowProc(message, wParam, lParam);

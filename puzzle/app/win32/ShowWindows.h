@@ -16,7 +16,8 @@ public:
 
     // Registers the show window class (once) and creates the window. The
     // child id and the creation context are not used.
-    virtual bool Create(DWORD exStyle, DWORD style, const RECT& rect, HWND parent, UINT id = 0, void* context = nullptr);
+    virtual bool Create(DWORD exStyle, DWORD style, const RECT& rect, HWND parent, UINT id = 0,
+                        void* context = nullptr);
 
     HWND Handle() const { return m_hWnd; }
 

@@ -24,7 +24,11 @@ constexpr int kStepPeriodMs = 15;
 constexpr unsigned kRefineTimerId = 13;
 constexpr int kRefineTimerMs = 100;
 
-class Win32Show final : public IMessageSource, public ISleeper, public IClock, public IShowCycleHost, public EngineHost {
+class Win32Show final : public IMessageSource,
+                        public ISleeper,
+                        public IClock,
+                        public IShowCycleHost,
+                        public EngineHost {
 public:
     Win32Show(CPuzzleApp& app, bool preview);
     ~Win32Show() override;

@@ -37,13 +37,12 @@ TEST_P(ArchiveStringLength, WritesTheFrameworkPrefixAndReadsTheTextBack) {
     EXPECT_EQ(r.Remaining(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, ArchiveStringLength,
-    ::testing::Values(LengthCase{0, {0x00}}, LengthCase{254, {0xFE}}, LengthCase{255, {0xFF, 0xFF, 0x00}},
-                      LengthCase{65533, {0xFF, 0xFD, 0xFF}},
-                      // 0xFFFE is the 16-bit marker, so 65534 takes the 32-bit form
-                      LengthCase{65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
-                      LengthCase{70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}}));
+INSTANTIATE_TEST_SUITE_P(Lengths, ArchiveStringLength,
+                         ::testing::Values(LengthCase{0, {0x00}}, LengthCase{254, {0xFE}},
+                                           LengthCase{255, {0xFF, 0xFF, 0x00}}, LengthCase{65533, {0xFF, 0xFD, 0xFF}},
+                                           // 0xFFFE is the 16-bit marker, so 65534 takes the 32-bit form
+                                           LengthCase{65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+                                           LengthCase{70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}}));
 
 TEST(ArchiveWideString, IsConvertedToWindows1252) {
     // marker, length 6, then: 'A', e-acute, euro sign, U+0100 (not in the
@@ -69,13 +68,13 @@ TEST(ArchiveWideString, LongTextsUseTheLongerLengthsInUnits) {
 
 TEST(ArchiveReader, RaisesEndOfFileWhenAFieldIsIncomplete) {
     const std::vector<Bytes> cuts = {
-        {},                              // no length byte
-        {0xFF, 0x00},                    // half a 16-bit length
-        {0xFF, 0xFF, 0xFF, 0x10, 0x00},  // half a 32-bit length
-        {0x05, 'a', 'b'},                // characters missing
+        {},                                               // no length byte
+        {0xFF, 0x00},                                     // half a 16-bit length
+        {0xFF, 0xFF, 0xFF, 0x10, 0x00},                   // half a 32-bit length
+        {0x05, 'a', 'b'},                                 // characters missing
         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a'},  // 4 GB claimed, nothing allocated
         {0xFF, 0xFE, 0xFF, 0x02, 'a', 0, 'b'},            // half a 16-bit character
-        {0xFF, 0xFE, 0xFF},                                // marker without a length
+        {0xFF, 0xFE, 0xFF},                               // marker without a length
     };
     for (const Bytes& b : cuts) {
         ArchiveReader r(b);

@@ -178,8 +178,11 @@ TEST(Sides, CanonicalOrderPutsTheLowerOrRightPointFirst) {
         Point p, q;
         bool swapped;
     };
-    const Case cases[] = {{{0, 10}, {0, 20}, true},   {{0, 20}, {0, 10}, false}, {{5, 10}, {9, 10}, true},
-                          {{9, 10}, {5, 10}, false},  {{3, 3}, {3, 3}, false}};
+    const Case cases[] = {{{0, 10}, {0, 20}, true},
+                          {{0, 20}, {0, 10}, false},
+                          {{5, 10}, {9, 10}, true},
+                          {{9, 10}, {5, 10}, false},
+                          {{3, 3}, {3, 3}, false}};
     for (const Case& c : cases) {
         Point p = c.p, q = c.q;
         EXPECT_EQ(CanonicalOrder(p, q), c.swapped);
@@ -190,14 +193,12 @@ TEST(Sides, CanonicalOrderPutsTheLowerOrRightPointFirst) {
 
 // Two pieces of an 800 x 600 picture that share the side (6400, 9600) - (12800, 9600).
 struct SharedSideFixture : ::testing::Test {
-    void SetUp() override {
-        g_picture = PictureRef{nullptr, 800, 600, DibStride24(800), 0};
-    }
+    void SetUp() override { g_picture = PictureRef{nullptr, 800, 600, DibStride24(800), 0}; }
 };
 
 TEST_F(SharedSideFixture, KnobSideMatchesTheWorkedExample) {
     CJigsawPiece lower({6400, 9600}, {12800, 9600}, {12800, 19200}, {6400, 19200});
-    const std::vector<Point> expected = {{6400, 9600}, {9600, 9600},  {7600, 11733},
+    const std::vector<Point> expected = {{6400, 9600},   {9600, 9600}, {7600, 11733},
                                          {11600, 11733}, {9600, 9600}, {12800, 9600}};
     EXPECT_EQ(lower.m_edges[0], expected);
 
@@ -232,7 +233,8 @@ TEST_F(SharedSideFixture, KnobSideMatchesTheWorkedExample) {
 TEST_F(SharedSideFixture, VerticalSideUsesTheOtherOffsetAndEveryKnobHas27Points) {
     // Sides of very different lengths and directions all sample to 27 points.
     const Point a{6400, 6400};
-    for (const Point b : {Point{6400 + 64, 6400 + 64 * 90}, Point{6400 + 64 * 300, 6400 + 64 * 5}, Point{6400 + 64 * 3, 6400 + 64 * 2}}) {
+    for (const Point b : {Point{6400 + 64, 6400 + 64 * 90}, Point{6400 + 64 * 300, 6400 + 64 * 5},
+                          Point{6400 + 64 * 3, 6400 + 64 * 2}}) {
         CJigsawPiece piece(a, Point{b.x, a.y}, b, Point{a.x, b.y});
         for (const auto& edge : piece.m_edges) {
             std::vector<Point> samples;
@@ -269,7 +271,8 @@ TEST(Outline, OnePieceGridHasEightPointsOnItsCorners) {
     ASSERT_EQ(doc.m_groups.size(), 1u);
     const auto& piece = static_cast<const CJigsawPiece&>(doc.m_groups.front()->FirstPiece());
     EXPECT_EQ(doc.m_nScale, 281);  // min(400*75/100, 300*75/80)
-    const std::vector<Point> expected = {{0, 0}, {281, 0}, {281, 0}, {281, 225}, {281, 225}, {0, 225}, {0, 225}, {0, 0}};
+    const std::vector<Point> expected = {{0, 0},     {281, 0}, {281, 0}, {281, 225},
+                                         {281, 225}, {0, 225}, {0, 225}, {0, 0}};
     EXPECT_EQ(piece.m_outline, expected);
     EXPECT_EQ(piece.m_rcHome, (Rect{0, 0, 100, 80}));
     EXPECT_EQ(piece.m_ptPivot, (Point{3200, 2560}));

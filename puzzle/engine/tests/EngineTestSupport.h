@@ -21,9 +21,9 @@ struct FakeHost : EngineHost {
     int timerStarts = 0;
     int timerKills = 0;
     bool timerRunning = false;
-    int endAfterPumps = -1;               // throw EndSignal on this poll (1-based)
-    std::function<void()> onRedraw;       // runs at every RedrawDirtyArea
-    CPuzzle* doc = nullptr;               // when set, redraws empty its dirty rectangle
+    int endAfterPumps = -1;          // throw EndSignal on this poll (1-based)
+    std::function<void()> onRedraw;  // runs at every RedrawDirtyArea
+    CPuzzle* doc = nullptr;          // when set, redraws empty its dirty rectangle
 
     int ClientWidth() override { return width; }
     int ClientHeight() override { return height; }

@@ -69,12 +69,12 @@ TEST_P(Turning, StepsTowardsZeroAtReducedQuality) {
     EXPECT_EQ(g_pRefineGroup, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, Turning,
-    ::testing::Values(TurnCase{8, 100, {78, 56, 34, 12, 350, 0}},
-                      TurnCase{8, 200, {222, 244, 266, 288, 310, 332, 354, 0}}, TurnCase{8, 180, {0}},
-                      TurnCase{8, 1, {339, 0}}, TurnCase{64, 10, {8, 6, 4, 2, 0}}, TurnCase{64, 355, {357, 359, 0}},
-                      TurnCase{1, 90, {270, 0}}, TurnCase{8, 0, {}}));
+INSTANTIATE_TEST_SUITE_P(Sequences, Turning,
+                         ::testing::Values(TurnCase{8, 100, {78, 56, 34, 12, 350, 0}},
+                                           TurnCase{8, 200, {222, 244, 266, 288, 310, 332, 354, 0}},
+                                           TurnCase{8, 180, {0}}, TurnCase{8, 1, {339, 0}},
+                                           TurnCase{64, 10, {8, 6, 4, 2, 0}}, TurnCase{64, 355, {357, 359, 0}},
+                                           TurnCase{1, 90, {270, 0}}, TurnCase{8, 0, {}}));
 
 TEST_F(Motion, TurnToAnotherGroupsAngle) {
     Build(2);
@@ -175,7 +175,8 @@ TEST_F(Motion, SpeedOutsideTheWorkingRangeIsBroughtIn) {
     struct Case {
         int stored, used;
     };
-    for (const Case c : {Case{0, 1}, Case{-7, 1}, Case{1, 1}, Case{64, 64}, Case{180, 180}, Case{181, 180}, Case{100000, 180}}) {
+    for (const Case c :
+         {Case{0, 1}, Case{-7, 1}, Case{1, 1}, Case{64, 64}, Case{180, 180}, Case{181, 180}, Case{100000, 180}}) {
         host.speed = c.stored;
         Build(1);
         EXPECT_EQ(g_nMotionSpeed, c.used) << c.stored;
@@ -336,7 +337,8 @@ TEST_F(Frames, HeadIsDrawnOnTopAndTheOriginIsRestored) {
         EXPECT_EQ(frame.View().Origin(), (Point{0, 0}));
         alone.View().SetOrigin(origin);
         top->Draw(alone.View());
-        EXPECT_EQ(std::memcmp(frame.View().PixelAt(device.x, device.y), alone.View().PixelAt(device.x, device.y), 3), 0);
+        EXPECT_EQ(std::memcmp(frame.View().PixelAt(device.x, device.y), alone.View().PixelAt(device.x, device.y), 3),
+                  0);
     }
     // The two pieces show different picture parts at that spot.
     OwnedSurface onlyA(host.width, host.height), onlyB(host.width, host.height);
@@ -357,7 +359,8 @@ TEST_F(Frames, ClippedDrawingMatchesTheFullFrameInsideTheClip) {
     Fill(full.View());
     doc.DrawPieces(full.View(), host.width, host.height);
 
-    const Rect clips[] = {{0, 0, 640, 480}, {100, 50, 300, 200}, {-50, -50, 20, 600}, {630, 470, 700, 500}, {200, 200, 200, 300}};
+    const Rect clips[] = {
+        {0, 0, 640, 480}, {100, 50, 300, 200}, {-50, -50, 20, 600}, {630, 470, 700, 500}, {200, 200, 200, 300}};
     for (const Rect& clip : clips) {
         OwnedSurface part(host.width, host.height);
         Fill(part.View());
@@ -380,7 +383,8 @@ TEST_F(Frames, ClippedDrawingMatchesTheFullFrameInsideTheClip) {
     doc.DrawPieces(shifted.View(), host.width, host.height, Rect{110, 70, 310, 220});
     EXPECT_EQ(shifted.View().Origin(), (Point{10, 20}));
     for (int y = 50; y < 200; ++y)
-        for (int x = 100; x < 300; ++x) ASSERT_EQ(std::memcmp(shifted.View().PixelAt(x, y), full.View().PixelAt(x, y), 3), 0);
+        for (int x = 100; x < 300; ++x)
+            ASSERT_EQ(std::memcmp(shifted.View().PixelAt(x, y), full.View().PixelAt(x, y), 3), 0);
 }
 
 TEST_F(Frames, AssembledFrameShowsThePictureAtTheDisplayScale) {

@@ -18,8 +18,8 @@ TEST(Angles, SineAndCosineUseTheShortPi) {
     struct Case {
         int angle, sin64, cos64;
     };
-    for (const Case c : {Case{0, 0, 64}, Case{45, 45, 45}, Case{90, 63, 0}, Case{180, 0, -63}, Case{270, -63, 0},
-                         Case{30, 31, 55}}) {
+    for (const Case c :
+         {Case{0, 0, 64}, Case{45, 45, 45}, Case{90, 63, 0}, Case{180, 0, -63}, Case{270, -63, 0}, Case{30, 31, 55}}) {
         EXPECT_EQ(SinTimes64(c.angle), c.sin64) << c.angle;
         EXPECT_EQ(CosTimes64(c.angle), c.cos64) << c.angle;
     }
@@ -67,8 +67,8 @@ TEST_F(BoxPiece, SampleOriginPerQuadrant) {
         Point origin;
     };
     // sin(30 x 3.14 / 180) x 80 = 39.98 truncates to 39.
-    for (const Case c : {Case{0, {10, 20}}, Case{30, {49, 20}}, Case{120, {110, 59}}, Case{210, {96, 100}},
-                         Case{300, {10, 106}}}) {
+    for (const Case c :
+         {Case{0, {10, 20}}, Case{30, {49, 20}}, Case{120, {110, 59}}, Case{210, {96, 100}}, Case{300, {10, 106}}}) {
         piece.m_nAngle = c.angle;
         EXPECT_EQ(piece.GetSampleOrigin(), c.origin) << c.angle;
     }
@@ -188,8 +188,8 @@ TEST(Sampling, PixelsNeedAllThreeBytesInsideThePicture) {
     EXPECT_EQ(px(0, 0), (std::vector<int>{10, 11, 12}));
     EXPECT_EQ(px(0, 1), (std::vector<int>{99, 20, 21}));  // past the column, still inside the bytes
     EXPECT_EQ(px(1, 0), (std::vector<int>{20, 21, 22}));
-    EXPECT_EQ(px(1, 1), (std::vector<int>{0, 0, 0}));     // would run past the last byte
-    EXPECT_EQ(px(2, 0), (std::vector<int>{0, 0, 0}));     // above the picture
+    EXPECT_EQ(px(1, 1), (std::vector<int>{0, 0, 0}));  // would run past the last byte
+    EXPECT_EQ(px(2, 0), (std::vector<int>{0, 0, 0}));  // above the picture
 }
 
 TEST(Bevel, ThresholdsAroundFlat) {
@@ -209,7 +209,8 @@ TEST(Bevel, ThresholdsAroundFlat) {
         piece.m_pMaskBits.assign(8 * 5, 0);
         piece.m_pMaskBits[3 * 8 + 3] = static_cast<std::uint8_t>(c.mask);  // row m, column m
         piece.ApplyBevel();
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(piece.m_pPieceBits[static_cast<std::size_t>(i)], c.out) << c.mask << " on " << c.in;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(piece.m_pPieceBits[static_cast<std::size_t>(i)], c.out) << c.mask << " on " << c.in;
     }
 }
 
@@ -296,8 +297,8 @@ TEST(Draw, FullQualityCopiesThroughTheRegionAtTheRoundedOffset) {
 
     const Rect box = piece.m_rgn.Box();
     const Rect R = piece.m_rcRotated;
-    const Surface bitmap = Surface::OfBottomUpDib(piece.m_pPieceBits.data(), piece.m_bmihPiece.biWidth,
-                                                  piece.m_bmihPiece.biHeight);
+    const Surface bitmap =
+        Surface::OfBottomUpDib(piece.m_pPieceBits.data(), piece.m_bmihPiece.biWidth, piece.m_bmihPiece.biHeight);
     int inside = 0;
     for (int y = 0; y < 300; ++y) {
         for (int x = 0; x < 400; ++x) {

@@ -115,8 +115,8 @@ void decodeAll(benchmark::State& state) {
     for (auto _ : state) {
         for (const Photo& p : list) benchmark::DoNotOptimize(Decode(p.data));
     }
-    state.counters["MP/s"] = benchmark::Counter(megapixels * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(megapixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(decodeAll<decodeOurs>)->Name("ours")->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
     }
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
-    for (const Photo& p : photos()) std::printf("%-14s %.2f MP, %zu bytes\n", p.name.c_str(), p.megapixels, p.data.size());
+    for (const Photo& p : photos())
+        std::printf("%-14s %.2f MP, %zu bytes\n", p.name.c_str(), p.megapixels, p.data.size());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -47,7 +47,8 @@ std::vector<Bytes> colourSegments(std::vector<FrameComp> comps = {{1, 0x11, 0}, 
     e.flush();
     std::vector<ScanComp> scan;
     for (const FrameComp& c : comps) scan.push_back({c.id, 0x00});
-    return {soi(), dqt(0, 1), sof(8, 8, comps), dht(0, 0, standardDc()), dht(1, 0, standardAc()), sos(scan), e.data, eoi()};
+    return {soi(),  dqt(0, 1), sof(8, 8, comps), dht(0, 0, standardDc()), dht(1, 0, standardAc()), sos(scan),
+            e.data, eoi()};
 }
 
 // A gray stream of the given blocks (one MCU row unless width says more).
@@ -178,8 +179,7 @@ TEST(Tables, ZeroStreamIsMidGrayInEveryOutputRoutine) {
     // Y = Cb = Cr = 128 converts to 128, 128, 128; copied components and gray
     // give 128 as well.
     const Bytes grayZero = grayStreamWith(8, 8, [](Encoder& e) { e.block(0); });
-    const Bytes rgbZero =
-        insertAfterSoi(cat(colourSegments({{'R', 0x11, 0}, {'G', 0x11, 0}, {'B', 0x11, 0}})), jfif());
+    const Bytes rgbZero = insertAfterSoi(cat(colourSegments({{'R', 0x11, 0}, {'G', 0x11, 0}, {'B', 0x11, 0}})), jfif());
     for (const Bytes& stream : {cat(colourSegments()), grayZero, rgbZero}) {
         const Decoded d = decodeAll(stream);
         for (const Bytes& row : d.rows) {
@@ -308,10 +308,15 @@ TEST(Markers, ColourRuleDecidesConversion) {
         Encoder e(standardDc(), standardAc());
         for (int dc : {80, 0, 160}) e.block(dc);
         e.flush();
-        std::vector<Bytes> s = {soi(), extra, dqt(0, 1),
+        std::vector<Bytes> s = {soi(),
+                                extra,
+                                dqt(0, 1),
                                 sof(8, 8, {{ids[0], 0x11, 0}, {ids[1], 0x11, 0}, {ids[2], 0x11, 0}}),
-                                dht(0, 0, standardDc()), dht(1, 0, standardAc()),
-                                sos({{ids[0], 0}, {ids[1], 0}, {ids[2], 0}}), e.data, eoi()};
+                                dht(0, 0, standardDc()),
+                                dht(1, 0, standardAc()),
+                                sos({{ids[0], 0}, {ids[1], 0}, {ids[2], 0}}),
+                                e.data,
+                                eoi()};
         return cat(s);
     };
     const Bytes raw = {138, 128, 148};
@@ -372,38 +377,117 @@ TEST(Markers, EveryFailureOfTheHeadersThrows) {
     };
     const std::vector<Case> cases = {
         {"no start of image", [](auto& s) { s[kSoi] = {}; }},
-        {"start of image not first", [](auto& s) { s[kSoi] = {0x00, 0xFF, 0xD8}; }},
-        {"second frame header", [](auto& s) { s[kSof] = cat({s[kSof], s[kSof]}); }},
-        {"second JFIF segment", [](auto& s) { s[kSoi] = cat({s[kSoi], jfif(), jfif()}); }},
-        {"second Adobe segment", [](auto& s) { s[kSoi] = cat({s[kSoi], adobe(1), adobe(1)}); }},
-        {"JFIF major version 2", [](auto& s) { s[kSoi] = cat({s[kSoi], jfif(2)}); }},
+        {"start of image not first",
+         [](auto& s) {
+             s[kSoi] = {0x00, 0xFF, 0xD8};
+         }},
+        {"second frame header",
+         [](auto& s) {
+             s[kSof] = cat({s[kSof], s[kSof]});
+         }},
+        {"second JFIF segment",
+         [](auto& s) {
+             s[kSoi] = cat({s[kSoi], jfif(), jfif()});
+         }},
+        {"second Adobe segment",
+         [](auto& s) {
+             s[kSoi] = cat({s[kSoi], adobe(1), adobe(1)});
+         }},
+        {"JFIF major version 2",
+         [](auto& s) {
+             s[kSoi] = cat({s[kSoi], jfif(2)});
+         }},
         {"scan before frame", [](auto& s) { s[kSof] = {}; }},
-        {"no frame at all", [](auto& s) { s[kSof] = {}; s[kSos] = {}; }},
-        {"precision 12", [](auto& s) { s[kSof] = sof(8, 8, {{1, 0x11, 0}}, 0xC0, 12); }},
-        {"zero width", [](auto& s) { s[kSof] = sof(0, 8, {{1, 0x11, 0}}); }},
-        {"zero height", [](auto& s) { s[kSof] = sof(8, 0, {{1, 0x11, 0}}); }},
+        {"no frame at all",
+         [](auto& s) {
+             s[kSof] = {};
+             s[kSos] = {};
+         }},
+        {"precision 12",
+         [](auto& s) {
+             s[kSof] = sof(8, 8, {{1, 0x11, 0}}, 0xC0, 12);
+         }},
+        {"zero width",
+         [](auto& s) {
+             s[kSof] = sof(0, 8, {{1, 0x11, 0}});
+         }},
+        {"zero height",
+         [](auto& s) {
+             s[kSof] = sof(8, 0, {{1, 0x11, 0}});
+         }},
         {"no components", [](auto& s) { s[kSof] = sof(8, 8, {}); }},
-        {"nine components", [](auto& s) { s[kSof] = sof(8, 8, std::vector<FrameComp>(9, {1, 0x11, 0})); }},
-        {"two components", [](auto& s) { s[kSof] = sof(8, 8, {{1, 0x11, 0}, {2, 0x11, 0}}); }},
-        {"frame length wrong", [](auto& s) { s[kSof][3] += 1; s[kSof].push_back(0); }},
-        {"sampling factor 5", [](auto& s) { s[kSof] = sof(8, 8, {{1, 0x51, 0}}); }},
-        {"sampling factor 0", [](auto& s) { s[kSof] = sof(8, 8, {{1, 0x10, 0}}); }},
-        {"frame names quantisation table 4", [](auto& s) { s[kSof] = sof(8, 8, {{1, 0x11, 4}}); }},
+        {"nine components",
+         [](auto& s) {
+             s[kSof] = sof(8, 8, std::vector<FrameComp>(9, {1, 0x11, 0}));
+         }},
+        {"two components",
+         [](auto& s) {
+             s[kSof] = sof(8, 8, {{1, 0x11, 0}, {2, 0x11, 0}});
+         }},
+        {"frame length wrong",
+         [](auto& s) {
+             s[kSof][3] += 1;
+             s[kSof].push_back(0);
+         }},
+        {"sampling factor 5",
+         [](auto& s) {
+             s[kSof] = sof(8, 8, {{1, 0x51, 0}});
+         }},
+        {"sampling factor 0",
+         [](auto& s) {
+             s[kSof] = sof(8, 8, {{1, 0x10, 0}});
+         }},
+        {"frame names quantisation table 4",
+         [](auto& s) {
+             s[kSof] = sof(8, 8, {{1, 0x11, 4}});
+         }},
         {"Huffman table with 256 symbols", [c256](auto& s) { s[kDhtDc] = c256; }},
         {"Huffman table number 4", [](auto& s) { s[kDhtDc] = dht(0, 4, standardDc()); }},
         {"over-subscribed Huffman table", [overSubscribed](auto& s) { s[kDhtDc] = dht(0, 0, overSubscribed); }},
-        {"quantisation table number 4", [](auto& s) { s[kDqt] = cat({s[kDqt], dqt(4)}); }},
-        {"restart segment length 5", [](auto& s) { s[kDqt] = cat({s[kDqt], segment(0xDD, {0, 1, 0})}); }},
-        {"end of image before the scan", [](auto& s) { s[kSos] = {}; s[kData] = {}; }},
-        {"scan length wrong", [](auto& s) { s[kSos][3] += 1; s[kSos].push_back(0); }},
+        {"quantisation table number 4",
+         [](auto& s) {
+             s[kDqt] = cat({s[kDqt], dqt(4)});
+         }},
+        {"restart segment length 5",
+         [](auto& s) {
+             s[kDqt] = cat({s[kDqt], segment(0xDD, {0, 1, 0})});
+         }},
+        {"end of image before the scan",
+         [](auto& s) {
+             s[kSos] = {};
+             s[kData] = {};
+         }},
+        {"scan length wrong",
+         [](auto& s) {
+             s[kSos][3] += 1;
+             s[kSos].push_back(0);
+         }},
         {"scan with no components", [](auto& s) { s[kSos] = sos({}); }},
-        {"scan with five components", [](auto& s) { s[kSos] = sos(std::vector<ScanComp>(5, {1, 0})); }},
-        {"scan names an unknown component", [](auto& s) { s[kSos] = sos({{7, 0x00}}); }},
-        {"scan DC table 4", [](auto& s) { s[kSos] = sos({{1, 0x40}}); }},
-        {"scan AC table 4", [](auto& s) { s[kSos] = sos({{1, 0x04}}); }},
-        {"scan names an empty Huffman slot", [](auto& s) { s[kSos] = sos({{1, 0x11}}); }},
+        {"scan with five components",
+         [](auto& s) {
+             s[kSos] = sos(std::vector<ScanComp>(5, {1, 0}));
+         }},
+        {"scan names an unknown component",
+         [](auto& s) {
+             s[kSos] = sos({{7, 0x00}});
+         }},
+        {"scan DC table 4",
+         [](auto& s) {
+             s[kSos] = sos({{1, 0x40}});
+         }},
+        {"scan AC table 4",
+         [](auto& s) {
+             s[kSos] = sos({{1, 0x04}});
+         }},
+        {"scan names an empty Huffman slot",
+         [](auto& s) {
+             s[kSos] = sos({{1, 0x11}});
+         }},
         {"missing quantisation table", [](auto& s) { s[kDqt] = dqt(1); }},
-        {"skipped segment shorter than 2", [](auto& s) { s[kSoi] = cat({s[kSoi], {0xFF, 0xFE, 0x00, 0x01}}); }},
+        {"skipped segment shorter than 2",
+         [](auto& s) {
+             s[kSoi] = cat({s[kSoi], {0xFF, 0xFE, 0x00, 0x01}});
+         }},
         {"stream ends in the headers", [](auto& s) { s.resize(kSof); }},
     };
     ASSERT_NO_THROW(decodeAll(cat(graySegments())));
@@ -456,25 +540,33 @@ TEST(Entropy, HandMadeBlocksDecodeLikeTheReference) {
         Bytes extra;
     };
     const std::vector<Case> cases = {
-        {"long codes and large values", 16,
+        {"long codes and large values",
+         16,
          [](Encoder& e) {
              e.block(-2047, {{1, 1023}, {2, -1023}, {20, 255}, {40, -17}, {62, 5}});
              e.block(1500, {{17, 300}, {35, -600}});
-         }, {}},
-        {"last coefficient at 63 without end of block", 16,
+         },
+         {}},
+        {"last coefficient at 63 without end of block",
+         16,
          [](Encoder& e) {
              e.block(5, {{5, 9}, {63, -40}});
              e.block(7, {{1, 2}});
-         }, {}},
-        {"runs of sixteen zeros", 16,
+         },
+         {}},
+        {"runs of sixteen zeros",
+         16,
          [](Encoder& e) {
              e.block(0, {{40, 30}});
              e.block(3, {{1, 1}});
-         }, {}},
-        {"data bytes 0xFF are stuffed", 24,
+         },
+         {}},
+        {"data bytes 0xFF are stuffed",
+         24,
          [](Encoder& e) {
              for (int i = 0; i < 3; ++i) e.block(-1, {{1, -1}, {2, -1}, {3, -1}, {4, -1}, {5, -1}});
-         }, {}},
+         },
+         {}},
     };
     for (const Case& c : cases) {
         const Bytes stream = grayStreamWith(c.width, 8, c.code, c.extra);
@@ -488,10 +580,10 @@ TEST(Entropy, ZeroRunAtPosition48OrLaterEndsTheBlock) {
     const Bytes stream = grayStreamWith(16, 8, [](Encoder& e) {
         e.symbol(false, Encoder::sizeOf(80));
         e.value(80);
-        e.symbol(true, 0xF0);  // k 1 -> 17
-        e.symbol(true, 0xF0);  // 17 -> 33
+        e.symbol(true, 0xF0);          // k 1 -> 17
+        e.symbol(true, 0xF0);          // 17 -> 33
         e.symbol(true, 0x0F1 & 0xF0);  // 33 -> 49
-        e.symbol(true, 0xF0);  // at 49: ends the block
+        e.symbol(true, 0xF0);          // at 49: ends the block
         e.block(80);
     });
     const Decoded d = decodeAll(stream);
@@ -519,12 +611,15 @@ TEST(Entropy, DcPredictorWrapsAtSixteenBits) {
 TEST(Entropy, RestartMarkersResetPredictorsAndAreCountedModuloEight) {
     const int blocks = 11;
     const auto make = [&](const std::function<int(int)>& markerAfter) {
-        return grayStreamWith(8 * blocks, 8, [&](Encoder& e) {
-            for (int b = 0; b < blocks; ++b) {
-                if (b > 0) e.marker(static_cast<std::uint8_t>(markerAfter(b - 1)));
-                e.block(80, {{1, 1}});
-            }
-        }, dri(1));
+        return grayStreamWith(
+            8 * blocks, 8,
+            [&](Encoder& e) {
+                for (int b = 0; b < blocks; ++b) {
+                    if (b > 0) e.marker(static_cast<std::uint8_t>(markerAfter(b - 1)));
+                    e.block(80, {{1, 1}});
+                }
+            },
+            dri(1));
     };
     const Bytes good = make([](int i) { return 0xD0 + i % 8; });
     const Decoded d = decodeAll(good);
@@ -536,13 +631,16 @@ TEST(Entropy, RestartMarkersResetPredictorsAndAreCountedModuloEight) {
 }
 
 TEST(Entropy, BytesBeforeARestartMarkerAreSkipped) {
-    const Bytes stream = grayStreamWith(16, 8, [](Encoder& e) {
-        e.block(80, {{1, 1}});
-        e.flush();
-        e.data.insert(e.data.end(), {0x12, 0x34, 0x56});
-        e.marker(0xD0);
-        e.block(80, {{1, 1}});
-    }, dri(1));
+    const Bytes stream = grayStreamWith(
+        16, 8,
+        [](Encoder& e) {
+            e.block(80, {{1, 1}});
+            e.flush();
+            e.data.insert(e.data.end(), {0x12, 0x34, 0x56});
+            e.marker(0xD0);
+            e.block(80, {{1, 1}});
+        },
+        dri(1));
     const Decoded d = decodeAll(stream);
     EXPECT_EQ(Bytes(d.rows[0].begin(), d.rows[0].begin() + 8), Bytes(d.rows[0].begin() + 8, d.rows[0].end()));
 }
@@ -726,7 +824,8 @@ TEST(PictureBits, TruncatedStreamKeepsTheRowsDecodedBeforeTheCut) {
     std::size_t scan = 0;
     while (!(good[scan] == 0xFF && good[scan + 1] == 0xDA)) ++scan;
     const std::size_t dataStart = scan + 2 + static_cast<std::size_t>(good[scan + 2] << 8 | good[scan + 3]);
-    const Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(dataStart + (good.size() - dataStart) * 3 / 4));
+    const Bytes truncated(good.begin(),
+                          good.begin() + static_cast<std::ptrdiff_t>(dataStart + (good.size() - dataStart) * 3 / 4));
     const auto h = header(16, 32);
     const auto full = pictureBits(h, good);
     const auto partial = pictureBits(h, truncated);
@@ -743,11 +842,11 @@ TEST(PictureBits, HostileHeadersStayInsideTheBlock) {
         std::size_t expectedSize;
     };
     const std::vector<Case> cases = {
-        {16, 16, 100, 100},                       // block far too small
-        {16, 16, 0, 0},                           // no block at all
-        {-5, 16, 64, 64},                         // negative width
-        {16, -16, 64, 64},                        // top-down height
-        {0x7FFFFFFF, 0x7FFFFFFF, 4096, 4096},     // sizes that overflow 32 bits
+        {16, 16, 100, 100},                                // block far too small
+        {16, 16, 0, 0},                                    // no block at all
+        {-5, 16, 64, 64},                                  // negative width
+        {16, -16, 64, 64},                                 // top-down height
+        {0x7FFFFFFF, 0x7FFFFFFF, 4096, 4096},              // sizes that overflow 32 bits
         {16, 16, puzzle::kMaxDecodedPictureBytes + 1, 0},  // above the cap
     };
     for (const Case& c : cases) {

@@ -117,7 +117,8 @@ public:
             } else if (code == 0xDB) {
                 while (pos_ < start + static_cast<std::size_t>(length)) {
                     const int pq = byte();
-                    for (int k = 0; k < 64; ++k) quant_[pq & 15][zz_[static_cast<std::size_t>(k)]] = (pq >> 4) ? word() : byte();
+                    for (int k = 0; k < 64; ++k)
+                        quant_[pq & 15][zz_[static_cast<std::size_t>(k)]] = (pq >> 4) ? word() : byte();
                 }
             } else if (code == 0xDD) {
                 restartInterval_ = word();
@@ -136,8 +137,10 @@ public:
         if (!frame || (comps_.size() != 1 && comps_.size() != 3)) throw Fail();
         bool convert = comps_.size() == 3;
         if (convert && jfif) {
-            if (adobe) convert = transform != 0;
-            else convert = !(comps_[0].id == 'R' && comps_[1].id == 'G' && comps_[2].id == 'B');
+            if (adobe)
+                convert = transform != 0;
+            else
+                convert = !(comps_[0].id == 'R' && comps_[1].id == 'G' && comps_[2].id == 'B');
         }
 
         // Scan header.
@@ -166,7 +169,8 @@ public:
             maxV = std::max(maxV, c.v);
         }
         const int mcuW = 8 * maxH, mcuH = 8 * maxV;
-        const int paddedW = static_cast<int>((width_ + static_cast<unsigned>(mcuW) - 1) / static_cast<unsigned>(mcuW)) * mcuW;
+        const int paddedW =
+            static_cast<int>((width_ + static_cast<unsigned>(mcuW) - 1) / static_cast<unsigned>(mcuW)) * mcuW;
         const int mcus = paddedW / mcuW;
         int blocks = 0;
         for (Component& c : comps_) {
@@ -194,7 +198,8 @@ public:
                     --blockRowsLeft;
                     for (int m = 0; m < mcus; ++m) {
                         restartCheck();
-                        decodeBlock(&coef[static_cast<std::size_t>(m * perMcu)], dc_[c.dcTable], ac_[c.acTable], predictor_[0]);
+                        decodeBlock(&coef[static_cast<std::size_t>(m * perMcu)], dc_[c.dcTable], ac_[c.acTable],
+                                    predictor_[0]);
                     }
                 }
             } else {
@@ -203,21 +208,23 @@ public:
                     for (int i = 0; i < n; ++i) {
                         const Component& c = comps_[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
                         for (int b = 0; b < c.h * c.v; ++b)
-                            decodeBlock(&coef[static_cast<std::size_t>(m * perMcu + (c.first + b) * 64)], dc_[c.dcTable],
-                                        ac_[c.acTable], predictor_[i]);
+                            decodeBlock(&coef[static_cast<std::size_t>(m * perMcu + (c.first + b) * 64)],
+                                        dc_[c.dcTable], ac_[c.acTable], predictor_[i]);
                     }
                 }
             }
             for (const Component& c : comps_)
                 for (int m = 0; m < mcus; ++m)
-                    for (int b = 0; b < c.h * c.v; ++b) idct(&coef[static_cast<std::size_t>(m * perMcu + (c.first + b) * 64)], c.dequant);
+                    for (int b = 0; b < c.h * c.v; ++b)
+                        idct(&coef[static_cast<std::size_t>(m * perMcu + (c.first + b) * 64)], c.dequant);
 
             for (int y = 0; y < mcuH && image.rows.size() < height_; ++y) {
                 std::vector<std::uint8_t> row(static_cast<std::size_t>(paddedW * channels));
                 for (int p = 0; p < paddedW; ++p) {
                     const int m = p / mcuW, x = p % mcuW;
                     if (channels == 1) {
-                        row[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(coef[static_cast<std::size_t>((p / 8) * 64 + y * 8 + p % 8)]);
+                        row[static_cast<std::size_t>(p)] =
+                            static_cast<std::uint8_t>(coef[static_cast<std::size_t>((p / 8) * 64 + y * 8 + p % 8)]);
                         continue;
                     }
                     int v[3];
@@ -225,7 +232,8 @@ public:
                         const Component& c = comps_[static_cast<std::size_t>(k)];
                         const int a = ((2 * y + 1) * c.v) / (2 * maxV);
                         const int b = ((2 * x + 1) * c.h) / (2 * maxH);
-                        v[k] = coef[static_cast<std::size_t>(m * perMcu + (c.first + (a / 8) * c.h + b / 8) * 64 + (a % 8) * 8 + b % 8)];
+                        v[k] = coef[static_cast<std::size_t>(m * perMcu + (c.first + (a / 8) * c.h + b / 8) * 64 +
+                                                             (a % 8) * 8 + b % 8)];
                     }
                     std::uint8_t* out = &row[static_cast<std::size_t>(p * 3)];
                     if (convert) {

@@ -47,8 +47,8 @@ Bytes dqt(int number, int value, bool wide) {
 
 Bytes sof(int width, int height, const std::vector<FrameComp>& comps, std::uint8_t marker, int precision) {
     Bytes payload = {static_cast<std::uint8_t>(precision), static_cast<std::uint8_t>(height >> 8),
-                     static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width >> 8),
-                     static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(comps.size())};
+                     static_cast<std::uint8_t>(height),    static_cast<std::uint8_t>(width >> 8),
+                     static_cast<std::uint8_t>(width),     static_cast<std::uint8_t>(comps.size())};
     for (const FrameComp& c : comps) {
         payload.push_back(static_cast<std::uint8_t>(c.id));
         payload.push_back(static_cast<std::uint8_t>(c.sampling));
@@ -114,7 +114,8 @@ std::vector<std::pair<std::uint32_t, int>> canonicalCodes(const HuffTable& t) {
 }
 }  // namespace
 
-Encoder::Encoder(const HuffTable& dc, const HuffTable& ac) : dcCodes_(canonicalCodes(dc)), acCodes_(canonicalCodes(ac)) {}
+Encoder::Encoder(const HuffTable& dc, const HuffTable& ac)
+    : dcCodes_(canonicalCodes(dc)), acCodes_(canonicalCodes(ac)) {}
 
 void Encoder::putByte(std::uint8_t b) {
     data.push_back(b);
@@ -283,8 +284,9 @@ Bytes removeSegments(const Bytes& stream, std::uint8_t marker) {
     std::size_t at = 2;
     while (at + 4 <= stream.size() && stream[at] == 0xFF && stream[at + 1] != 0xDA) {
         const std::size_t length = static_cast<std::size_t>(stream[at + 2] << 8 | stream[at + 3]);
-        if (stream[at + 1] != marker) out.insert(out.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
-                                                 stream.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
+        if (stream[at + 1] != marker)
+            out.insert(out.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
+                       stream.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
         at += 2 + length;
     }
     out.insert(out.end(), stream.begin() + static_cast<std::ptrdiff_t>(at), stream.end());

@@ -76,9 +76,8 @@ TEST_P(EveryPatternCoversTheArea, DestinationEqualsSourceInsideAndIsUntouchedOut
 // 801 wide: an odd width whose half is a multiple of 8, where rings of 8
 // pixels from both sides would leave the centre column out.
 INSTANTIATE_TEST_SUITE_P(Sizes, EveryPatternCoversTheArea,
-                         ::testing::Values(Size{800, 600}, Size{803, 601}, Size{152, 112}, Size{64, 64},
-                                           Size{1, 1}, Size{801, 600}, Size{17, 40}, Size{1, 300},
-                                           Size{800, 20}, Size{20, 800}),
+                         ::testing::Values(Size{800, 600}, Size{803, 601}, Size{152, 112}, Size{64, 64}, Size{1, 1},
+                                           Size{801, 600}, Size{17, 40}, Size{1, 300}, Size{800, 20}, Size{20, 800}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
@@ -95,12 +94,20 @@ TEST(RevealPacing, StepCountsFor800x600WithDurationZero) {
     const Case cases[] = {
         {0, 112, "blinds, columns: b = 50, 7 passes"},
         {1, 80, "blinds, rows: b = 38, 5 passes"},
-        {2, 130, "tiles"}, {3, 130, "tiles"}, {4, 130, "tiles"}, {5, 130, "tiles"},
-        {6, 100, "split columns: 50 steps of two copies"}, {7, 100, "split columns"},
-        {8, 76, "split rows: 38 steps of two copies"}, {9, 76, "split rows"},
-        {10, 75, "wipe, row bands"}, {11, 100, "wipe, column bands"},
-        {12, 100, "wipe, column bands"}, {13, 75, "wipe, row bands"},
-        {14, 200, "box: 50 rings of four copies"}, {15, 200, "box"},
+        {2, 130, "tiles"},
+        {3, 130, "tiles"},
+        {4, 130, "tiles"},
+        {5, 130, "tiles"},
+        {6, 100, "split columns: 50 steps of two copies"},
+        {7, 100, "split columns"},
+        {8, 76, "split rows: 38 steps of two copies"},
+        {9, 76, "split rows"},
+        {10, 75, "wipe, row bands"},
+        {11, 100, "wipe, column bands"},
+        {12, 100, "wipe, column bands"},
+        {13, 75, "wipe, row bands"},
+        {14, 200, "box: 50 rings of four copies"},
+        {15, 200, "box"},
         {16, 475, "random tiles"},
     };
     for (const Case& c : cases) {
@@ -198,20 +205,16 @@ TEST(RevealPatterns, BlindsOpenEightPixelsOfEveryBlindPerPass) {
 
 TEST(RevealPatterns, TilesInTheirFourOrders) {
     // 150 x 100: three tile columns (the last 22 wide), two tile rows.
-    EXPECT_EQ(Copies(2, 150, 100),
-              (std::vector<Rect>{R(0, 0, 64, 64), R(64, 0, 64, 64), R(128, 0, 22, 64), R(0, 64, 64, 36),
-                                 R(64, 64, 64, 36), R(128, 64, 22, 36)}));
+    EXPECT_EQ(Copies(2, 150, 100), (std::vector<Rect>{R(0, 0, 64, 64), R(64, 0, 64, 64), R(128, 0, 22, 64),
+                                                      R(0, 64, 64, 36), R(64, 64, 64, 36), R(128, 64, 22, 36)}));
     // From the right, flush with the right edge; the last column cut at 0.
-    EXPECT_EQ(Copies(3, 150, 100),
-              (std::vector<Rect>{R(86, 0, 64, 64), R(86, 64, 64, 36), R(22, 0, 64, 64), R(22, 64, 64, 36),
-                                 R(0, 0, 22, 64), R(0, 64, 22, 36)}));
-    EXPECT_EQ(Copies(4, 150, 100),
-              (std::vector<Rect>{R(0, 0, 64, 64), R(0, 64, 64, 36), R(64, 0, 64, 64), R(64, 64, 64, 36),
-                                 R(128, 0, 22, 64), R(128, 64, 22, 36)}));
+    EXPECT_EQ(Copies(3, 150, 100), (std::vector<Rect>{R(86, 0, 64, 64), R(86, 64, 64, 36), R(22, 0, 64, 64),
+                                                      R(22, 64, 64, 36), R(0, 0, 22, 64), R(0, 64, 22, 36)}));
+    EXPECT_EQ(Copies(4, 150, 100), (std::vector<Rect>{R(0, 0, 64, 64), R(0, 64, 64, 36), R(64, 0, 64, 64),
+                                                      R(64, 64, 64, 36), R(128, 0, 22, 64), R(128, 64, 22, 36)}));
     // From the bottom, flush with the bottom edge; the last row cut at 0.
-    EXPECT_EQ(Copies(5, 150, 100),
-              (std::vector<Rect>{R(0, 36, 64, 64), R(64, 36, 64, 64), R(128, 36, 22, 64), R(0, 0, 64, 36),
-                                 R(64, 0, 64, 36), R(128, 0, 22, 36)}));
+    EXPECT_EQ(Copies(5, 150, 100), (std::vector<Rect>{R(0, 36, 64, 64), R(64, 36, 64, 64), R(128, 36, 22, 64),
+                                                      R(0, 0, 64, 36), R(64, 0, 64, 36), R(128, 0, 22, 36)}));
 }
 
 TEST(RevealPatterns, SplitFromTheCentreEndsAtTheEdge) {
@@ -281,7 +284,7 @@ TEST(RevealPatterns, BoxOnAVeryWideAreaSkipsEmptySideBandsButStillWaits) {
     RecordingTarget target;
     StepClock clock;
     BoxPattern(target, Surface(), 800, 20, false, 0, clock);
-    EXPECT_EQ(clock.Reads(), 5u * 200u);       // 50 rings, four waits each
+    EXPECT_EQ(clock.Reads(), 5u * 200u);  // 50 rings, four waits each
     EXPECT_EQ(target.copies.size(), 9u * 4u + 11u * 2u);
     // The middle rows are covered by the top and bottom bands of inner rings.
     EXPECT_EQ(target.copies[4 * 9 + 1], R(72, 10, 656, 1));  // ring 9, bottom band
@@ -293,8 +296,8 @@ TEST(RevealPatterns, RandomTilesReseedFromTheTickCount) {
     RecordingTarget target;
     StepClock clock(0);
     RandomTilesPattern(target, Surface(), 64, 64, 0, clock);
-    EXPECT_EQ(target.copies, (std::vector<Rect>{R(0, 32, 32, 32), R(0, 0, 32, 32), R(32, 0, 32, 32),
-                                                R(32, 32, 32, 32)}));
+    EXPECT_EQ(target.copies,
+              (std::vector<Rect>{R(0, 32, 32, 32), R(0, 0, 32, 32), R(32, 0, 32, 32), R(32, 32, 32, 32)}));
     // One draw per tile, the last one included.
     SeedRandom(0);
     for (int i = 0; i < 4; ++i) NextRandom();
@@ -307,10 +310,9 @@ TEST(RevealPatterns, RandomTilesReseedFromTheTickCount) {
 TEST(RevealFrame, DrawsThePatternFromTheProgramsGenerator) {
     // First pattern and copy count of each table entry at 800 x 600.
     const Rect first[kRevealPatternCount] = {
-        R(0, 0, 8, 600),   R(0, 0, 800, 8),   R(0, 0, 64, 64),  R(736, 0, 64, 64), R(0, 0, 64, 64),
-        R(0, 536, 64, 64), R(400, 0, 8, 600), R(792, 0, 8, 600), R(0, 300, 800, 8), R(0, 0, 800, 8),
-        R(0, 0, 800, 8),   R(792, 0, 8, 600), R(0, 0, 8, 600),  R(0, 592, 800, 8), R(392, 294, 16, 6),
-        R(0, 0, 800, 6),
+        R(0, 0, 8, 600),   R(0, 0, 800, 8),   R(0, 0, 64, 64),    R(736, 0, 64, 64), R(0, 0, 64, 64), R(0, 536, 64, 64),
+        R(400, 0, 8, 600), R(792, 0, 8, 600), R(0, 300, 800, 8),  R(0, 0, 800, 8),   R(0, 0, 800, 8), R(792, 0, 8, 600),
+        R(0, 0, 8, 600),   R(0, 592, 800, 8), R(392, 294, 16, 6), R(0, 0, 800, 6),
     };
     for (int pattern = 0; pattern < kRevealPatternCount - 1; ++pattern) {
         EXPECT_EQ(Copies(pattern, 800, 600).front(), first[pattern]) << "pattern " << pattern;

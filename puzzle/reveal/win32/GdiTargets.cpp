@@ -33,8 +33,8 @@ void DcBlitTarget::Blit(int dx, int dy, int w, int h, const Surface& src, int sx
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     // Top-down DIB: start scan 0 and all h lines; the source origin is (0, 0).
-    SetDIBitsToDevice(m_dc, dx, dy, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
-                      static_cast<UINT>(h), m_rows.data(), &info, DIB_RGB_COLORS);
+    SetDIBitsToDevice(m_dc, dx, dy, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
+                      m_rows.data(), &info, DIB_RGB_COLORS);
 }
 
 }  // namespace puzzle

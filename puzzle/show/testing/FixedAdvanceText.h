@@ -28,7 +28,8 @@ public:
         return true;
     }
 
-    bool Draw(Surface& dst, const FontRequest& font, const std::string& text, const Rect& box, ColorRef color) override {
+    bool Draw(Surface& dst, const FontRequest& font, const std::string& text, const Rect& box,
+              ColorRef color) override {
         drawn.push_back(font);
         if (failFonts) return false;
         const int adv = Advance(font), lh = LineHeight(font);

@@ -16,7 +16,8 @@ using namespace puzzle;
 namespace {
 
 std::intptr_t MouseLParam(int x, int y) {
-    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                                      static_cast<std::uint32_t>(x & 0xFFFF));
 }
 
 QueuedMessage Msg(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
@@ -271,8 +272,9 @@ struct CycleFixture : ::testing::Test {
 };
 
 TEST_F(CycleFixture, RunsTheStepsInOrderWithAndWithoutAMessage) {
-    const std::vector<std::string> head = {"KillTimer", "Seed", "BeginDrawing", "Tile", "CreateFrame 640x480", "SelectFrame",
-                                           "Cut", "Compose", "Reveal", "DeselectFrame", "Assemble", "Wait 5s", "Picture"};
+    const std::vector<std::string> head = {"KillTimer",   "Seed",    "BeginDrawing", "Tile",   "CreateFrame 640x480",
+                                           "SelectFrame", "Cut",     "Compose",      "Reveal", "DeselectFrame",
+                                           "Assemble",    "Wait 5s", "Picture"};
     std::vector<std::string> withMessage = head;
     withMessage.insert(withMessage.end(), {"Wait 5s", "Message", "Wait 5s", "SetTimer", "EndDrawing"});
     seq.RunShowCycle(kShowTimerId);

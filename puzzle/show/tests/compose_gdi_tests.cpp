@@ -59,8 +59,8 @@ TEST(GdiText, DrawsInTheTextColourOnATransparentBackgroundCentredFromTheTop) {
             if (IsGrey(p)) continue;
             red += p[2] == 255 && p[1] == 0 && p[0] == 0;
             blue += p[0] == 255 && p[1] == 0 && p[2] == 0;
-            const bool inLine = x >= left - 2 && x < left + needed.Width() + 2 && y >= box.top &&
-                                y < box.top + needed.Height();
+            const bool inLine =
+                x >= left - 2 && x < left + needed.Width() + 2 && y >= box.top && y < box.top + needed.Height();
             outside += !inLine;
         }
     EXPECT_GT(red, 50) << "glyphs in the text colour (COLORREF is red in the low byte)";

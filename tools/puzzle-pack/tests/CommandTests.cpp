@@ -110,8 +110,8 @@ TEST_F(PackCommand, RoundTripKeepsThePictureUprightAndItsColours) {
 
 TEST_F(PackCommand, InfoShowsEveryChoice) {
     const Outcome b = Pack({"build", "--base", dir / "base.scr", "--picture", dir / "quad.bmp", "-o", dir / "s.scr",
-                        "--message", "Caf\xC3\xA9 at noon", "--font", "Tahoma", "--color", "#ff8001", "--bold",
-                        "--italic", "--pieces", "30", "--title", "Lunch"});
+                            "--message", "Caf\xC3\xA9 at noon", "--font", "Tahoma", "--color", "#ff8001", "--bold",
+                            "--italic", "--pieces", "30", "--title", "Lunch"});
     ASSERT_EQ(b.status, 0) << b.err;
     const Outcome info = Pack({"info", dir / "s.scr"});
     ASSERT_EQ(info.status, 0) << info.err;
@@ -126,7 +126,8 @@ TEST_F(PackCommand, InfoShowsEveryChoice) {
 
     // The record holds exactly what the saver reads: 8-bit text, COLORREF.
     const Bytes file = ReadFileBytes(dir / "s.scr");
-    EXPECT_EQ(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(baseSize)), ReadFileBytes(dir / "base.scr"));
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(baseSize)),
+              ReadFileBytes(dir / "base.scr"));
     const Bytes rec = puzzle::ExtractPuzzleRecord(file);
     puzzle::ArchiveReader ar(rec);
     const puzzle::PuzzleRecord r = puzzle::ReadPuzzleRecord(ar);
@@ -158,7 +159,7 @@ TEST_F(PackCommand, MessageFileGetsWindowsLineBreaks) {
     const std::string text = "\xEF\xBB\xBFLine one\nLine two\r\nLine three\n";
     WriteFile(dir / "msg.txt", Bytes(text.begin(), text.end()));
     const Outcome b = Pack({"build", "--base", dir / "base.scr", "--picture", dir / "quad.bmp", "-o", dir / "m.scr",
-                        "--message-file", dir / "msg.txt"});
+                            "--message-file", dir / "msg.txt"});
     ASSERT_EQ(b.status, 0) << b.err;
     const Bytes rec = puzzle::ExtractPuzzleRecord(ReadFileBytes(dir / "m.scr"));
     puzzle::ArchiveReader ar(rec);
@@ -167,13 +168,14 @@ TEST_F(PackCommand, MessageFileGetsWindowsLineBreaks) {
 
 TEST_F(PackCommand, ABaseWithAPuzzleNeedsReplace) {
     ASSERT_EQ(BuildDefault("first.scr").status, 0);
-    const Outcome refused = Pack({"build", "--base", dir / "first.scr", "--picture", dir / "quad.bmp", "-o", dir / "second.scr"});
+    const Outcome refused =
+        Pack({"build", "--base", dir / "first.scr", "--picture", dir / "quad.bmp", "-o", dir / "second.scr"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("--replace"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "second.scr"));
 
     const Outcome replaced = Pack({"build", "--base", dir / "first.scr", "--picture", dir / "quad.bmp", "-o",
-                               dir / "second.scr", "--replace", "--message", "again"});
+                                   dir / "second.scr", "--replace", "--message", "again"});
     ASSERT_EQ(replaced.status, 0) << replaced.err;
     // One block, behind the original base.
     const Bytes second = ReadFileBytes(dir / "second.scr");
@@ -186,7 +188,7 @@ TEST_F(PackCommand, ABaseWithAPuzzleNeedsReplace) {
 TEST_F(PackCommand, MaxSizeScalesTheStoredPicture) {
     WriteFile(dir / "big.bmp", BmpOf(QuadrantPicture(640, 480)));
     const Outcome b = Pack({"build", "--base", dir / "base.scr", "--picture", dir / "big.bmp", "-o", dir / "s.scr",
-                        "--max-size", "100x100"});
+                            "--max-size", "100x100"});
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(Field(Pack({"info", dir / "s.scr"}).out, "picture"), "100 x 75");
 }

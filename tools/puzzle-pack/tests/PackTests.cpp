@@ -35,7 +35,10 @@ TEST(PackText, Utf8BecomesWindows1252OrARefusal) {
         }
     }
     // Leniently, each character the code page lacks and each bad byte is one '?'.
-    EXPECT_EQ(Utf8ToAnsi("a\xC4\x80" "b\xFF\xC3\xA9\xF0\x9F\x98\x80", "t", true), "a?b?\xE9?");
+    EXPECT_EQ(Utf8ToAnsi("a\xC4\x80"
+                         "b\xFF\xC3\xA9\xF0\x9F\x98\x80",
+                         "t", true),
+              "a?b?\xE9?");
     std::string all;
     for (int b = 1; b < 256; ++b) {
         if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
@@ -48,9 +51,9 @@ TEST(PackScale, FitsInsideTheBoxKeepingTheProportions) {
     const struct {
         int w, h, maxW, maxH, outW, outH;
     } cases[] = {
-        {100, 50, 40, 40, 40, 20},  {50, 100, 40, 40, 20, 40}, {640, 480, 100, 100, 100, 75},
-        {30, 20, 40, 40, 30, 20},   // already fits: unchanged
-        {1, 500, 10, 10, 1, 10},    // never narrower than one pixel
+        {100, 50, 40, 40, 40, 20},     {50, 100, 40, 40, 20, 40},
+        {640, 480, 100, 100, 100, 75}, {30, 20, 40, 40, 30, 20},  // already fits: unchanged
+        {1, 500, 10, 10, 1, 10},                                  // never narrower than one pixel
     };
     for (const auto& c : cases) {
         const RgbImage out = FitWithin(QuadrantPicture(c.w, c.h), c.maxW, c.maxH);
@@ -117,9 +120,10 @@ Bytes JpegWithOrientation(const RgbImage& img, int orientation) {
     jpeg_set_quality(&cinfo, 95, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     // Exif, big-endian TIFF header, one IFD entry: orientation, SHORT, 1.
-    const std::uint8_t exif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
-                                 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, static_cast<std::uint8_t>(orientation), 0, 0,
-                                 0, 0, 0, 0};
+    const std::uint8_t exif[] = {
+        'E', 'x', 'i', 'f',  0,    0, 'M', 'M', 0, 42, 0, 0, 0,
+        8,   0,   1,   0x01, 0x12, 0, 3,   0,   0, 0,  1, 0, static_cast<std::uint8_t>(orientation),
+        0,   0,   0,   0,    0,    0};
     jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif, sizeof exif);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPLE*>(&img.pixels[cinfo.next_scanline * img.width * 3]);
@@ -138,8 +142,7 @@ TEST(PackRead, TurnsJpegsUprightByTheirExifOrientation) {
         int orientation, width, height;
         Rgb3 topLeft, bottomRight;
     } cases[] = {
-        {1, 64, 32, kQuadrants[0], kQuadrants[3]},
-        {3, 64, 32, kQuadrants[3], kQuadrants[0]},  // turned half round
+        {1, 64, 32, kQuadrants[0], kQuadrants[3]}, {3, 64, 32, kQuadrants[3], kQuadrants[0]},  // turned half round
         {6, 32, 64, kQuadrants[2], kQuadrants[1]},  // stored turned left: turn right
         {8, 32, 64, kQuadrants[1], kQuadrants[2]},  // stored turned right: turn left
         {2, 64, 32, kQuadrants[1], kQuadrants[2]},  // mirrored
@@ -173,13 +176,13 @@ TEST(PackBmp, WritesAStandardHeaderAndPaddedRows) {
         ASSERT_EQ(bmp.size(), 54u + 8u);
         EXPECT_EQ(bmp[0], 'B');
         EXPECT_EQ(bmp[1], 'M');
-        EXPECT_EQ(bmp[2], 62);    // file size
-        EXPECT_EQ(bmp[10], 54);   // pixel offset
-        EXPECT_EQ(bmp[14], 40);   // header size
+        EXPECT_EQ(bmp[2], 62);   // file size
+        EXPECT_EQ(bmp[10], 54);  // pixel offset
+        EXPECT_EQ(bmp[14], 40);  // header size
         std::int32_t height;
         std::memcpy(&height, &bmp[22], 4);
         EXPECT_EQ(height, bottomUp ? 2 : -2);
-        EXPECT_EQ(bmp[28], 24);   // bits per pixel
+        EXPECT_EQ(bmp[28], 24);  // bits per pixel
         EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.end()), rows);
     }
 }

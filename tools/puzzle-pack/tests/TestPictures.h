@@ -45,8 +45,8 @@ inline int QuadrantError(const RgbImage& img) {
         const int x = (q % 2 == 0) ? img.width / 4 : 3 * img.width / 4;
         const int y = (q < 2) ? img.height / 4 : 3 * img.height / 4;
         const Rgb3 p = PixelOf(img, x, y);
-        worst = std::max({worst, std::abs(p.r - kQuadrants[q].r), std::abs(p.g - kQuadrants[q].g),
-                          std::abs(p.b - kQuadrants[q].b)});
+        worst = std::max(
+            {worst, std::abs(p.r - kQuadrants[q].r), std::abs(p.g - kQuadrants[q].g), std::abs(p.b - kQuadrants[q].b)});
     }
     return worst;
 }

@@ -24,105 +24,106 @@
 namespace {
 
 struct TextSearch {
-  const char* part;
-  bool found;
+    const char* part;
+    bool found;
 };
 
 BOOL CALLBACK CheckChild(HWND child, LPARAM data) {
-  auto* search = reinterpret_cast<TextSearch*>(data);
-  char text[1024] = {};
-  GetWindowTextA(child, text, sizeof text);
-  if (std::strstr(text, search->part)) {
-    search->found = true;
-    return FALSE;
-  }
-  return TRUE;
+    auto* search = reinterpret_cast<TextSearch*>(data);
+    char text[1024] = {};
+    GetWindowTextA(child, text, sizeof text);
+    if (std::strstr(text, search->part)) {
+        search->found = true;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 struct TopSearch {
-  const char* title;
-  const char* part;
-  bool found;
+    const char* title;
+    const char* part;
+    bool found;
 };
 
 BOOL CALLBACK CheckTop(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<TopSearch*>(data);
-  char title[256] = {};
-  GetWindowTextA(window, title, sizeof title);
-  if (!IsWindowVisible(window) || std::strcmp(title, search->title) != 0) return TRUE;
-  TextSearch inner{search->part, false};
-  EnumChildWindows(window, CheckChild, reinterpret_cast<LPARAM>(&inner));
-  if (inner.found) {
-    search->found = true;
-    return FALSE;
-  }
-  return TRUE;
+    auto* search = reinterpret_cast<TopSearch*>(data);
+    char title[256] = {};
+    GetWindowTextA(window, title, sizeof title);
+    if (!IsWindowVisible(window) || std::strcmp(title, search->title) != 0) return TRUE;
+    TextSearch inner{search->part, false};
+    EnumChildWindows(window, CheckChild, reinterpret_cast<LPARAM>(&inner));
+    if (inner.found) {
+        search->found = true;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 int FindText(const char* title, const char* part, int seconds) {
-  const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
-  do {
-    TopSearch search{title, part, false};
-    EnumWindows(CheckTop, reinterpret_cast<LPARAM>(&search));
-    if (search.found) {
-      std::printf("found\n");
-      std::fflush(stdout);
-      return 0;
-    }
-    Sleep(100);
-  } while (static_cast<int>(end - GetTickCount()) > 0);
-  return 1;
+    const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    do {
+        TopSearch search{title, part, false};
+        EnumWindows(CheckTop, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            std::printf("found\n");
+            std::fflush(stdout);
+            return 0;
+        }
+        Sleep(100);
+    } while (static_cast<int>(end - GetTickCount()) > 0);
+    return 1;
 }
 
 int WatchTray(int seconds) {
-  HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
-  const bool created = tray == nullptr;
-  if (created) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "Shell_TrayWnd";
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    RegisterClassA(&wc);
-    tray = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 40,
-                           20, nullptr, nullptr, wc.hInstance, nullptr);
-  }
-  std::printf("created=%d\n", created ? 1 : 0);
-  std::fflush(stdout);
-  int shown = -1;
-  const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
-  while (static_cast<int>(end - GetTickCount()) > 0) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    const int now = IsWindowVisible(tray) ? 1 : 0;
-    if (now != shown) {
-      shown = now;
-      std::printf("visible=%d\n", now);
-      std::fflush(stdout);
+    HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+    const bool created = tray == nullptr;
+    if (created) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "Shell_TrayWnd";
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+        RegisterClassA(&wc);
+        tray = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 20, nullptr,
+                               nullptr, wc.hInstance, nullptr);
     }
-    Sleep(20);
-  }
-  return 0;
+    std::printf("created=%d\n", created ? 1 : 0);
+    std::fflush(stdout);
+    int shown = -1;
+    const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    while (static_cast<int>(end - GetTickCount()) > 0) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        const int now = IsWindowVisible(tray) ? 1 : 0;
+        if (now != shown) {
+            shown = now;
+            std::printf("visible=%d\n", now);
+            std::fflush(stdout);
+        }
+        Sleep(20);
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && (std::strcmp(argv[1], "window") == 0 || std::strcmp(argv[1], "screensave") == 0)) {
-    HWND window = FindWindowA(argv[2], nullptr);
-    if (!window) return 1;
-    if (argv[1][0] == 'w') {
-      std::printf("exstyle=%lu visible=%d\n", static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)),
-                  IsWindowVisible(window) ? 1 : 0);
-    } else {
-      std::printf("result=%ld\n", static_cast<long>(SendMessageA(window, WM_SYSCOMMAND, SC_SCREENSAVE, 0)));
+    if (argc == 3 && (std::strcmp(argv[1], "window") == 0 || std::strcmp(argv[1], "screensave") == 0)) {
+        HWND window = FindWindowA(argv[2], nullptr);
+        if (!window) return 1;
+        if (argv[1][0] == 'w') {
+            std::printf("exstyle=%lu visible=%d\n", static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)),
+                        IsWindowVisible(window) ? 1 : 0);
+        } else {
+            std::printf("result=%ld\n", static_cast<long>(SendMessageA(window, WM_SYSCOMMAND, SC_SCREENSAVE, 0)));
+        }
+        return 0;
     }
-    return 0;
-  }
-  if (argc == 3 && std::strcmp(argv[1], "tray") == 0) return WatchTray(std::atoi(argv[2]));
-  if (argc == 5 && std::strcmp(argv[1], "text") == 0) {
-    return FindText(argv[2], argv[3], std::atoi(argv[4]));
-  }
-  std::fprintf(stderr, "usage: saverprobe tray SECONDS | text TITLE PART SECONDS | window CLASS | screensave CLASS\n");
-  return 2;
+    if (argc == 3 && std::strcmp(argv[1], "tray") == 0) return WatchTray(std::atoi(argv[2]));
+    if (argc == 5 && std::strcmp(argv[1], "text") == 0) {
+        return FindText(argv[2], argv[3], std::atoi(argv[4]));
+    }
+    std::fprintf(stderr,
+                 "usage: saverprobe tray SECONDS | text TITLE PART SECONDS | window CLASS | screensave CLASS\n");
+    return 2;
 }

@@ -25,114 +25,114 @@ using namespace vistello;
 namespace {
 
 double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 struct Stats {
-  double min, median, max;
+    double min, median, max;
 };
 
 Stats Summarise(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times.front(), times[times.size() / 2], times.back()};
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2], times.back()};
 }
 
 void TimePicture(const std::string& path, int runs) {
-  TWicPictureLoader loader;
-  const TPictureSizing sizing{640, 480, false};
-  TPictureShow show({path}, loader, sizing, csNone);
-  show.LoadNextPicture();  // warm-up: codec DLLs loaded, file in the cache
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const double start = NowMs();
-    const TLoadStep step = show.LoadNextPicture();
-    times.push_back(NowMs() - start);
-    if (!step.Loaded) {
-      std::printf("%s: load failed\n", path.c_str());
-      return;
+    TWicPictureLoader loader;
+    const TPictureSizing sizing{640, 480, false};
+    TPictureShow show({path}, loader, sizing, csNone);
+    show.LoadNextPicture();  // warm-up: codec DLLs loaded, file in the cache
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double start = NowMs();
+        const TLoadStep step = show.LoadNextPicture();
+        times.push_back(NowMs() - start);
+        if (!step.Loaded) {
+            std::printf("%s: load failed\n", path.c_str());
+            return;
+        }
     }
-  }
-  TLoadedPicture picture;
-  loader.Load(path, TPictureReader::Picture, sizing, picture);
-  const Stats s = Summarise(times);
-  std::printf("%-40s %5dx%-5d decoded at %5dx%-5d shown %dx%d: min %.1f ms, median %.1f ms, max %.1f ms (%d runs)\n",
-              path.c_str(), picture.Natural.Width, picture.Natural.Height, loader.LastDecodeSize().Width,
-              loader.LastDecodeSize().Height, show.Size().Width, show.Size().Height, s.min, s.median, s.max, runs);
+    TLoadedPicture picture;
+    loader.Load(path, TPictureReader::Picture, sizing, picture);
+    const Stats s = Summarise(times);
+    std::printf("%-40s %5dx%-5d decoded at %5dx%-5d shown %dx%d: min %.1f ms, median %.1f ms, max %.1f ms (%d runs)\n",
+                path.c_str(), picture.Natural.Width, picture.Natural.Height, loader.LastDecodeSize().Width,
+                loader.LastDecodeSize().Height, show.Size().Width, show.Size().Height, s.min, s.median, s.max, runs);
 }
 
 // The decoder alone: the whole frame copied out in its own pixel format.
 void TimeDecodeOnly(const std::string& path, int runs) {
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  IWICImagingFactory* factory = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                              reinterpret_cast<void**>(&factory))))
-    return;
-  const std::wstring wide(path.begin(), path.end());
-  std::vector<double> times;
-  for (int i = 0; i <= runs; ++i) {
-    const double start = NowMs();
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    UINT w = 0, h = 0;
-    if (SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
-        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&w, &h))) {
-      const UINT stride = (w * 3 + 3) & ~3u;
-      std::vector<BYTE> buffer(static_cast<std::size_t>(stride) * h);
-      frame->CopyPixels(nullptr, stride, static_cast<UINT>(buffer.size()), buffer.data());
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IWICImagingFactory* factory = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(&factory))))
+        return;
+    const std::wstring wide(path.begin(), path.end());
+    std::vector<double> times;
+    for (int i = 0; i <= runs; ++i) {
+        const double start = NowMs();
+        IWICBitmapDecoder* decoder = nullptr;
+        IWICBitmapFrameDecode* frame = nullptr;
+        UINT w = 0, h = 0;
+        if (SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                         WICDecodeMetadataCacheOnDemand, &decoder)) &&
+            SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&w, &h))) {
+            const UINT stride = (w * 3 + 3) & ~3u;
+            std::vector<BYTE> buffer(static_cast<std::size_t>(stride) * h);
+            frame->CopyPixels(nullptr, stride, static_cast<UINT>(buffer.size()), buffer.data());
+        }
+        if (frame) frame->Release();
+        if (decoder) decoder->Release();
+        if (i > 0) times.push_back(NowMs() - start);
     }
-    if (frame) frame->Release();
-    if (decoder) decoder->Release();
-    if (i > 0) times.push_back(NowMs() - start);
-  }
-  factory->Release();
-  const Stats s = Summarise(times);
-  std::printf("%-40s decode only: min %.1f ms, median %.1f ms\n", path.c_str(), s.min, s.median);
+    factory->Release();
+    const Stats s = Summarise(times);
+    std::printf("%-40s decode only: min %.1f ms, median %.1f ms\n", path.c_str(), s.min, s.median);
 }
 
 void TimeListing(const std::string& directory, int runs) {
-  TFindFileLister lister;
-  TSettings settings;
-  settings.AddDirectory({directory, true});
-  std::mt19937 generator(GetTickCount());
-  const auto random = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
-  for (TSortOrder order : {soAscending, soDescending, soRandom}) {
-    std::vector<double> times;
-    std::size_t count = 0;
-    for (int i = 0; i < runs; ++i) {
-      const double start = NowMs();
-      TPictureList list = BuildPictureList(settings, lister);
-      OrderPictureList(list, order, random);
-      times.push_back(NowMs() - start);
-      count = list.size();
+    TFindFileLister lister;
+    TSettings settings;
+    settings.AddDirectory({directory, true});
+    std::mt19937 generator(GetTickCount());
+    const auto random = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
+    for (TSortOrder order : {soAscending, soDescending, soRandom}) {
+        std::vector<double> times;
+        std::size_t count = 0;
+        for (int i = 0; i < runs; ++i) {
+            const double start = NowMs();
+            TPictureList list = BuildPictureList(settings, lister);
+            OrderPictureList(list, order, random);
+            times.push_back(NowMs() - start);
+            count = list.size();
+        }
+        const Stats s = Summarise(times);
+        std::printf("list and order %zu pictures (order %d): min %.1f ms, median %.1f ms, max %.1f ms (%d runs)\n",
+                    count, static_cast<int>(order), s.min, s.median, s.max, runs);
     }
-    const Stats s = Summarise(times);
-    std::printf("list and order %zu pictures (order %d): min %.1f ms, median %.1f ms, max %.1f ms (%d runs)\n",
-                count, static_cast<int>(order), s.min, s.median, s.max, runs);
-  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 10;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (std::strcmp(argv[i], "--list") == 0 && i + 1 < argc) {
-      TimeListing(argv[++i], runs);
-    } else if (std::strcmp(argv[i], "--decode-only") == 0 && i + 1 < argc) {
-      TimeDecodeOnly(argv[++i], runs);
-    } else {
-      TimePicture(argv[i], runs);
+    int runs = 10;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--list") == 0 && i + 1 < argc) {
+            TimeListing(argv[++i], runs);
+        } else if (std::strcmp(argv[i], "--decode-only") == 0 && i + 1 < argc) {
+            TimeDecodeOnly(argv[++i], runs);
+        } else {
+            TimePicture(argv[i], runs);
+        }
     }
-  }
-  return 0;
+    return 0;
 }

@@ -15,167 +15,165 @@ namespace vistello {
 namespace {
 
 std::string FixtureDir() {
-  char full[MAX_PATH];
-  const DWORD n = GetFullPathNameA("picture-fixtures\\", MAX_PATH, full, nullptr);
-  return std::string(full, n);
+    char full[MAX_PATH];
+    const DWORD n = GetFullPathNameA("picture-fixtures\\", MAX_PATH, full, nullptr);
+    return std::string(full, n);
 }
 
 std::string Fixture(const char* name) { return FixtureDir() + name; }
 
 // 0x00RRGGBB values compared channel by channel.
 ::testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expected, int tolerance) {
-  for (int shift : {0, 8, 16}) {
-    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-    if (std::abs(a - e) > tolerance)
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-  }
-  return ::testing::AssertionSuccess();
+    for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 constexpr std::uint32_t kRed = 0xFF0000, kLime = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
 void ExpectQuadrants(const TPictureBitmap& b, int tolerance, const char* what) {
-  SCOPED_TRACE(what);
-  const int w = b.Width, h = b.Height;
-  ASSERT_EQ(b.Pixels.size(), static_cast<std::size_t>(w) * h);
-  EXPECT_TRUE(Near(b.At(w / 4, h / 4), kRed, tolerance));
-  EXPECT_TRUE(Near(b.At(3 * w / 4, h / 4), kLime, tolerance));
-  EXPECT_TRUE(Near(b.At(w / 4, 3 * h / 4), kBlue, tolerance));
-  EXPECT_TRUE(Near(b.At(3 * w / 4, 3 * h / 4), kWhite, tolerance));
-  EXPECT_TRUE(Near(b.At(0, 0), kRed, tolerance));
-  EXPECT_TRUE(Near(b.At(w - 1, h - 1), kWhite, tolerance));
+    SCOPED_TRACE(what);
+    const int w = b.Width, h = b.Height;
+    ASSERT_EQ(b.Pixels.size(), static_cast<std::size_t>(w) * h);
+    EXPECT_TRUE(Near(b.At(w / 4, h / 4), kRed, tolerance));
+    EXPECT_TRUE(Near(b.At(3 * w / 4, h / 4), kLime, tolerance));
+    EXPECT_TRUE(Near(b.At(w / 4, 3 * h / 4), kBlue, tolerance));
+    EXPECT_TRUE(Near(b.At(3 * w / 4, 3 * h / 4), kWhite, tolerance));
+    EXPECT_TRUE(Near(b.At(0, 0), kRed, tolerance));
+    EXPECT_TRUE(Near(b.At(w - 1, h - 1), kWhite, tolerance));
 }
 
 TEST(WicPictureLoader, ReadsTheFourFormatsAtNaturalSize) {
-  TWicPictureLoader loader;
-  const struct {
-    const char* file;
-    TPictureReader reader;
-    int tolerance;
-  } cases[] = {
-      {"quad.bmp", TPictureReader::Picture, 0}, {"quad8.bmp", TPictureReader::Picture, 0},
-      {"quad.gif", TPictureReader::Picture, 0}, {"quad.jpg", TPictureReader::Picture, 12},
-      {"quad.tif", TPictureReader::Tiff, 0},  // LZW-compressed
-      {"cmyk.jpg", TPictureReader::Picture, 16},
-  };
-  for (const auto& c : cases) {
-    TLoadedPicture picture;
-    ASSERT_TRUE(loader.Load(Fixture(c.file), c.reader, {640, 480, false}, picture)) << c.file;
-    EXPECT_EQ(picture.Natural, (TPictureSize{64, 48})) << c.file;
-    EXPECT_EQ(picture.Bitmap.Width, 64);
-    EXPECT_EQ(picture.Bitmap.Height, 48);
-    ExpectQuadrants(picture.Bitmap, c.tolerance, c.file);
-  }
+    TWicPictureLoader loader;
+    const struct {
+        const char* file;
+        TPictureReader reader;
+        int tolerance;
+    } cases[] = {
+        {"quad.bmp", TPictureReader::Picture, 0},  {"quad8.bmp", TPictureReader::Picture, 0},
+        {"quad.gif", TPictureReader::Picture, 0},  {"quad.jpg", TPictureReader::Picture, 12},
+        {"quad.tif", TPictureReader::Tiff, 0},  // LZW-compressed
+        {"cmyk.jpg", TPictureReader::Picture, 16},
+    };
+    for (const auto& c : cases) {
+        TLoadedPicture picture;
+        ASSERT_TRUE(loader.Load(Fixture(c.file), c.reader, {640, 480, false}, picture)) << c.file;
+        EXPECT_EQ(picture.Natural, (TPictureSize{64, 48})) << c.file;
+        EXPECT_EQ(picture.Bitmap.Width, 64);
+        EXPECT_EQ(picture.Bitmap.Height, 48);
+        ExpectQuadrants(picture.Bitmap, c.tolerance, c.file);
+    }
 }
 
 TEST(WicPictureLoader, ScalesToTheDisplaySize) {
-  TWicPictureLoader loader;
-  TLoadedPicture picture;
-  ASSERT_TRUE(loader.Load(Fixture("big.jpg"), TPictureReader::Picture, {640, 480, false}, picture));
-  EXPECT_EQ(picture.Natural, (TPictureSize{1600, 1200}));
-  EXPECT_EQ(picture.Bitmap.Width, 640);
-  EXPECT_EQ(picture.Bitmap.Height, 480);
-  ExpectQuadrants(picture.Bitmap, 12, "big.jpg");
+    TWicPictureLoader loader;
+    TLoadedPicture picture;
+    ASSERT_TRUE(loader.Load(Fixture("big.jpg"), TPictureReader::Picture, {640, 480, false}, picture));
+    EXPECT_EQ(picture.Natural, (TPictureSize{1600, 1200}));
+    EXPECT_EQ(picture.Bitmap.Width, 640);
+    EXPECT_EQ(picture.Bitmap.Height, 480);
+    ExpectQuadrants(picture.Bitmap, 12, "big.jpg");
 
-  ASSERT_TRUE(loader.Load(Fixture("quad.tif"), TPictureReader::Tiff, {640, 480, true}, picture));
-  EXPECT_EQ(picture.Bitmap.Width, 640);
-  EXPECT_EQ(picture.Bitmap.Height, 480);
-  ExpectQuadrants(picture.Bitmap, 0, "quad.tif stretched");
+    ASSERT_TRUE(loader.Load(Fixture("quad.tif"), TPictureReader::Tiff, {640, 480, true}, picture));
+    EXPECT_EQ(picture.Bitmap.Width, 640);
+    EXPECT_EQ(picture.Bitmap.Height, 480);
+    ExpectQuadrants(picture.Bitmap, 0, "quad.tif stretched");
 }
 
 TEST(WicPictureLoader, AnimatedGifShowsItsFirstFrameAndGreyJpegLoads) {
-  TWicPictureLoader loader;
-  TLoadedPicture picture;
-  ASSERT_TRUE(loader.Load(Fixture("anim.gif"), TPictureReader::Picture, {640, 480, false}, picture));
-  EXPECT_EQ(picture.Natural, (TPictureSize{8, 8}));
-  for (std::uint32_t p : picture.Bitmap.Pixels) EXPECT_TRUE(Near(p, kRed, 0));
+    TWicPictureLoader loader;
+    TLoadedPicture picture;
+    ASSERT_TRUE(loader.Load(Fixture("anim.gif"), TPictureReader::Picture, {640, 480, false}, picture));
+    EXPECT_EQ(picture.Natural, (TPictureSize{8, 8}));
+    for (std::uint32_t p : picture.Bitmap.Pixels) EXPECT_TRUE(Near(p, kRed, 0));
 
-  ASSERT_TRUE(loader.Load(Fixture("gray.jpg"), TPictureReader::Picture, {640, 480, false}, picture));
-  EXPECT_EQ(picture.Natural, (TPictureSize{16, 16}));
-  EXPECT_TRUE(Near(picture.Bitmap.At(2, 8), 0x000000, 8));
-  EXPECT_TRUE(Near(picture.Bitmap.At(13, 8), 0xFFFFFF, 8));
+    ASSERT_TRUE(loader.Load(Fixture("gray.jpg"), TPictureReader::Picture, {640, 480, false}, picture));
+    EXPECT_EQ(picture.Natural, (TPictureSize{16, 16}));
+    EXPECT_TRUE(Near(picture.Bitmap.At(2, 8), 0x000000, 8));
+    EXPECT_TRUE(Near(picture.Bitmap.At(13, 8), 0xFFFFFF, 8));
 }
 
 TEST(WicPictureLoader, ShrinkingSmoothsInsteadOfPickingPixels) {
-  // An 8 x 8 one-pixel checkerboard shown at 4 x 4 is mid grey.
-  TWicPictureLoader loader;
-  TLoadedPicture picture;
-  ASSERT_TRUE(loader.Load(Fixture("board.bmp"), TPictureReader::Picture, {4, 4, false}, picture));
-  ASSERT_EQ(picture.Bitmap.Pixels.size(), 16u);
-  for (std::uint32_t p : picture.Bitmap.Pixels) EXPECT_TRUE(Near(p, 0x808080, 1));
+    // An 8 x 8 one-pixel checkerboard shown at 4 x 4 is mid grey.
+    TWicPictureLoader loader;
+    TLoadedPicture picture;
+    ASSERT_TRUE(loader.Load(Fixture("board.bmp"), TPictureReader::Picture, {4, 4, false}, picture));
+    ASSERT_EQ(picture.Bitmap.Pixels.size(), 16u);
+    for (std::uint32_t p : picture.Bitmap.Pixels) EXPECT_TRUE(Near(p, 0x808080, 1));
 }
 
 TEST(WicPictureLoader, TransparentPixelsShowTheBackgroundColour) {
-  TWicPictureLoader loader(0x00FF0000);  // blue, as 0x00BBGGRR
-  TLoadedPicture picture;
-  ASSERT_TRUE(loader.Load(Fixture("trans.gif"), TPictureReader::Picture, {640, 480, false}, picture));
-  EXPECT_TRUE(Near(picture.Bitmap.At(1, 5), kBlue, 0));
-  EXPECT_TRUE(Near(picture.Bitmap.At(8, 5), kRed, 0));
+    TWicPictureLoader loader(0x00FF0000);  // blue, as 0x00BBGGRR
+    TLoadedPicture picture;
+    ASSERT_TRUE(loader.Load(Fixture("trans.gif"), TPictureReader::Picture, {640, 480, false}, picture));
+    EXPECT_TRUE(Near(picture.Bitmap.At(1, 5), kBlue, 0));
+    EXPECT_TRUE(Near(picture.Bitmap.At(8, 5), kRed, 0));
 }
 
 TEST(WicPictureLoader, DamagedMissingAndWrongFilesFail) {
-  const std::string dir = Fixture("x.jpg");
-  CreateDirectoryA(dir.c_str(), nullptr);
-  TWicPictureLoader loader;
-  const struct {
-    const char* file;
-    TPictureReader reader;
-  } cases[] = {
-      {"truncated.jpg", TPictureReader::Picture}, {"empty.jpg", TPictureReader::Picture},
-      {"notes.jpg", TPictureReader::Picture},     {"x.jpg", TPictureReader::Picture},
-      {"missing.jpg", TPictureReader::Picture},   {"renamed-png.bmp", TPictureReader::Picture},
-      {"tiff-named.jpg", TPictureReader::Picture},  // a TIFF is read only by the TIFF reader
-      {"quad.jpg", TPictureReader::Tiff},
-  };
-  for (const auto& c : cases) {
-    TLoadedPicture picture;
-    EXPECT_FALSE(loader.Load(Fixture(c.file), c.reader, {640, 480, false}, picture)) << c.file;
-  }
+    const std::string dir = Fixture("x.jpg");
+    CreateDirectoryA(dir.c_str(), nullptr);
+    TWicPictureLoader loader;
+    const struct {
+        const char* file;
+        TPictureReader reader;
+    } cases[] = {
+        {"truncated.jpg", TPictureReader::Picture},  {"empty.jpg", TPictureReader::Picture},
+        {"notes.jpg", TPictureReader::Picture},      {"x.jpg", TPictureReader::Picture},
+        {"missing.jpg", TPictureReader::Picture},    {"renamed-png.bmp", TPictureReader::Picture},
+        {"tiff-named.jpg", TPictureReader::Picture},  // a TIFF is read only by the TIFF reader
+        {"quad.jpg", TPictureReader::Tiff},
+    };
+    for (const auto& c : cases) {
+        TLoadedPicture picture;
+        EXPECT_FALSE(loader.Load(Fixture(c.file), c.reader, {640, 480, false}, picture)) << c.file;
+    }
 }
 
 TEST(FindFileLister, ListsEveryEntryAndFailsOnMissingDirectories) {
-  const std::string dir = FixtureDir();
-  CreateDirectoryA((dir + "x.jpg").c_str(), nullptr);
-  CreateDirectoryA((dir + "sub").c_str(), nullptr);
-  CopyFileA((dir + "quad.bmp").c_str(), (dir + "sub\\inner.bmp").c_str(), FALSE);
-  TFindFileLister lister;
-  std::vector<std::string> names;
-  EXPECT_TRUE(lister.ListEntries(dir + "*.*", [&](std::string_view n) { names.emplace_back(n); }));
-  for (const char* expected : {"quad.bmp", "x.jpg", "sub", "empty.jpg"})
-    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
-  EXPECT_EQ(std::find(names.begin(), names.end(), "inner.bmp"), names.end());
-  EXPECT_FALSE(lister.ListEntries(dir + "no-such-dir\\*.*", [](std::string_view) {}));
+    const std::string dir = FixtureDir();
+    CreateDirectoryA((dir + "x.jpg").c_str(), nullptr);
+    CreateDirectoryA((dir + "sub").c_str(), nullptr);
+    CopyFileA((dir + "quad.bmp").c_str(), (dir + "sub\\inner.bmp").c_str(), FALSE);
+    TFindFileLister lister;
+    std::vector<std::string> names;
+    EXPECT_TRUE(lister.ListEntries(dir + "*.*", [&](std::string_view n) { names.emplace_back(n); }));
+    for (const char* expected : {"quad.bmp", "x.jpg", "sub", "empty.jpg"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    EXPECT_EQ(std::find(names.begin(), names.end(), "inner.bmp"), names.end());
+    EXPECT_FALSE(lister.ListEntries(dir + "no-such-dir\\*.*", [](std::string_view) {}));
 }
 
 TEST(PictureShowOnWindows, WalksAFixtureDirectory) {
-  const std::string dir = FixtureDir();
-  CreateDirectoryA((dir + "x.jpg").c_str(), nullptr);
-  TSettings settings;
-  settings.AddDirectory({dir, true});
-  settings.AddDirectory({dir + "no-such-dir\\", true});
-  TFindFileLister lister;
-  TPictureList list = BuildPictureList(settings, lister);
-  OrderPictureList(list, soAscending, [](int) { return 0; });
-  const TPictureList expected{dir + "anim.gif",  dir + "big.jpg",   dir + "board.bmp",
-                              dir + "cmyk.jpg",  dir + "empty.jpg", dir + "gray.jpg",
-                              dir + "notes.jpg", dir + "quad.bmp",  dir + "quad.gif",
-                              dir + "quad.jpg",  dir + "quad.tif",  dir + "quad8.bmp",
-                              dir + "renamed-png.bmp", dir + "tiff-named.jpg", dir + "trans.gif",
-                              dir + "truncated.jpg", dir + "x.jpg"};
-  ASSERT_EQ(list, expected);
+    const std::string dir = FixtureDir();
+    CreateDirectoryA((dir + "x.jpg").c_str(), nullptr);
+    TSettings settings;
+    settings.AddDirectory({dir, true});
+    settings.AddDirectory({dir + "no-such-dir\\", true});
+    TFindFileLister lister;
+    TPictureList list = BuildPictureList(settings, lister);
+    OrderPictureList(list, soAscending, [](int) { return 0; });
+    const TPictureList expected{
+        dir + "anim.gif",      dir + "big.jpg",   dir + "board.bmp",       dir + "cmyk.jpg",       dir + "empty.jpg",
+        dir + "gray.jpg",      dir + "notes.jpg", dir + "quad.bmp",        dir + "quad.gif",       dir + "quad.jpg",
+        dir + "quad.tif",      dir + "quad8.bmp", dir + "renamed-png.bmp", dir + "tiff-named.jpg", dir + "trans.gif",
+        dir + "truncated.jpg", dir + "x.jpg"};
+    ASSERT_EQ(list, expected);
 
-  TWicPictureLoader loader;
-  TPictureShow show(list, loader, {640, 480, false}, csFileNameOnly);
-  std::vector<std::string> captions;
-  for (std::size_t i = 0; i < list.size(); ++i) captions.push_back(*show.LoadNextPicture().Caption.Text);
-  EXPECT_EQ(captions, (std::vector<std::string>{"anim", "big", "board", "cmyk", "Error loading empty", "gray",
-                                                "Error loading notes",
-                                                "quad", "quad", "quad", "quad", "quad8",
-                                                "Error loading renamed-png", "Error loading tiff-named", "trans",
-                                                "Error loading truncated", "Error loading x"}));
-  // The last good picture (trans.gif, 10 x 10) is still held after the failures.
-  EXPECT_EQ(show.Size(), (TPictureSize{10, 10}));
-  EXPECT_EQ(show.PictureIndex(), 0);
+    TWicPictureLoader loader;
+    TPictureShow show(list, loader, {640, 480, false}, csFileNameOnly);
+    std::vector<std::string> captions;
+    for (std::size_t i = 0; i < list.size(); ++i) captions.push_back(*show.LoadNextPicture().Caption.Text);
+    EXPECT_EQ(captions, (std::vector<std::string>{"anim", "big", "board", "cmyk", "Error loading empty", "gray",
+                                                  "Error loading notes", "quad", "quad", "quad", "quad", "quad8",
+                                                  "Error loading renamed-png", "Error loading tiff-named", "trans",
+                                                  "Error loading truncated", "Error loading x"}));
+    // The last good picture (trans.gif, 10 x 10) is still held after the failures.
+    EXPECT_EQ(show.Size(), (TPictureSize{10, 10}));
+    EXPECT_EQ(show.PictureIndex(), 0);
 }
 
 }  // namespace

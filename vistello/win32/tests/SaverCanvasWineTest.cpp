@@ -11,81 +11,81 @@ constexpr COLORREF kBackground = RGB(30, 60, 90);
 constexpr COLORREF kRed = RGB(200, 0, 0);
 
 TPictureBitmap Solid(int w, int h, COLORREF colour) {
-  TPictureBitmap b;
-  b.Width = w;
-  b.Height = h;
-  // 0x00RRGGBB
-  b.Pixels.assign(static_cast<std::size_t>(w) * h,
-                  (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
-  return b;
+    TPictureBitmap b;
+    b.Width = w;
+    b.Height = h;
+    // 0x00RRGGBB
+    b.Pixels.assign(static_cast<std::size_t>(w) * h,
+                    (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    return b;
 }
 
 class CanvasTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr,
-                              GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(window_, nullptr);
-    canvas_ = std::make_unique<GdiSaverCanvas>(window_, 320, 240);
-    canvas_->SetBackground(kBackground);
-    canvas_->SetCaptionFont("Arial", 12, RGB(255, 255, 0), {});
-  }
-  void TearDown() override {
-    canvas_.reset();
-    DestroyWindow(window_);
-  }
-  HWND window_ = nullptr;
-  std::unique_ptr<GdiSaverCanvas> canvas_;
+protected:
+    void SetUp() override {
+        window_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(window_, nullptr);
+        canvas_ = std::make_unique<GdiSaverCanvas>(window_, 320, 240);
+        canvas_->SetBackground(kBackground);
+        canvas_->SetCaptionFont("Arial", 12, RGB(255, 255, 0), {});
+    }
+    void TearDown() override {
+        canvas_.reset();
+        DestroyWindow(window_);
+    }
+    HWND window_ = nullptr;
+    std::unique_ptr<GdiSaverCanvas> canvas_;
 };
 
 TEST_F(CanvasTest, EraseLineLeavesItsEndPointAndDrawnPicturesStay) {
-  const TPictureBitmap picture = Solid(100, 50, kRed);
-  canvas_->SetPicture(&picture);
-  canvas_->DrawPicture(10, 20, 110, 70);
-  EXPECT_EQ(canvas_->PixelAt(10, 20), kRed);
-  EXPECT_EQ(canvas_->PixelAt(109, 69), kRed);
-  EXPECT_EQ(canvas_->PixelAt(110, 69), kBackground);  // right and bottom exclusive
-  EXPECT_EQ(canvas_->PixelAt(109, 70), kBackground);
+    const TPictureBitmap picture = Solid(100, 50, kRed);
+    canvas_->SetPicture(&picture);
+    canvas_->DrawPicture(10, 20, 110, 70);
+    EXPECT_EQ(canvas_->PixelAt(10, 20), kRed);
+    EXPECT_EQ(canvas_->PixelAt(109, 69), kRed);
+    EXPECT_EQ(canvas_->PixelAt(110, 69), kBackground);  // right and bottom exclusive
+    EXPECT_EQ(canvas_->PixelAt(109, 70), kBackground);
 
-  canvas_->EraseLine(9, 20, 111, 20);  // a whole row of the picture, end point outside
-  for (int x = 10; x < 110; ++x) ASSERT_EQ(canvas_->PixelAt(x, 20), kBackground) << x;
-  canvas_->EraseLine(50, 30, 50, 40);  // a column, end point (50, 40) kept
-  EXPECT_EQ(canvas_->PixelAt(50, 39), kBackground);
-  EXPECT_EQ(canvas_->PixelAt(50, 40), kRed);
+    canvas_->EraseLine(9, 20, 111, 20);  // a whole row of the picture, end point outside
+    for (int x = 10; x < 110; ++x) ASSERT_EQ(canvas_->PixelAt(x, 20), kBackground) << x;
+    canvas_->EraseLine(50, 30, 50, 40);  // a column, end point (50, 40) kept
+    EXPECT_EQ(canvas_->PixelAt(50, 39), kBackground);
+    EXPECT_EQ(canvas_->PixelAt(50, 40), kRed);
 
-  canvas_->Repaint();  // the drawn styles keep no copy
-  EXPECT_EQ(canvas_->PixelAt(60, 50), kBackground);
+    canvas_->Repaint();  // the drawn styles keep no copy
+    EXPECT_EQ(canvas_->PixelAt(60, 50), kBackground);
 }
 
 TEST_F(CanvasTest, CaptionLiesOpaqueAboveThePictureControl) {
-  ASSERT_GT(canvas_->CaptionHeight(), 5);
-  const int captionTop = 240 - canvas_->CaptionHeight();
-  canvas_->SetCaptionText("");  // an empty caption still covers its strip
-  const TPictureBitmap picture = Solid(320, 240, kRed);
-  canvas_->SetPicture(&picture);
-  canvas_->MovePictureControl(0, 0);
-  canvas_->ShowPictureControl(true);  // still 33 x 33
-  EXPECT_EQ(canvas_->PixelAt(32, 32), kRed);
-  EXPECT_EQ(canvas_->PixelAt(33, 33), kBackground);
-  canvas_->SetPictureControlSize(320, 240);
-  EXPECT_EQ(canvas_->PixelAt(160, 100), kRed);
-  EXPECT_EQ(canvas_->PixelAt(5, captionTop), kBackground);  // the caption's strip
-  EXPECT_EQ(canvas_->PixelAt(5, captionTop - 1), kRed);
+    ASSERT_GT(canvas_->CaptionHeight(), 5);
+    const int captionTop = 240 - canvas_->CaptionHeight();
+    canvas_->SetCaptionText("");  // an empty caption still covers its strip
+    const TPictureBitmap picture = Solid(320, 240, kRed);
+    canvas_->SetPicture(&picture);
+    canvas_->MovePictureControl(0, 0);
+    canvas_->ShowPictureControl(true);  // still 33 x 33
+    EXPECT_EQ(canvas_->PixelAt(32, 32), kRed);
+    EXPECT_EQ(canvas_->PixelAt(33, 33), kBackground);
+    canvas_->SetPictureControlSize(320, 240);
+    EXPECT_EQ(canvas_->PixelAt(160, 100), kRed);
+    EXPECT_EQ(canvas_->PixelAt(5, captionTop), kBackground);  // the caption's strip
+    EXPECT_EQ(canvas_->PixelAt(5, captionTop - 1), kRed);
 
-  canvas_->SetCaptionVisible(false);
-  EXPECT_EQ(canvas_->PixelAt(5, captionTop), kRed);
-  canvas_->ShowPictureControl(false);
-  EXPECT_EQ(canvas_->PixelAt(160, 100), kBackground);
+    canvas_->SetCaptionVisible(false);
+    EXPECT_EQ(canvas_->PixelAt(5, captionTop), kRed);
+    canvas_->ShowPictureControl(false);
+    EXPECT_EQ(canvas_->PixelAt(160, 100), kBackground);
 
-  canvas_->SetCaptionVisible(true);
-  canvas_->SetCaptionLayout({CaptionDock::Top, CaptionAlign::Left});
-  canvas_->SetCaptionText("WWWWWWWW");
-  int text = 0;
-  for (int y = 0; y < canvas_->CaptionHeight(); ++y)
-    for (int x = 0; x < 160; ++x) text += canvas_->PixelAt(x, y) != kBackground;
-  EXPECT_GT(text, 20);
-  for (int y = 0; y < canvas_->CaptionHeight(); ++y)
-    for (int x = 200; x < 320; ++x) ASSERT_EQ(canvas_->PixelAt(x, y), kBackground);
+    canvas_->SetCaptionVisible(true);
+    canvas_->SetCaptionLayout({CaptionDock::Top, CaptionAlign::Left});
+    canvas_->SetCaptionText("WWWWWWWW");
+    int text = 0;
+    for (int y = 0; y < canvas_->CaptionHeight(); ++y)
+        for (int x = 0; x < 160; ++x) text += canvas_->PixelAt(x, y) != kBackground;
+    EXPECT_GT(text, 20);
+    for (int y = 0; y < canvas_->CaptionHeight(); ++y)
+        for (int x = 200; x < 320; ++x) ASSERT_EQ(canvas_->PixelAt(x, y), kBackground);
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ void Paint(Surface& s) {
     for (int y = 0; y < s.Height(); ++y)
         for (int x = 0; x < s.Width(); ++x) {
             std::uint8_t* p = s.PixelAt(x, y);
-            p[0] = static_cast<std::uint8_t>(10 + x);  // blue
+            p[0] = static_cast<std::uint8_t>(10 + x);   // blue
             p[1] = static_cast<std::uint8_t>(100 + y);  // green
-            p[2] = 200;                                  // red
+            p[2] = 200;                                 // red
         }
 }
 
@@ -89,10 +89,10 @@ TEST(DcBlitTarget, ReadsBottomUpViewsAndClipsToTheSource) {
     DcBlitTarget target(screen.Dc());
     // Asks for more than the source holds, from (-1, -1).
     target.Blit(0, 0, 10, 10, view, -1, -1);
-    EXPECT_EQ(screen.Pixel(0, 0)[2], 0);     // source (-1, -1) does not exist
-    EXPECT_EQ(screen.Pixel(1, 1)[1], 100);   // source row 0, the top row
+    EXPECT_EQ(screen.Pixel(0, 0)[2], 0);    // source (-1, -1) does not exist
+    EXPECT_EQ(screen.Pixel(1, 1)[1], 100);  // source row 0, the top row
     EXPECT_EQ(screen.Pixel(5, 4)[0], 10 + 4);
-    EXPECT_EQ(screen.Pixel(6, 4)[2], 0);     // beyond the source's right edge
+    EXPECT_EQ(screen.Pixel(6, 4)[2], 0);  // beyond the source's right edge
 }
 
 TEST(DcBlitTarget, RevealPatternReachesTheDeviceContext) {
