@@ -7,6 +7,13 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
 
 status=0
+# One code style for every C++ file (.clang-format).
+echo "=== checking code style"
+if ! git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror; then
+  echo "=== code style check failed: run clang-format -i on the files above"
+  status=1
+fi
+
 build() {
   local targets=()
   # Everything else is compiled and tested by the other presets.
