@@ -85,7 +85,9 @@ set(cases
   "2|^puzzle-pack: --color must be six hexadecimal digits RRGGBB \\(see puzzle-pack --help\\)\n$|${build_args},--color,red"
   "2|^puzzle-pack: cannot write ${WORK}/no/such/dir.scr: No such file or directory\n$|build,--base,${WORK}/base.scr,--picture,${WORK}/pic.bmp,-o,${WORK}/no/such/dir.scr"
   "1|^puzzle-pack: ${WORK}/base.scr: no puzzle in this file\n$|extract,${WORK}/base.scr,-o,${out}"
+  "2|^puzzle-pack: cannot write ${WORK}/folder: Is a directory\n$|build,--base,${WORK}/base.scr,--picture,${WORK}/pic.bmp,-o,${WORK}/folder"
 )
+file(MAKE_DIRECTORY ${WORK}/folder)
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" parts "${c}")
   list(GET parts 0 status)
@@ -93,8 +95,9 @@ foreach(c IN LISTS cases)
   list(GET parts 2 args)
   string(REPLACE "," ";" args "${args}")
   pack(${status} ${args})
-  if(NOT pack_err MATCHES "${says}" OR EXISTS ${out})
-    message(FATAL_ERROR "${args}:\n${pack_err}expected: ${says}")
+  file(GLOB left ${WORK}/*.scr.* ${WORK}/folder.*)
+  if(NOT pack_err MATCHES "${says}" OR EXISTS ${out} OR left)
+    message(FATAL_ERROR "${args}:\n${pack_err}expected: ${says}\nleft behind: ${left}")
   endif()
 endforeach()
 
