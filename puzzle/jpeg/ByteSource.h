@@ -13,7 +13,10 @@ class ByteSource {
 public:
     static constexpr std::size_t kBufferSize = 1024;
     // Refills start this far into the buffer so that bytes can be pushed back.
-    static constexpr std::size_t kPushBackRoom = 4;
+    // The bit reader holds up to eight bytes read ahead (with perhaps a
+    // marker's 0xFF it put back in front), and at a restart marker it may
+    // have to give them all back after a refill.
+    static constexpr std::size_t kPushBackRoom = 16;
 
     ByteSource();
     virtual ~ByteSource();
