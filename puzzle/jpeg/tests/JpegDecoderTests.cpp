@@ -110,7 +110,7 @@ TEST(ByteSource, PushBackRoomAfterARefillAndNoneAtTheStart) {
     for (int i = 1; i < 1024; ++i) s.readByte();
     EXPECT_EQ(s.readByte(), data[1024]);
     const int room = static_cast<int>(Ostrel::ByteSource::kPushBackRoom);
-    ASSERT_GE(room, 9);  // eight bytes read ahead and a marker's 0xFF
+    ASSERT_GE(room, 16);  // eight bytes read ahead, each perhaps a stuffed 0xFF 0x00
     for (int i = 0; i <= room; ++i) s.unreadByte(static_cast<std::uint8_t>(i));
     EXPECT_THROW(s.unreadByte(0xCC), Ostrel::Error);
     for (int i = room; i >= 0; --i) EXPECT_EQ(s.readByte(), i);
@@ -644,35 +644,48 @@ TEST(Entropy, BytesBeforeARestartMarkerAreSkipped) {
 }
 
 // The bit reader reads up to eight bytes ahead. When the bytes before a
-// restart marker hold a stuffed 0xFF it gives them all back, also when the
-// source has refilled its buffer since it read them.
+// restart marker hold a stuffed 0xFF it gives them all back, as they stood in
+// the stream, also when the source has refilled its buffer since it read them.
+// A data 0xFF is then never part of a marker, however far ahead it was read.
 TEST(Entropy, RestartAfterJunkAcrossTheBufferRefillAtEveryOffset) {
-    Encoder e(standardDc(), standardAc());
-    e.block(0);
-    e.flush();
-    e.data.insert(e.data.end(), {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0xFF, 0x00});
-    e.marker(0xD0);
-    e.block(40, {{1, 2}});
-    e.flush();
-    auto s = graySegments(8, 16);
-    s[kData] = e.data;
-    s[kSos] = cat({dri(1), s[kSos]});
-    const std::size_t headers = cat(s).size() - e.data.size() - eoi().size();
-    for (std::size_t dataAt = 1000; dataAt <= 1040; ++dataAt) {
-        SCOPED_TRACE("entropy data at offset " + std::to_string(dataAt));
-        const Bytes comment(dataAt - headers - 4, 'c');
-        const Bytes stream = insertAfterSoi(cat(s), segment(0xFE, comment));
-        ASSERT_EQ(stream[dataAt], e.data[0]);
-        Decoded d;
-        try {
-            d = decodeAll(stream);
-        } catch (const Ostrel::Error&) {
-            ADD_FAILURE() << "rejected";
-            continue;
+    const auto stream = [](const Bytes& junk, std::size_t dataAt) {
+        Encoder e(standardDc(), standardAc());
+        e.block(0);
+        e.flush();
+        e.data.insert(e.data.end(), junk.begin(), junk.end());
+        e.marker(0xD0);
+        e.block(40, {{1, 2}});
+        e.flush();
+        auto s = graySegments(8, 16);
+        s[kData] = e.data;
+        s[kSos] = cat({dri(1), s[kSos]});
+        const std::size_t headers = cat(s).size() - e.data.size() - eoi().size();
+        return insertAfterSoi(cat(s), segment(0xFE, Bytes(dataAt - headers - 4, 'c')));
+    };
+    const Decoded clean = decodeAll(stream({}, 1000));
+    const Bytes junks[] = {
+        {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0xFF, 0x00},  // the 0xFF last, up to eight bytes to give back
+        {0x11, 0x12, 0x13, 0xFF, 0x00, 0xD3, 0x14},        // a data 0xFF before a wrong marker code
+        {0xFF, 0x00, 0xD0, 0x11},                          // a data 0xFF before the right one
+        {0x11, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x12},
+    };
+    for (const Bytes& junk : junks) {
+        for (std::size_t dataAt = 1000; dataAt <= 1040; ++dataAt) {
+            SCOPED_TRACE("junk of " + std::to_string(junk.size()) + " bytes, entropy data at offset " +
+                         std::to_string(dataAt));
+            const Bytes s = stream(junk, dataAt);
+            Decoded d;
+            try {
+                d = decodeAll(s);
+            } catch (const Ostrel::Error&) {
+                ADD_FAILURE() << "rejected";
+                continue;
+            }
+            EXPECT_EQ(d.rows, clean.rows);
+            EXPECT_EQ(d.rows, referenceDecode(s).rows);
         }
-        EXPECT_EQ(d.rows, referenceDecode(stream).rows);
-        EXPECT_NE(d.rows[0], d.rows[8]);
     }
+    EXPECT_NE(clean.rows[0], clean.rows[8]);
 }
 
 TEST(Entropy, DataCutShortFailsOnTheFirstRowThatNeedsIt) {

@@ -453,7 +453,13 @@ private:
         if (before != 1) return;
         for (int& p : predictor_) p = 0;
         count_ -= count_ % 8;
-        for (int i = 0; i < count_ / 8; ++i) unread(static_cast<std::uint8_t>(bits_ >> (8 * i)));
+        // Whole bytes go back as they stood in the stream: a data 0xFF with
+        // its 0x00, so that the marker search never takes it for a marker.
+        for (int i = 0; i < count_ / 8; ++i) {
+            const auto b = static_cast<std::uint8_t>(bits_ >> (8 * i));
+            if (b == 0xFF) unread(0x00);
+            unread(b);
+        }
         count_ = 0;
         if (findMarker() != 0xD0 + nextRestart_) throw Fail();
         restartsToGo_ = restartInterval_;
