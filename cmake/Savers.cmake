@@ -15,7 +15,10 @@ if(NOT WIN32 AND NOT SAVERS_FUZZ)
   set(SAVERS_NATIVE ON)
 endif()
 
-set(SAVERS_WARNINGS -Wall -Wextra -Werror)
+set(SAVERS_WARNINGS -Wall -Wextra)
+if(SAVERS_WERROR)
+  list(APPEND SAVERS_WARNINGS -Werror)
+endif()
 if(WIN32)
   # mingw's printf-format checks do not know the C99 formats the CRT supports.
   list(APPEND SAVERS_WARNINGS -Wno-format)

@@ -13,7 +13,10 @@ class ByteSource {
 public:
     static constexpr std::size_t kBufferSize = 1024;
     // Refills start this far into the buffer so that bytes can be pushed back.
-    static constexpr std::size_t kPushBackRoom = 4;
+    // At a restart marker the bit reader may have to give back, after a
+    // refill, the up to eight bytes it read ahead, each a stuffed 0xFF 0x00 at
+    // worst (seven when it also put back a marker's 0xFF).
+    static constexpr std::size_t kPushBackRoom = 16;
 
     ByteSource();
     virtual ~ByteSource();

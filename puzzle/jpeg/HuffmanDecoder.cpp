@@ -209,9 +209,16 @@ std::uint8_t BitReader::nextMarker() {
     }
     bits = 0;
     count = 0;
-    // Bytes without 0xFF would only be skipped by the search; others go back.
+    // Bytes without 0xFF would only be skipped by the search; others go back
+    // as they stood in the stream, a data 0xFF with its 0x00, so that the
+    // search never takes one for a marker. It then finds the same marker
+    // however far ahead the reader had read.
     if (hasFF) {
-        for (int j = whole - 1; j >= 0; --j) source_->unreadByte(held[static_cast<std::size_t>(j)]);
+        for (int j = whole - 1; j >= 0; --j) {
+            const std::uint8_t byte = held[static_cast<std::size_t>(j)];
+            if (byte == 0xFF) source_->unreadByte(0x00);
+            source_->unreadByte(byte);
+        }
     }
     return findMarker(*source_);
 }

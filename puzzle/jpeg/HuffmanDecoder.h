@@ -51,7 +51,8 @@ public:
     // data comes first.
     void fill();
     // Skips the fill bits of a partly used byte, then finds the next marker
-    // (bytes still held come first) and returns its code.
+    // (bytes still held come first, each as it stood in the stream) and
+    // returns its code.
     std::uint8_t nextMarker();
 
     std::uint64_t bits = 0;

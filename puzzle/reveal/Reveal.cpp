@@ -171,10 +171,11 @@ void BoxPattern(BlitTarget& dst, const Surface& src, int width, int height, bool
     if (NothingToDo(width, height)) return;
     // Ring thickness: 8 across, 8 * height / width (rounded up) down.
     const int cy = static_cast<int>((static_cast<std::int64_t>(width) + 8LL * height - 1) / width);
-    // Rings of 8 pixels from both sides must meet in the middle: with an odd
-    // width the half is rounded up, or the centre column of a 16k + 1 wide area
-    // (and the whole of a 1 pixel wide one) would never be copied. Even widths
-    // get (width / 2 + 7) / 8 rings either way.
+    // The half width is rounded up. Rounded down, a 16k + 1 wide area gets
+    // rings whose side bands leave the centre column out; the top and bottom
+    // bands cover it only where the rings also reach the middle rows, which
+    // they do not on areas tall for their width (1 x N, 17 x 40: pixels were
+    // never copied). Even widths get (width / 2 + 7) / 8 rings either way.
     const int rings = ((width + 1) / 2 + 7) / 8;
     Stepper stepper(dst, src, width, height, static_cast<std::uint32_t>(rings), duration, clock);
     auto ring = [&](int j) {

@@ -1,13 +1,18 @@
 """puzzle.scr's configuration dialog under Wine: the modes that open it, the
 speed slider with OK and Cancel, separate settings per file name, and the
-home-page button's temporary file."""
+home-page button: the address reaches the program that opens web pages, and
+the temporary file comes and goes."""
 import os
+import subprocess
 import time
 
 from saverharness import SaverTestCase, run_tests
 from saver_fixture import build_saver
 
 TITLE = "^Puzzle configuration$"
+HOME_PAGE = "https://tarvo.example/puzzle/"
+# Wine reads file and protocol associations from the machine's classes only.
+CLASSES = "HKCR"
 
 
 def speed_key(name):
@@ -98,8 +103,28 @@ class ConfigDialog(SaverTestCase):
         self.assertEqual(proc.wait(20), 0)
         self.assertEqual(self.s.reg_dword(speed_key("copyTwo"), "Speed"), 30)
 
-    def test_home_page_button_and_its_temporary_file(self):
+    def register_page_opener(self):
+        """Makes the stand-in program the handler of ".htm" files and of http
+        addresses in the test prefix, until the test ends; returns the file it
+        writes to."""
+        opener = self.s.build_path("puzzle", "app", "page_opener_standin.exe")
+        self.assertTrue(os.path.exists(opener), "page_opener_standin.exe not built")
+        command = self.s.to_windows_path(opener) + " %1"
+        for key, data in ((r"\.htm", "PuzzleTestPage"), (r"\PuzzleTestPage\shell\open\command", command),
+                          (r"\http\shell\open\command", command)):
+            key = CLASSES + key
+            before = reg_default(key)
+            if before is None:
+                self.addCleanup(self.s.reg_delete_key, key)
+            else:
+                self.addCleanup(set_reg_default, key, before)
+            set_reg_default(key, data)
+        self.addCleanup(self.s.reg_delete_key, CLASSES + r"\PuzzleTestPage")
+        return opener[:-len(".exe")] + ".log"
+
+    def test_home_page_button_opens_the_page_and_tidies_its_temporary_file(self):
         scr = self.saver("home")
+        log = self.register_page_opener()
         page = os.path.join(self.dir, "aaa.htm")
         for existing in (False, True):
             with self.subTest(existing=existing):
@@ -108,11 +133,17 @@ class ConfigDialog(SaverTestCase):
                         f.write("<p>kept</p>")
                 elif os.path.exists(page):
                     os.remove(page)
+                if os.path.exists(log):
+                    os.remove(log)
                 proc, win = self.open_dialog(scr, cwd=self.dir)
-                self.s.key("alt+g", window=win)
-                time.sleep(2)
-                self.s.key("alt+g", window=win)  # twice: created and deleted each time
-                time.sleep(2)
+                for presses in (1, 2):  # twice: created and deleted each time
+                    self.s.focus(win)
+                    time.sleep(0.3)
+                    self.s.key("alt+g", window=win)
+                    lines = wait_lines(log, presses)
+                    self.assertEqual(len(lines), presses, "the page opener was not started")
+                    self.assertTrue(lines[-1].rstrip().endswith(" " + HOME_PAGE), lines[-1])
+                time.sleep(0.5)
                 self.assertIsNone(proc.poll(), "the dialog closed")
                 self.assertEqual(self.s.find_windows(name=TITLE) != [], True)
                 self.s.key("Escape", window=win)
@@ -123,6 +154,36 @@ class ConfigDialog(SaverTestCase):
                 else:
                     self.assertFalse(os.path.exists(page))
         os.remove(page)
+
+
+def reg_default(key):
+    """The default value of a registry key as text, or None when it has none."""
+    r = subprocess.run(["wine", "reg", "query", key, "/ve"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                       timeout=60)
+    for line in r.stdout.decode(errors="replace").splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[1] == "REG_SZ" and parts[0].startswith("("):
+            return parts[2] if len(parts) > 2 else ""
+    return None
+
+
+def set_reg_default(key, data):
+    subprocess.run(["wine", "reg", "add", key, "/ve", "/t", "REG_SZ", "/d", data, "/f"], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+
+def wait_lines(path, count, timeout=15):
+    """The lines of a file once it has count of them, or what it has at the timeout."""
+    deadline = time.time() + timeout
+    lines = []
+    while time.time() < deadline:
+        if os.path.exists(path):
+            with open(path, errors="replace") as f:
+                lines = f.read().splitlines()
+            if len(lines) >= count:
+                break
+        time.sleep(0.2)
+    return lines
 
 
 if __name__ == "__main__":

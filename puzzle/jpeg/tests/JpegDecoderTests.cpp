@@ -98,7 +98,7 @@ TEST(ByteSource, ReadsBytesAndBigEndianWordsAndFailsAtTheEnd) {
     EXPECT_THROW(s.readByte(), Ostrel::Error);
 }
 
-TEST(ByteSource, PushBackRoomIsFourBytesAfterARefillAndNoneAtTheStart) {
+TEST(ByteSource, PushBackRoomAfterARefillAndNoneAtTheStart) {
     Bytes data(3000);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
     Ostrel::MemoryByteSource s(data.data(), data.size());
@@ -106,16 +106,14 @@ TEST(ByteSource, PushBackRoomIsFourBytesAfterARefillAndNoneAtTheStart) {
     s.unreadByte(0xAA);  // room for the byte just read
     EXPECT_THROW(s.unreadByte(0xBB), Ostrel::Error);
     EXPECT_EQ(s.readByte(), 0xAA);
-    // The first fill delivered 1024 bytes; the next one lands 4 bytes in.
+    // The first fill delivered 1024 bytes; the next one lands kPushBackRoom in.
     for (int i = 1; i < 1024; ++i) s.readByte();
     EXPECT_EQ(s.readByte(), data[1024]);
-    s.unreadByte(1);
-    s.unreadByte(2);
-    s.unreadByte(3);
-    s.unreadByte(4);
-    s.unreadByte(5);
-    EXPECT_THROW(s.unreadByte(6), Ostrel::Error);
-    for (std::uint8_t expected : {5, 4, 3, 2, 1}) EXPECT_EQ(s.readByte(), expected);
+    const int room = static_cast<int>(Ostrel::ByteSource::kPushBackRoom);
+    ASSERT_GE(room, 16);  // eight bytes read ahead, each perhaps a stuffed 0xFF 0x00
+    for (int i = 0; i <= room; ++i) s.unreadByte(static_cast<std::uint8_t>(i));
+    EXPECT_THROW(s.unreadByte(0xCC), Ostrel::Error);
+    for (int i = room; i >= 0; --i) EXPECT_EQ(s.readByte(), i);
     EXPECT_EQ(s.readByte(), data[1025]);
 }
 
@@ -643,6 +641,51 @@ TEST(Entropy, BytesBeforeARestartMarkerAreSkipped) {
         dri(1));
     const Decoded d = decodeAll(stream);
     EXPECT_EQ(Bytes(d.rows[0].begin(), d.rows[0].begin() + 8), Bytes(d.rows[0].begin() + 8, d.rows[0].end()));
+}
+
+// The bit reader reads up to eight bytes ahead. When the bytes before a
+// restart marker hold a stuffed 0xFF it gives them all back, as they stood in
+// the stream, also when the source has refilled its buffer since it read them.
+// A data 0xFF is then never part of a marker, however far ahead it was read.
+TEST(Entropy, RestartAfterJunkAcrossTheBufferRefillAtEveryOffset) {
+    const auto stream = [](const Bytes& junk, std::size_t dataAt) {
+        Encoder e(standardDc(), standardAc());
+        e.block(0);
+        e.flush();
+        e.data.insert(e.data.end(), junk.begin(), junk.end());
+        e.marker(0xD0);
+        e.block(40, {{1, 2}});
+        e.flush();
+        auto s = graySegments(8, 16);
+        s[kData] = e.data;
+        s[kSos] = cat({dri(1), s[kSos]});
+        const std::size_t headers = cat(s).size() - e.data.size() - eoi().size();
+        return insertAfterSoi(cat(s), segment(0xFE, Bytes(dataAt - headers - 4, 'c')));
+    };
+    const Decoded clean = decodeAll(stream({}, 1000));
+    const Bytes junks[] = {
+        {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0xFF, 0x00},  // the 0xFF last, up to eight bytes to give back
+        {0x11, 0x12, 0x13, 0xFF, 0x00, 0xD3, 0x14},        // a data 0xFF before a wrong marker code
+        {0xFF, 0x00, 0xD0, 0x11},                          // a data 0xFF before the right one
+        {0x11, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x12},
+    };
+    for (const Bytes& junk : junks) {
+        for (std::size_t dataAt = 1000; dataAt <= 1040; ++dataAt) {
+            SCOPED_TRACE("junk of " + std::to_string(junk.size()) + " bytes, entropy data at offset " +
+                         std::to_string(dataAt));
+            const Bytes s = stream(junk, dataAt);
+            Decoded d;
+            try {
+                d = decodeAll(s);
+            } catch (const Ostrel::Error&) {
+                ADD_FAILURE() << "rejected";
+                continue;
+            }
+            EXPECT_EQ(d.rows, clean.rows);
+            EXPECT_EQ(d.rows, referenceDecode(s).rows);
+        }
+    }
+    EXPECT_NE(clean.rows[0], clean.rows[8]);
 }
 
 TEST(Entropy, DataCutShortFailsOnTheFirstRowThatNeedsIt) {

@@ -21,9 +21,9 @@ Bytes eoi() { return {0xFF, 0xD9}; }
 
 Bytes segment(std::uint8_t marker, const Bytes& payload) {
     const std::size_t length = payload.size() + 2;
-    Bytes out = {0xFF, marker, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    // Appending to an empty vector: GCC 12 at -O3 flags an insert behind a
+    // short initialised one with a false -Warray-bounds.
+    return cat({{0xFF, marker, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)}, payload});
 }
 
 Bytes jfif(int major, int units, int xDensity, int yDensity) {
@@ -273,10 +273,7 @@ Picture runDjpeg(const Bytes& stream) {
 }
 
 Bytes insertAfterSoi(const Bytes& stream, const Bytes& seg) {
-    Bytes out(stream.begin(), stream.begin() + 2);
-    out.insert(out.end(), seg.begin(), seg.end());
-    out.insert(out.end(), stream.begin() + 2, stream.end());
-    return out;
+    return cat({Bytes(stream.begin(), stream.begin() + 2), seg, Bytes(stream.begin() + 2, stream.end())});
 }
 
 Bytes removeSegments(const Bytes& stream, std::uint8_t marker) {

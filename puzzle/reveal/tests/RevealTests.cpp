@@ -73,11 +73,14 @@ TEST_P(EveryPatternCoversTheArea, DestinationEqualsSourceInsideAndIsUntouchedOut
     }
 }
 
-// 801 wide: an odd width whose half is a multiple of 8, where rings of 8
-// pixels from both sides would leave the centre column out.
+// 1 x 1, 1 x 300, 17 x 40 and 33 x 200: odd widths of 16k + 1 on areas tall
+// for their width. There the box's side bands leave the centre column out
+// and its top and bottom bands stop short of the middle rows, so counting the
+// rings from half the width rounded down misses pixels. A wide area such as
+// 801 x 600 is covered by the top and bottom bands either way.
 INSTANTIATE_TEST_SUITE_P(Sizes, EveryPatternCoversTheArea,
                          ::testing::Values(Size{800, 600}, Size{803, 601}, Size{152, 112}, Size{64, 64}, Size{1, 1},
-                                           Size{801, 600}, Size{17, 40}, Size{1, 300}, Size{800, 20}, Size{20, 800}),
+                                           Size{33, 200}, Size{17, 40}, Size{1, 300}, Size{800, 20}, Size{20, 800}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
