@@ -1,0 +1,140 @@
+// winctl: works the controls of another program's window, for end-to-end
+// tests. A window is named by its exact title; a control by its id (a
+// number) or by its text without the '&' of its mnemonic, in any letter case.
+//
+//   winctl list TITLE               one line per control: id, class, text, checked
+//   winctl click TITLE CONTROL      posts a click (the window may go modal)
+//   winctl settext TITLE CONTROL TEXT
+//   winctl gettext TITLE CONTROL
+//   winctl select TITLE CONTROL ITEM   selects a combo box item by its text
+//                                      and tells the window, as a user's
+//                                      choice would
+//
+// Exit status 0, or 1 with the reason on standard error.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring Plain(std::wstring text) {
+    std::wstring out;
+    for (wchar_t c : text)
+        if (c != L'&') out += static_cast<wchar_t>(towlower(c));
+    return out;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[4096] = {};
+    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 3000, nullptr);
+    return text;
+}
+
+std::string Utf8(const std::wstring& text) {
+    std::string out(text.size() * 4 + 1, '\0');
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(n > 0 ? n - 1 : 0);
+    return out;
+}
+
+HWND FindTopLevel(const std::wstring& title) {
+    struct Search {
+        const std::wstring* title;
+        HWND found;
+    } search{&title, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (IsWindowVisible(w) && TextOf(w) == *s->title) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> children;
+    EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM p) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+HWND FindControl(HWND parent, const std::wstring& name) {
+    wchar_t* end = nullptr;
+    const long id = std::wcstol(name.c_str(), &end, 10);
+    const bool byId = !name.empty() && *end == L'\0';
+    for (HWND child : Children(parent)) {
+        if (byId ? GetDlgCtrlID(child) == id : Plain(TextOf(child)) == Plain(name)) return child;
+    }
+    return nullptr;
+}
+
+int Fail(const char* what, const std::wstring& name) {
+    std::fprintf(stderr, "winctl: %s: %s\n", what, Utf8(name).c_str());
+    return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) return Fail("usage", L"winctl list|click|settext|gettext|select TITLE [CONTROL [TEXT]]");
+    const std::wstring command = argv[1];
+    HWND window = nullptr;
+    for (int i = 0; i < 100 && !window; ++i) {  // up to 10 s for it to appear
+        window = FindTopLevel(argv[2]);
+        if (!window) Sleep(100);
+    }
+    if (!window) return Fail("no window", argv[2]);
+    if (command == L"list") {
+        for (HWND child : Children(window)) {
+            wchar_t cls[256] = {};
+            GetClassNameW(child, cls, 256);
+            std::printf("%d\t%s\t%s\t%d\n", GetDlgCtrlID(child), Utf8(cls).c_str(), Utf8(TextOf(child)).c_str(),
+                        static_cast<int>(SendMessageW(child, BM_GETCHECK, 0, 0)));
+        }
+        return 0;
+    }
+    if (argc < 4) return Fail("no control named", command);
+    HWND control = FindControl(window, argv[3]);
+    if (!control) return Fail("no control", argv[3]);
+    if (command == L"click") {
+        PostMessageW(control, BM_CLICK, 0, 0);
+        return 0;
+    }
+    if (command == L"gettext") {
+        std::printf("%s\n", Utf8(TextOf(control)).c_str());
+        return 0;
+    }
+    if (argc < 5) return Fail("no text for", command);
+    if (command == L"settext") {
+        SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]), SMTO_ABORTIFHUNG, 3000, nullptr);
+        return 0;
+    }
+    if (command == L"select") {
+        const LRESULT count = SendMessageW(control, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            wchar_t item[512] = {};
+            if (SendMessageW(control, CB_GETLBTEXTLEN, i, 0) >= 512) continue;
+            SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+            if (Plain(item) != Plain(argv[4])) continue;
+            SendMessageW(control, CB_SETCURSEL, i, 0);
+            SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(control));
+            return 0;
+        }
+        return Fail("no such item", argv[4]);
+    }
+    return Fail("unknown command", command);
+}
