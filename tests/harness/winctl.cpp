@@ -1,6 +1,8 @@
 // winctl: works the controls of another program's window, for end-to-end
 // tests. A window is named by its exact title; a control by its id (a
 // number) or by its text without the '&' of its mnemonic, in any letter case.
+// With several windows of that title (a message box shares its owner's), the
+// first that has the control counts.
 //
 //   winctl list TITLE               one line per control: id, class, text, checked
 //   winctl click TITLE CONTROL      posts a click (the window may go modal)
@@ -41,18 +43,16 @@ std::string Utf8(const std::wstring& text) {
     return out;
 }
 
-HWND FindTopLevel(const std::wstring& title) {
+// Every visible top-level window with that title, topmost first.
+std::vector<HWND> FindTopLevel(const std::wstring& title) {
     struct Search {
         const std::wstring* title;
-        HWND found;
-    } search{&title, nullptr};
+        std::vector<HWND> found;
+    } search{&title, {}};
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
             auto* s = reinterpret_cast<Search*>(p);
-            if (IsWindowVisible(w) && TextOf(w) == *s->title) {
-                s->found = w;
-                return FALSE;
-            }
+            if (IsWindowVisible(w) && TextOf(w) == *s->title) s->found.push_back(w);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
@@ -91,23 +91,27 @@ int Fail(const char* what, const std::wstring& name) {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) return Fail("usage", L"winctl list|click|settext|gettext|select TITLE [CONTROL [TEXT]]");
     const std::wstring command = argv[1];
-    HWND window = nullptr;
-    for (int i = 0; i < 100 && !window; ++i) {  // up to 10 s for it to appear
-        window = FindTopLevel(argv[2]);
-        if (!window) Sleep(100);
+    std::vector<HWND> windows;
+    for (int i = 0; i < 100 && windows.empty(); ++i) {  // up to 10 s for it to appear
+        windows = FindTopLevel(argv[2]);
+        if (windows.empty()) Sleep(100);
     }
-    if (!window) return Fail("no window", argv[2]);
+    if (windows.empty()) return Fail("no window", argv[2]);
     if (command == L"list") {
-        for (HWND child : Children(window)) {
-            wchar_t cls[256] = {};
-            GetClassNameW(child, cls, 256);
-            std::printf("%d\t%s\t%s\t%d\n", GetDlgCtrlID(child), Utf8(cls).c_str(), Utf8(TextOf(child)).c_str(),
-                        static_cast<int>(SendMessageW(child, BM_GETCHECK, 0, 0)));
+        for (HWND window : windows) {
+            for (HWND child : Children(window)) {
+                wchar_t cls[256] = {};
+                GetClassNameW(child, cls, 256);
+                std::printf("%d\t%s\t%s\t%d\n", GetDlgCtrlID(child), Utf8(cls).c_str(), Utf8(TextOf(child)).c_str(),
+                            static_cast<int>(SendMessageW(child, BM_GETCHECK, 0, 0)));
+            }
         }
         return 0;
     }
     if (argc < 4) return Fail("no control named", command);
-    HWND control = FindControl(window, argv[3]);
+    HWND control = nullptr;
+    for (HWND window : windows)
+        if (!control) control = FindControl(window, argv[3]);
     if (!control) return Fail("no control", argv[3]);
     if (command == L"click") {
         PostMessageW(control, BM_CLICK, 0, 0);
