@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "PackCore.h"
+#include "PackPlatform.h"
 
 namespace puzzlepack::testing {
 
