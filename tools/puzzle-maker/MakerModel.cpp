@@ -1,15 +1,12 @@
 #include "MakerModel.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <new>
 #include <vector>
 
-#include "Archive.h"
-#include "PuzzleBlock.h"
+#include "PackPlatform.h"
 #include "PuzzleRecord.h"
-#include "PuzzleStrings.h"
 
 namespace puzzlemaker {
 
@@ -30,16 +27,6 @@ std::string Stem(const std::string& path) {
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     return name;
-}
-
-// Line breaks as the saver draws them: CR LF.
-std::string WindowsLineBreaks(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
-        out.push_back(text[i]);
-    }
-    return out;
 }
 
 std::size_t Utf8Length(unsigned char lead) {
@@ -93,19 +80,6 @@ std::string WriteProblem(const WriteError& e, const std::string& path) {
     return Quoted(path) + " could not be saved: " + e.what() + "\n\nTry another folder or file name.";
 }
 
-// The bare saver with the puzzle record appended.
-Bytes AssembleSaver(const Bytes& bareSaver, const puzzle::PuzzleRecord& record) {
-    puzzle::ArchiveWriter w;
-    puzzle::WritePuzzleRecord(w, record);
-    const Bytes recordBytes = w.Take();
-    const std::string sig = puzzle::PuzzleSignature();
-    Bytes result = bareSaver;
-    result.insert(result.end(), sig.begin(), sig.end());
-    result.push_back(0);
-    result.insert(result.end(), recordBytes.begin(), recordBytes.end());
-    return result;
-}
-
 // Removes a file when it goes out of scope.
 class RemoveLater {
 public:
@@ -125,6 +99,10 @@ private:
 };
 
 }  // namespace
+
+RgbImage PackPictureReader::Read(const std::string& path, int maxWidth, int maxHeight) {
+    return puzzlepack::ReadPicture(path, maxWidth, maxHeight);
+}
 
 std::string FontDescription(const MessageFont& font) {
     std::string style = font.bold && font.italic ? "bold italic" : font.bold ? "bold" : font.italic ? "italic" : "";
@@ -180,8 +158,8 @@ std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
         outcome.problem = "Choose a picture first: click Browse\u2026 or drop a picture file on this window.";
         return std::nullopt;
     }
-    puzzle::PuzzleRecord record;
-    const std::string message = WindowsLineBreaks(v.message);
+    puzzlepack::PuzzleContent content;
+    const std::string message = puzzlepack::WindowsLineBreaks(v.message);
     if (const auto bad = CharactersOutsideCodePage(message); !bad.empty()) {
         outcome.problem = "The screen saver cannot show " + JoinList(bad) +
                           " in the message.\n\nIt shows only Western European characters (Windows-1252). Remove "
@@ -189,46 +167,53 @@ std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
                           (bad.size() == 1 ? "that character." : "those characters.");
         return std::nullopt;
     }
-    record.message =
-        message.empty() ? std::string(puzzle::kPlaceholderMessage) : puzzlepack::Utf8ToAnsi(message, "the message");
+    if (!message.empty()) content.message = message;
     if (!CharactersOutsideCodePage(v.font.face).empty() || v.font.face.empty() || v.font.face.size() > 31) {
         outcome.problem = "The font " + Quoted(v.font.face) +
                           " cannot be stored in the screen saver.\n\nChoose another font with Font\u2026.";
         return std::nullopt;
     }
-    record.fontFace = puzzlepack::Utf8ToAnsi(v.font.face, "the font");
-    record.textColor = v.font.color;
-    record.bold = v.font.bold ? 1 : 0;
-    record.italic = v.font.italic ? 1 : 0;
-    // The path and title are only kept for reference.
-    record.sourcePath = puzzlepack::Utf8ToAnsi(v.picturePath, "the path", true);
-    record.title = puzzlepack::Utf8ToAnsi(Stem(v.picturePath), "the title", true);
+    content.fontFace = v.font.face;
+    content.bold = v.font.bold;
+    content.italic = v.font.italic;
+    content.color = (v.font.color & 0xFF) << 16 | (v.font.color & 0xFF00) | (v.font.color >> 16 & 0xFF);
+    // The path and title are only kept for reference: characters the saver's
+    // code page lacks become '?'.
+    content.sourcePath = v.picturePath;
+    content.title = puzzlepack::AnsiToUtf8(puzzlepack::Utf8ToAnsi(Stem(v.picturePath), "the title", true));
 
     const std::string name = Quoted(FileName(v.picturePath));
     try {
         const bool fit = v.size == PictureSize::FitScreen;
-        RgbImage read;
-        const RgbImage* image = m_preview.get();
-        if (!fit || !image || m_previewPath != v.picturePath) {
-            read = fit ? m_pictures.Read(v.picturePath, m_screen.width, m_screen.height)
-                       : m_pictures.Read(v.picturePath, INT_MAX, INT_MAX);
-            image = &read;
+        if (fit && m_preview && m_previewPath == v.picturePath) {
+            content.picture = *m_preview;
+        } else {
+            content.picture = fit ? m_pictures.Read(v.picturePath, m_screen.width, m_screen.height)
+                                  : m_pictures.Read(v.picturePath, puzzlepack::kAnySize, puzzlepack::kAnySize);
         }
-        record.header = puzzle::MakePictureHeader(image->width, image->height);
-        if (!puzzle::PictureHeaderProblem(record.header).empty() || image->width > 65535 || image->height > 65535) {
-            outcome.problem = "The picture " + name + " is too large for the screen saver (" +
-                              std::to_string(image->width) + " \u00D7 " + std::to_string(image->height) +
-                              " pixels).\n\nChoose \u201CFit my screen\u201D, or a smaller picture.";
-            return std::nullopt;
-        }
-        record.stream = puzzlepack::EncodeBottomUpJpeg(*image, 90);
-        return AssembleSaver(m_bareSaver, record);
     } catch (const PackError& e) {
         outcome.problem = "The picture " + name + " cannot be read: " + e.what() +
                           ".\n\nChoose a picture file in one of these formats: JPEG, PNG, BMP, GIF or TIFF.";
+        return std::nullopt;
     } catch (const std::bad_alloc&) {
         outcome.problem = "The picture " + name +
                           " is too large to hold in memory.\n\nChoose \u201CFit my screen\u201D, or a smaller picture.";
+        return std::nullopt;
+    }
+    const RgbImage& image = content.picture;
+    if (!puzzle::PictureHeaderProblem(puzzle::MakePictureHeader(image.width, image.height)).empty() ||
+        image.width > 65535 || image.height > 65535) {
+        outcome.problem = "The picture " + name + " is too large for the screen saver (" + std::to_string(image.width) +
+                          " \u00D7 " + std::to_string(image.height) +
+                          " pixels).\n\nChoose \u201CFit my screen\u201D, or a smaller picture.";
+        return std::nullopt;
+    }
+    try {
+        return puzzlepack::BuildPuzzleSaver(m_bareSaver, content);
+    } catch (const PackError& e) {
+        outcome.problem = std::string("The puzzle cannot be made: ") + e.what() + ".";
+    } catch (const std::bad_alloc&) {
+        outcome.problem = "There is not enough memory to make the puzzle.\n\nChoose \u201CFit my screen\u201D.";
     }
     return std::nullopt;
 }

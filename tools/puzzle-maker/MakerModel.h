@@ -37,6 +37,12 @@ private:
     WriteFailure m_failure;
 };
 
+// The tool's own reader: ReadPicture of the platform's core.
+class PackPictureReader : public PictureReader {
+public:
+    RgbImage Read(const std::string& path, int maxWidth, int maxHeight) override;
+};
+
 // Files as the maker writes them. Throws WriteError.
 class FileSystem {
 public:

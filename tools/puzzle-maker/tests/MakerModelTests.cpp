@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "Archive.h"
@@ -337,6 +338,40 @@ TEST_F(MakerModelTest, TryItWithABadMessageRunsNothing) {
     EXPECT_FALSE(model.TryIt().Ok());
     EXPECT_EQ(runner.runs, 0);
     EXPECT_TRUE(files.files.empty());
+}
+
+// The tool's real reader, on files.
+TEST(PackPictureReader, ReadsFitsAndExplainsFiles) {
+    puzzlepack::testing::TempDir dir;
+    const std::string picture = dir / "Bl\u00FCte \u685C.bmp";
+    const Bytes bmp = puzzlepack::testing::BmpOf(QuadrantPicture(400, 300));
+    FILE* f = std::fopen(picture.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bmp.data(), 1, bmp.size(), f);
+    std::fclose(f);
+    const std::string text = dir / "notes.jpg";
+    f = std::fopen(text.c_str(), "wb");
+    std::fputs("not a picture", f);
+    std::fclose(f);
+
+    PackPictureReader pictures;
+    FakeFiles files;
+    FakeDesktop desktop;
+    FakeRunner runner{files};
+    PuzzleMakerModel model{kBareSaver, {200, 200}, pictures, files, desktop, runner};
+    ASSERT_TRUE(model.ChoosePicture(picture).Ok());
+    EXPECT_EQ(model.PreviewPicture()->width, 200);
+    EXPECT_EQ(model.PreviewPicture()->height, 150);
+    EXPECT_LE(QuadrantError(*model.PreviewPicture()), 8);
+    // The stored title keeps what the saver's code page has.
+    ASSERT_TRUE(model.Save("out.scr").Ok());
+    const Bytes record = puzzle::ExtractPuzzleRecord(files.files.at("out.scr"));
+    puzzle::ArchiveReader ar(record);
+    EXPECT_EQ(puzzle::ReadPuzzleRecord(ar).title, "Bl\xFCte ?");
+
+    const Outcome outcome = model.ChoosePicture(text);
+    EXPECT_NE(outcome.problem.find("\u201Cnotes.jpg\u201D cannot be read: "), std::string::npos) << outcome.problem;
+    EXPECT_NE(model.ChoosePicture(dir / "missing.png").problem.find("cannot be read"), std::string::npos);
 }
 
 TEST(DefaultSaveName, IsThePictureNameWithScr) {

@@ -18,17 +18,9 @@
 #include "MakerIds.h"
 #include "MakerModel.h"
 #include "MakerSystem.h"
-#include "PackPlatform.h"
 
 namespace puzzlemaker {
 namespace {
-
-class PackPictures : public PictureReader {
-public:
-    RgbImage Read(const std::string& path, int maxWidth, int maxHeight) override {
-        return puzzlepack::ReadPicture(path, maxWidth, maxHeight);
-    }
-};
 
 Bytes BareSaver() {
     HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_BARE_SAVER), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
@@ -42,7 +34,7 @@ ScreenSize PrimaryScreen() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMet
 
 // The model and its seams, for the life of the window.
 struct Maker {
-    PackPictures pictures;
+    PackPictureReader pictures;
     Win32Files files;
     Win32DesktopSettings desktop;
     Win32ProgramRunner runner;
@@ -346,7 +338,7 @@ private:
 
 // The hidden /make switch: what Save does, without a window.
 int MakeWithoutWindow(const std::wstring& picture, const std::wstring& out) {
-    PackPictures pictures;
+    PackPictureReader pictures;
     Win32Files files;
     Win32DesktopSettings desktop;
     Win32ProgramRunner runner;
