@@ -71,4 +71,10 @@ Bytes BuildPuzzleSaver(const Bytes& bareSaver, const PuzzleContent& content) {
     return result;
 }
 
+void WriteFileAtomically(const std::string& path, const Bytes& data, unsigned mode) {
+    AtomicFile file(path, mode);
+    file.Write(data);
+    file.Commit();
+}
+
 }  // namespace puzzlepack

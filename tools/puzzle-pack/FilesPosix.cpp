@@ -73,10 +73,4 @@ void AtomicFile::Commit() {
     m_handle->temp.clear();
 }
 
-void WriteFileAtomically(const std::string& path, const Bytes& data, unsigned mode) {
-    AtomicFile file(path, mode);
-    file.Write(data);
-    file.Commit();
-}
-
 }  // namespace puzzlepack
