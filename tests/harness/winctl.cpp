@@ -1,10 +1,12 @@
 // winctl: works the controls of another program's window, for end-to-end
 // tests. A window is named by its exact title; a control by its id (a
-// number) or by its text without the '&' of its mnemonic, in any letter case.
+// number, or "ID/CLASS" where nested controls share an id) or by its text
+// without the '&' of its mnemonic, in any letter case.
 // With several windows of that title (a message box shares its owner's), the
 // first that has the control counts.
 //
-//   winctl list TITLE               one line per control: id, class, text, checked
+//   winctl list TITLE               one line per control: id, class, text
+//                                   (line breaks as \n), checked
 //   winctl click TITLE CONTROL      posts a click (the window may go modal)
 //   winctl settext TITLE CONTROL TEXT
 //   winctl gettext TITLE CONTROL
@@ -71,14 +73,36 @@ std::vector<HWND> Children(HWND parent) {
     return children;
 }
 
+std::wstring ClassOf(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+// "ID", "ID/CLASS" (for controls nested under one id) or a text.
 HWND FindControl(HWND parent, const std::wstring& name) {
     wchar_t* end = nullptr;
     const long id = std::wcstol(name.c_str(), &end, 10);
-    const bool byId = !name.empty() && *end == L'\0';
+    const bool byId = !name.empty() && (*end == L'\0' || *end == L'/');
+    const std::wstring wantedClass = byId && *end == L'/' ? Plain(end + 1) : std::wstring();
     for (HWND child : Children(parent)) {
-        if (byId ? GetDlgCtrlID(child) == id : Plain(TextOf(child)) == Plain(name)) return child;
+        if (!byId ? Plain(TextOf(child)) == Plain(name)
+                  : GetDlgCtrlID(child) == id && (wantedClass.empty() || Plain(ClassOf(child)) == wantedClass))
+            return child;
     }
     return nullptr;
+}
+
+// Line breaks shown as \n, so one control stays on one line.
+std::wstring OneLine(const std::wstring& text) {
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            out += L"\\n";
+        else if (c != L'\r')
+            out += c;
+    }
+    return out;
 }
 
 int Fail(const char* what, const std::wstring& name) {
@@ -100,9 +124,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"list") {
         for (HWND window : windows) {
             for (HWND child : Children(window)) {
-                wchar_t cls[256] = {};
-                GetClassNameW(child, cls, 256);
-                std::printf("%d\t%s\t%s\t%d\n", GetDlgCtrlID(child), Utf8(cls).c_str(), Utf8(TextOf(child)).c_str(),
+                std::printf("%d\t%s\t%s\t%d\n", GetDlgCtrlID(child), Utf8(ClassOf(child)).c_str(),
+                            Utf8(OneLine(TextOf(child))).c_str(),
                             static_cast<int>(SendMessageW(child, BM_GETCHECK, 0, 0)));
             }
         }

@@ -152,27 +152,29 @@ Outcome PuzzleMakerModel::ChoosePicture(const std::string& path) {
     }
 }
 
-std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
+Outcome PuzzleMakerModel::Check() const {
     const MakerValues& v = values;
-    if (v.picturePath.empty()) {
-        outcome.problem = "Choose a picture first: click Browse\u2026 or drop a picture file on this window.";
-        return std::nullopt;
+    if (v.picturePath.empty())
+        return {"Choose a picture first: click Browse\u2026 or drop a picture file on this window."};
+    if (const auto bad = CharactersOutsideCodePage(v.message); !bad.empty()) {
+        return {"The screen saver cannot show " + JoinList(bad) +
+                " in the message.\n\nIt shows only Western European characters (Windows-1252). Remove or replace " +
+                (bad.size() == 1 ? "that character." : "those characters.")};
     }
+    if (!CharactersOutsideCodePage(v.font.face).empty() || v.font.face.empty() || v.font.face.size() > 31) {
+        return {"The font " + Quoted(v.font.face) +
+                " cannot be stored in the screen saver.\n\nChoose another font with Font\u2026."};
+    }
+    return {};
+}
+
+std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
+    outcome = Check();
+    if (!outcome.Ok()) return std::nullopt;
+    const MakerValues& v = values;
     puzzlepack::PuzzleContent content;
     const std::string message = puzzlepack::WindowsLineBreaks(v.message);
-    if (const auto bad = CharactersOutsideCodePage(message); !bad.empty()) {
-        outcome.problem = "The screen saver cannot show " + JoinList(bad) +
-                          " in the message.\n\nIt shows only Western European characters (Windows-1252). Remove "
-                          "or replace " +
-                          (bad.size() == 1 ? "that character." : "those characters.");
-        return std::nullopt;
-    }
     if (!message.empty()) content.message = message;
-    if (!CharactersOutsideCodePage(v.font.face).empty() || v.font.face.empty() || v.font.face.size() > 31) {
-        outcome.problem = "The font " + Quoted(v.font.face) +
-                          " cannot be stored in the screen saver.\n\nChoose another font with Font\u2026.";
-        return std::nullopt;
-    }
     content.fontFace = v.font.face;
     content.bold = v.font.bold;
     content.italic = v.font.italic;

@@ -138,6 +138,11 @@ public:
     // The chosen picture fitted to the screen; null before one is chosen.
     const RgbImage* PreviewPicture() const { return m_preview.get(); }
 
+    // What stands in the way of saving with the current values, before any
+    // file name is asked for: no picture, a message or font the saver
+    // cannot store.
+    Outcome Check() const;
+
     // Builds the saver and writes it to path; with "Use it as my screen
     // saver" checked it then becomes the screen saver.
     Outcome Save(const std::string& path);

@@ -214,9 +214,12 @@ TEST_F(MakerModelTest, UnreadablePictureIsExplainedAndKeepsThePreviousOne) {
 }
 
 TEST_F(MakerModelTest, SaveWithoutAPictureAsksForOne) {
+    EXPECT_NE(model.Check().problem.find("Choose a picture first"), std::string::npos);
     const Outcome outcome = model.Save(kTarget);
     EXPECT_NE(outcome.problem.find("Choose a picture first"), std::string::npos);
     EXPECT_TRUE(files.files.empty());
+    ChooseAndExpectOk();
+    EXPECT_TRUE(model.Check().Ok());
 }
 
 TEST_F(MakerModelTest, MessageCharactersOutsideTheCodePageAreNamed) {
@@ -234,7 +237,8 @@ TEST_F(MakerModelTest, MessageCharactersOutsideTheCodePageAreNamed) {
     model.values.useAsScreenSaver = true;
     for (const Case& c : cases) {
         model.values.message = c.message;
-        const Outcome outcome = model.Save(kTarget);
+        EXPECT_EQ(model.Check().problem, model.Save(kTarget).problem);
+        const Outcome outcome = model.Check();
         EXPECT_NE(outcome.problem.find("cannot show " + c.named + " in the message"), std::string::npos)
             << outcome.problem;
         EXPECT_NE(outcome.problem.find("Remove or replace"), std::string::npos);

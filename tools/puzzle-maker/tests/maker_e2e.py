@@ -17,9 +17,9 @@ from saver_fixture import write_test_picture  # noqa: E402
 TITLE = "Puzzle Maker"
 # Control ids (win32/MakerIds.h).
 MESSAGE, FONT, FONT_NAME, USE_AS_SAVER, TRY, SAVE = 1004, 1005, 1006, 1009, 1010, 1011
-# The common dialogs' own ids: the Font dialog's style list, the file name
-# box of the Save dialog, and OK.
-FONT_STYLE, FILE_NAME, OK = 1137, 1152, 1
+# The common dialogs' own ids: the Font dialog's style list and OK, and the
+# edit box inside the Save dialog's file name box.
+FONT_STYLE, OK, FILE_NAME = 1137, 1, "1148/Edit"
 DESKTOP = r"HKCU\Control Panel\Desktop"
 
 
@@ -73,7 +73,7 @@ class PuzzleMaker(SaverTestCase):
     def save_as(self, path):
         self.s.click_control(TITLE, SAVE)
         self.s.set_control_text("Save the puzzle", FILE_NAME, self.s.to_windows_path(path))
-        self.s.click_control("Save the puzzle", OK)
+        self.s.click_control("Save the puzzle", "Save")
         wait_until(lambda: os.path.exists(path), 30, what="the saved puzzle")
         self.s.wait_no_window(name="^Save the puzzle$", timeout=10)
 
@@ -149,7 +149,7 @@ class PuzzleMaker(SaverTestCase):
             listing = self.s.winctl("list", TITLE)
         except HarnessError:
             return None
-        texts = [line.split("\t")[2] for line in listing.splitlines() if line.count("\t") >= 3]
+        texts = [line.split("\t")[2].replace("\\n", "\n") for line in listing.splitlines() if line.count("\t") >= 3]
         long = [t for t in texts if len(t) > 40]
         return long[0] if long else None
 
@@ -173,14 +173,12 @@ class PuzzleMaker(SaverTestCase):
         self.assertEqual(self.temporary_savers(), [])
         self.s.click_control(TITLE, TRY)
         running = wait_until(self.temporary_savers, 30, what="the temporary saver")
-        wait_until(self.full_screen_windows, 30, what="the saver's full-screen window")
+        saver = wait_until(self.full_screen_windows, 30, what="the saver's full-screen window")[0]
         time.sleep(1.5)
         shot = self.s.screenshot()
         self.save_screenshot(shot, "maker-try-it.png")
-        # The saver ends on a mouse movement.
-        for _ in range(3):
-            self.s.move_mouse_relative(40, 40)
-            self.s.move_mouse_relative(-40, -40)
+        self.assertGreater(shot.colours((0, 0, 200, 200)), 20, "no textured show on the screen")
+        self.s.key("space", window=saver)  # any key ends the saver
         wait_until(lambda: not self.temporary_savers(), 30, what="the temporary saver to be deleted")
         self.assertFalse(os.path.exists(running[0]))
         self.assertIsNone(proc.poll(), "the maker ended with the saver")

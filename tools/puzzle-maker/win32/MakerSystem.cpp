@@ -86,7 +86,15 @@ std::string Win32Files::TemporaryName(const std::string& extension) {
            extension;
 }
 
-void Win32Files::Remove(const std::string& path) { DeleteFileW(Wide(path).c_str()); }
+void Win32Files::Remove(const std::string& path) {
+    // A program that has just ended may hold its file for a moment.
+    const std::wstring name = Wide(path);
+    for (int attempt = 0; attempt < 50 && !DeleteFileW(name.c_str()); ++attempt) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return;
+        Sleep(100);
+    }
+}
 
 void Win32DesktopSettings::SetString(const std::string& name, const std::string& value) {
     const std::wstring data = Wide(value);

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -197,6 +198,10 @@ private:
     }
 
     void Save() {
+        if (const Outcome ready = m_maker->model.Check(); !ready.Ok()) {
+            Tell(m_window, ready.problem);
+            return;
+        }
         const MakerValues& values = m_maker->model.values;
         const std::wstring picture = Wide(values.picturePath);
         wchar_t path[32768] = {};
@@ -361,6 +366,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     LocalFree(argv);
     if (args.size() == 3 && lstrcmpiW(args[0].c_str(), L"/make") == 0) return MakeWithoutWindow(args[1], args[2]);
 
+    // The common dialogs and the picture codecs want a single-threaded apartment.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     MakerWindow window(args.empty() ? std::wstring() : args[0]);
