@@ -7,8 +7,9 @@ takes: read, fit, encode, write). Not a test: it prints the figures.
 
 Needs the windows build (build/windows) and its Wine prefix. It starts its
 own Xvfb with the chosen screen size, so "Fit my screen" means that size.
-A run of the maker that fails at once (missing picture) is timed as well:
-the difference is the work, the rest is starting a Windows program."""
+The maker reports the time from reading the picture to the written file;
+the whole run and a run that fails at once (missing picture) are timed as
+well, to show what starting a Windows program under Wine costs."""
 import argparse
 import glob
 import os
@@ -25,10 +26,12 @@ MAKER = os.path.join(BUILD, "tools", "puzzle-maker", "PuzzleMaker.exe")
 
 
 def make_photo(path):
-    """A 4000 x 3000 JPEG from one of Debian's background photos (or noise)."""
-    photos = sorted(glob.glob("/usr/share/backgrounds/mate/nature/*.jpg"))
-    source = photos[0] if photos else "plasma:"
-    subprocess.run(["convert", source, "-resize", "4000x3000!", "-quality", "92", path], check=True, timeout=300)
+    """A 4000 x 3000 JPEG from Debian's most detailed background photo, with
+    some grain, so it compresses like a camera's photo."""
+    photos = sorted(glob.glob("/usr/share/backgrounds/mate/nature/*.jpg"), key=os.path.getsize)
+    source = photos[-1] if photos else "plasma:"
+    subprocess.run(["convert", source, "-resize", "4000x3000!", "-attenuate", "0.4", "+noise", "Gaussian",
+                    "-quality", "92", path], check=True, timeout=300)
 
 
 def timed(env, *args):
@@ -57,12 +60,13 @@ def main():
         out = os.path.join(work, "photo.scr")
         to_win = lambda p: "Z:" + p.replace("/", "\\")  # noqa: E731
         timed(env, "/make", to_win(photo), to_win(out))  # warm up: wineserver, caches
-        making, starting = [], []
+        making, starting, inside = [], [], []
         for _ in range(a.runs):
             seconds, r = timed(env, "/make", to_win(photo), to_win(out))
             if r.returncode != 0:
                 sys.exit("PuzzleMaker /make failed: " + r.stderr.decode(errors="replace"))
             making.append(seconds)
+            inside.append(int(r.stdout.decode().split()[2]) / 1000)
             seconds, _ = timed(env, "/make", to_win(os.path.join(work, "missing.jpg")), to_win(out + ".x"))
             starting.append(seconds)
         info = subprocess.run([os.path.join(ROOT, "build", "native", "tools", "puzzle-pack", "puzzle-pack"), "info",
@@ -71,8 +75,11 @@ def main():
         print("12 MP JPEG (4000 x 3000, %.1f MB), screen %s, %d runs" %
               (os.path.getsize(photo) / 1e6, a.screen, a.runs))
         print("  stored %s" % (picture[0].split(":", 1)[1].strip() if picture else "?"))
-        print("  making a puzzle:        median %.3f s, best %.3f s" % (statistics.median(making), min(making)))
-        print("  starting and quitting:  median %.3f s" % statistics.median(starting))
+        print("  read, fit, encode, write (in the program):  median %.3f s, best %.3f s" %
+              (statistics.median(inside), min(inside)))
+        print("  whole run of PuzzleMaker.exe /make:        median %.3f s, best %.3f s" %
+              (statistics.median(making), min(making)))
+        print("  a run that stops at once (Wine start):     median %.3f s" % statistics.median(starting))
         print("  goal: at most 1 s")
     finally:
         xvfb.terminate()

@@ -4,14 +4,16 @@
 //   PuzzleMaker.exe [PICTURE]          the window, with PICTURE chosen
 //   PuzzleMaker.exe /make PICTURE OUT  no window: saves OUT as Save would with
 //                                      "Fit my screen" (for timing runs);
-//                                      exit status 0, or 1 with the problem
-//                                      on standard error
+//                                      exit status 0 with the time it took
+//                                      on standard output, or 1 with the
+//                                      problem on standard error
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -348,9 +350,15 @@ int MakeWithoutWindow(const std::wstring& picture, const std::wstring& out) {
     Win32DesktopSettings desktop;
     Win32ProgramRunner runner;
     PuzzleMakerModel model(BareSaver(), PrimaryScreen(), pictures, files, desktop, runner);
+    const auto start = std::chrono::steady_clock::now();
     Outcome outcome = model.ChoosePicture(Utf8(picture));
     if (outcome.Ok()) outcome = model.Save(Utf8(out));
-    if (outcome.Ok()) return 0;
+    if (outcome.Ok()) {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::printf("made in %lld ms\n", static_cast<long long>(ms));
+        return 0;
+    }
     std::fprintf(stderr, "%s\n", outcome.problem.c_str());
     return 1;
 }
