@@ -31,9 +31,17 @@ std::wstring Plain(std::wstring text) {
     return out;
 }
 
+// Every message to the other program has a bound, so a busy or hung
+// window cannot hang a test.
+LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 3000, &result);
+    return static_cast<LRESULT>(result);
+}
+
 std::wstring TextOf(HWND window) {
     wchar_t text[4096] = {};
-    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 3000, nullptr);
+    Send(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
     return text;
 }
 
@@ -125,8 +133,7 @@ int wmain(int argc, wchar_t** argv) {
         for (HWND window : windows) {
             for (HWND child : Children(window)) {
                 std::printf("%d\t%s\t%s\t%d\n", GetDlgCtrlID(child), Utf8(ClassOf(child)).c_str(),
-                            Utf8(OneLine(TextOf(child))).c_str(),
-                            static_cast<int>(SendMessageW(child, BM_GETCHECK, 0, 0)));
+                            Utf8(OneLine(TextOf(child))).c_str(), static_cast<int>(Send(child, BM_GETCHECK)));
             }
         }
         return 0;
@@ -146,19 +153,19 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (argc < 5) return Fail("no text for", command);
     if (command == L"settext") {
-        SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]), SMTO_ABORTIFHUNG, 3000, nullptr);
+        Send(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
         return 0;
     }
     if (command == L"select") {
-        const LRESULT count = SendMessageW(control, CB_GETCOUNT, 0, 0);
+        const LRESULT count = Send(control, CB_GETCOUNT);
         for (LRESULT i = 0; i < count; ++i) {
             wchar_t item[512] = {};
-            if (SendMessageW(control, CB_GETLBTEXTLEN, i, 0) >= 512) continue;
-            SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+            if (Send(control, CB_GETLBTEXTLEN, i) >= 512) continue;
+            Send(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
             if (Plain(item) != Plain(argv[4])) continue;
-            SendMessageW(control, CB_SETCURSEL, i, 0);
-            SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE),
-                         reinterpret_cast<LPARAM>(control));
+            Send(control, CB_SETCURSEL, i);
+            Send(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(control));
             return 0;
         }
         return Fail("no such item", argv[4]);

@@ -19,7 +19,7 @@ TITLE = "Puzzle Maker"
 MESSAGE, FONT, FONT_NAME, USE_AS_SAVER, TRY, SAVE = 1004, 1005, 1006, 1009, 1010, 1011
 # The common dialogs' own ids: the Font dialog's style list and OK, and the
 # edit box inside the Save dialog's file name box.
-FONT_STYLE, OK, FILE_NAME = 1137, 1, "1148/Edit"
+FONT_STYLE, FONT_COLOUR, OK, FILE_NAME = 1137, 1139, 1, "1148/Edit"
 DESKTOP = r"HKCU\Control Panel\Desktop"
 
 
@@ -85,17 +85,26 @@ class PuzzleMaker(SaverTestCase):
     def files_here(self):
         return sorted(os.listdir(self.dir))
 
+    def red_text_pixels(self, win):
+        """Pixels of the maker's window in the pure red no test picture has."""
+        x, y, w, h = self.s.geometry(win)
+        return self.s.screenshot().count(lambda p: p[0] >= 230 and p[1] <= 25 and p[2] <= 25, (x, y, x + w, y + h))
+
     def test_message_bold_and_save(self):
         out = os.path.join(self.dir, "greeting.scr")
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
         self.s.key("alt+m", window=win)
         self.s.type_text("Happy birthday")
+        self.assertEqual(self.red_text_pixels(win), 0)
         self.s.click_control(TITLE, FONT)
         self.s.wait_window(name="^Font$", timeout=20)
         self.s.select_item("Font", FONT_STYLE, "Bold")
+        self.s.select_item("Font", FONT_COLOUR, "Red")
         self.s.click_control("Font", OK)
         self.s.wait_no_window(name="^Font$", timeout=10)
         self.assertIn("bold", self.s.control_text(TITLE, FONT_NAME))
+        # The preview shows the message in the chosen colour.
+        wait_until(lambda: self.red_text_pixels(win) > 30, 10, what="the red message in the preview")
         self.save_as(out)
         self.close_maker(proc)
 
@@ -103,6 +112,7 @@ class PuzzleMaker(SaverTestCase):
         self.assertIn("message:  Happy birthday\n", info)
         self.assertIn("bold:     yes\n", info)
         self.assertIn("italic:   no\n", info)
+        self.assertIn("color:    FF0000\n", info)
         self.assertIn("picture:  240 x 180\n", info)
         extracted = os.path.join(self.dir, "extracted.bmp")
         self.pack("extract", out, "-o", extracted)
@@ -147,7 +157,7 @@ class PuzzleMaker(SaverTestCase):
         """The text of the maker's message box, or None while there is none."""
         try:
             listing = self.s.winctl("list", TITLE)
-        except HarnessError:
+        except (HarnessError, subprocess.TimeoutExpired):
             return None
         texts = [line.split("\t")[2].replace("\\n", "\n") for line in listing.splitlines() if line.count("\t") >= 3]
         long = [t for t in texts if len(t) > 40]
