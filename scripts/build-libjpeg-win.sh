@@ -14,7 +14,9 @@ install="$dir/install"
 mkdir -p "$dir/fetch"
 cd "$dir/fetch"
 if ! ls -d libjpeg-turbo-*/ >/dev/null 2>&1; then
-  apt-get source libjpeg-turbo >apt-source.log 2>&1 || {
+  # The release of the native libjpeg62-turbo-dev when it is installed.
+  version=$(dpkg-query -W -f '${source:Version}' libjpeg62-turbo-dev 2>/dev/null || true)
+  apt-get source "libjpeg-turbo${version:+=$version}" >apt-source.log 2>&1 || {
     cat apt-source.log >&2
     echo "build-libjpeg-win.sh: apt-get source failed; is there a deb-src entry? (run scripts/setup.sh)" >&2
     exit 1

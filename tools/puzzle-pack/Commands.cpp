@@ -164,6 +164,8 @@ int Build(const std::vector<std::string>& args, std::ostream& out, const Bytes* 
     const std::string outPath = o.Require("-o");
 
     PuzzleContent content;
+    content.message = MessageFrom(o);
+    if (content.message) Utf8ToAnsi(WindowsLineBreaks(*content.message), "the message");  // refused before any work
     content.fontFace = o.Get("--font").value_or("Arial");
     const std::string face = Utf8ToAnsi(content.fontFace, "the font face");
     if (face.empty() || face.size() > 31) throw Usage("--font must be 1 to 31 characters");
@@ -174,8 +176,6 @@ int Build(const std::vector<std::string>& args, std::ostream& out, const Bytes* 
     content.quality = ParseInt(o.Get("--quality").value_or("90"), "--quality", 1, 100);
     int maxW = kAnySize, maxH = kAnySize;
     if (auto s = o.Get("--max-size")) ParseSize(*s, maxW, maxH);
-    content.message = MessageFrom(o);
-    if (content.message) Utf8ToAnsi(WindowsLineBreaks(*content.message), "the message");  // refused before any work
 
     // The path and a title taken from it are only kept for reference.
     content.sourcePath = AbsolutePath(picturePath);

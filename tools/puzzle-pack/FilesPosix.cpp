@@ -5,9 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-
 #include <filesystem>
+#include <fstream>
 
 #include "PackPlatform.h"
 

@@ -131,6 +131,11 @@ void AtomicFile::Write(const std::uint8_t* data, std::size_t size) {
 void AtomicFile::Commit() {
     const HANDLE h = m_handle->file.h;
     m_handle->file.h = INVALID_HANDLE_VALUE;
+    const DWORD target = GetFileAttributesW(Widen(m_path).c_str());
+    if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(h);
+        throw PackError("cannot write " + m_path + ": " + std::strerror(EISDIR), 2);
+    }
     if (!CloseHandle(h) || !MoveFileExW(m_handle->temp.c_str(), Widen(m_path).c_str(),
                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         throw PackError("cannot write " + m_path + ": " + Reason(GetLastError()), 2);

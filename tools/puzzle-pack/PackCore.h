@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -100,6 +101,27 @@ Size FitSize(int width, int height, int maxWidth, int maxHeight);
 // Resamples by area averaging to exactly width x height (not larger than
 // the picture).
 RgbImage ResizeTo(const RgbImage& image, int width, int height);
+
+// ResizeTo for rows that arrive one at a time, top row first, so a large
+// picture never has to be held whole: memory is the output and one row.
+class AreaReducer {
+public:
+    AreaReducer(int fromWidth, int fromHeight, int toWidth, int toHeight);
+    ~AreaReducer();
+    AreaReducer(const AreaReducer&) = delete;
+    AreaReducer& operator=(const AreaReducer&) = delete;
+    void AddRow(const std::uint8_t* rgb);  // fromWidth pixels
+    RgbImage Take();                       // after fromHeight rows
+
+private:
+    struct Weights;
+    std::unique_ptr<Weights> m_weights;
+    int m_toWidth, m_toHeight;
+    int m_row = 0;
+    int m_firstOpen = 0;
+    std::vector<float> m_columns;
+    std::vector<float> m_sums;
+};
 
 // ResizeTo(image, FitSize(...)).
 RgbImage FitWithin(const RgbImage& image, int maxWidth, int maxHeight);

@@ -1,9 +1,10 @@
 // Pictures on Windows, through the Windows Imaging Component: BMP, PNG, GIF
-// (first frame), JPEG, TIFF and whatever codecs the system adds. A JPEG
-// larger than the output is decoded at a reduced scale: natively by the
-// decoder where it offers IWICBitmapSourceTransform, otherwise through
-// IWICBitmapScaler at the eighth libjpeg would use, then resampled here
-// exactly as on Linux.
+// (first frame), JPEG, TIFF and whatever codecs the system adds. A picture
+// larger than the output is made smaller as it is read: a JPEG by its
+// decoder where that offers IWICBitmapSourceTransform (at the eighth
+// libjpeg would use, then resampled as on Linux), otherwise by area
+// averaging the rows as they come, so only the output is held here. (Wine's
+// IWICBitmapScaler picks the nearest pixel, whatever mode is asked for.)
 #include <windows.h>
 #include <wincodec.h>
 
@@ -81,33 +82,70 @@ private:
     bool m_jpeg;
 };
 
-// Copies `source` (any pixel format) into an RGB picture, in bands of rows
-// so the 32-bit copy never holds more than a band.
-RgbImage CopyRgb(IWICImagingFactory* factory, IWICBitmapSource* source, UINT width, UINT height, const Reader& r) {
+// Hands `source` (any pixel format) to `row` as RGB rows on white, top
+// first, in bands so the 32-bit copy never holds more than a band.
+template <typename RowSink>
+void ReadRows(IWICImagingFactory* factory, IWICBitmapSource* source, UINT width, UINT height, const Reader& r,
+              RowSink row) {
     Com<IWICFormatConverter> converter;
     r.Check(factory->CreateFormatConverter(&converter));
     r.Check(converter->Initialize(source, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                   WICBitmapPaletteTypeCustom));
-    RgbImage image;
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    image.pixels.resize(static_cast<std::size_t>(width) * height * 3);
-    const UINT band = 256;
+    const UINT band = std::max(1u, std::min(height, (4u << 20) / (width * 4 + 1)));
     const UINT stride = width * 4;
-    std::vector<std::uint8_t> bgra(static_cast<std::size_t>(stride) * std::min(band, height));
+    std::vector<std::uint8_t> bgra(static_cast<std::size_t>(stride) * band);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
     for (UINT y = 0; y < height; y += band) {
         const UINT rows = std::min(band, height - y);
         const WICRect rect = {0, static_cast<INT>(y), static_cast<INT>(width), static_cast<INT>(rows)};
         r.Check(converter->CopyPixels(&rect, stride, static_cast<UINT>(stride * rows), bgra.data()));
-        const std::size_t count = static_cast<std::size_t>(width) * rows;
-        for (std::size_t i = 0; i < count; ++i) std::swap(bgra[4 * i], bgra[4 * i + 2]);  // to RGBA
-        RgbaOnWhite(bgra.data(), count, &image.pixels[static_cast<std::size_t>(y) * width * 3]);
+        for (UINT k = 0; k < rows; ++k) {
+            std::uint8_t* p = &bgra[static_cast<std::size_t>(k) * stride];
+            for (UINT x = 0; x < width; ++x) std::swap(p[4 * x], p[4 * x + 2]);  // to RGBA
+            RgbaOnWhite(p, width, rgb.data());
+            row(rgb.data());
+        }
     }
-    return image;
 }
 
 void RefuseTooLarge(std::uint64_t width, std::uint64_t height) {
     if (width * height > kMaxInputPixels) throw PackError("picture is too large to read");
+}
+
+// A JPEG decoder that scales while it decodes (IWICBitmapSourceTransform)
+// makes only the smallest eighth that still covers the target. False when
+// the decoder cannot, or not to that size.
+bool DecodeReduced(IWICBitmapFrameDecode* frame, int w, int h, Size target, const Reader& r, RgbImage& out) {
+    const int eighths = ReducedScaleEighths(w, h, target);
+    UINT closeW = static_cast<UINT>((static_cast<std::uint64_t>(w) * eighths + 7) / 8);
+    UINT closeH = static_cast<UINT>((static_cast<std::uint64_t>(h) * eighths + 7) / 8);
+    Com<IWICBitmapSourceTransform> transform;
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    if (eighths == 8 || FAILED(frame->QueryInterface(kIidSourceTransform, reinterpret_cast<void**>(&transform))) ||
+        FAILED(transform->GetClosestSize(&closeW, &closeH)) || closeW < static_cast<UINT>(target.width) ||
+        closeH < static_cast<UINT>(target.height) || closeW >= static_cast<UINT>(w) ||
+        FAILED(transform->GetClosestPixelFormat(&format)) || !IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
+        return false;
+    }
+    const UINT stride = (closeW * 3 + 3) & ~3u;
+    std::vector<std::uint8_t> bgr(static_cast<std::size_t>(stride) * closeH);
+    r.Check(transform->CopyPixels(nullptr, closeW, closeH, &format, WICBitmapTransformRotate0, stride,
+                                  static_cast<UINT>(bgr.size()), bgr.data()));
+    RgbImage image;
+    image.width = static_cast<int>(closeW);
+    image.height = static_cast<int>(closeH);
+    image.pixels.resize(static_cast<std::size_t>(closeW) * closeH * 3);
+    for (UINT y = 0; y < closeH; ++y) {
+        for (UINT x = 0; x < closeW; ++x) {
+            const std::uint8_t* p = &bgr[static_cast<std::size_t>(y) * stride + 3 * x];
+            std::uint8_t* o = &image.pixels[(static_cast<std::size_t>(y) * closeW + x) * 3];
+            o[0] = p[2];
+            o[1] = p[1];
+            o[2] = p[0];
+        }
+    }
+    out = std::move(image);
+    return true;
 }
 
 }  // namespace
@@ -142,48 +180,24 @@ RgbImage DecodePicture(const Bytes& file, int maxWidth, int maxHeight) {
     const Size target = swap ? FitSize(h, w, maxWidth, maxHeight) : FitSize(w, h, maxWidth, maxHeight);
     const Size storedTarget = swap ? Size{target.height, target.width} : target;
 
+    // The same pictures are too large as on Linux: there, a JPEG is decoded
+    // at the eighth that covers the target, anything else whole.
+    const std::uint64_t eighths = jpeg ? static_cast<std::uint64_t>(ReducedScaleEighths(w, h, storedTarget)) : 8;
+    RefuseTooLarge((storedW * eighths + 7) / 8, (storedH * eighths + 7) / 8);
+
     RgbImage stored;
-    const int eighths = jpeg ? ReducedScaleEighths(w, h, storedTarget) : 8;
-    if (eighths == 8) {
-        RefuseTooLarge(storedW, storedH);
-        stored = CopyRgb(factory.get(), frame.get(), storedW, storedH, r);
-    } else {
-        UINT scaledW = static_cast<UINT>((static_cast<std::uint64_t>(w) * eighths + 7) / 8);
-        UINT scaledH = static_cast<UINT>((static_cast<std::uint64_t>(h) * eighths + 7) / 8);
-        Com<IWICBitmapSourceTransform> transform;
-        UINT closeW = scaledW, closeH = scaledH;
-        WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-        const bool native =
-            SUCCEEDED(frame->QueryInterface(kIidSourceTransform, reinterpret_cast<void**>(&transform))) &&
-            SUCCEEDED(transform->GetClosestSize(&closeW, &closeH)) && closeW >= static_cast<UINT>(storedTarget.width) &&
-            closeH >= static_cast<UINT>(storedTarget.height) && closeW < storedW &&
-            SUCCEEDED(transform->GetClosestPixelFormat(&format)) && IsEqualGUID(format, GUID_WICPixelFormat24bppBGR);
-        if (native) {
-            // The decoder scales while it decodes: only the small picture is ever made.
-            RefuseTooLarge(closeW, closeH);
-            const UINT stride = (closeW * 3 + 3) & ~3u;
-            std::vector<std::uint8_t> bgr(static_cast<std::size_t>(stride) * closeH);
-            r.Check(transform->CopyPixels(nullptr, closeW, closeH, &format, WICBitmapTransformRotate0, stride,
-                                          static_cast<UINT>(bgr.size()), bgr.data()));
-            stored.width = static_cast<int>(closeW);
-            stored.height = static_cast<int>(closeH);
-            stored.pixels.resize(static_cast<std::size_t>(closeW) * closeH * 3);
-            for (UINT y = 0; y < closeH; ++y) {
-                for (UINT x = 0; x < closeW; ++x) {
-                    const std::uint8_t* p = &bgr[static_cast<std::size_t>(y) * stride + 3 * x];
-                    std::uint8_t* o = &stored.pixels[(static_cast<std::size_t>(y) * closeW + x) * 3];
-                    o[0] = p[2];
-                    o[1] = p[1];
-                    o[2] = p[0];
-                }
-            }
-        } else {
-            RefuseTooLarge(scaledW, scaledH);
-            Com<IWICBitmapScaler> scaler;
-            r.Check(factory->CreateBitmapScaler(&scaler));
-            r.Check(scaler->Initialize(frame.get(), scaledW, scaledH, WICBitmapInterpolationModeFant));
-            stored = CopyRgb(factory.get(), scaler.get(), scaledW, scaledH, r);
-        }
+    if (storedTarget.width == w && storedTarget.height == h) {
+        stored.width = w;
+        stored.height = h;
+        stored.pixels.reserve(static_cast<std::size_t>(w) * h * 3);
+        ReadRows(factory.get(), frame.get(), storedW, storedH, r,
+                 [&](const std::uint8_t* row) { stored.pixels.insert(stored.pixels.end(), row, row + 3 * w); });
+    } else if (!(jpeg && DecodeReduced(frame.get(), w, h, storedTarget, r, stored))) {
+        // Reduced while read, row by row: only the output is ever held here.
+        AreaReducer reducer(w, h, storedTarget.width, storedTarget.height);
+        ReadRows(factory.get(), frame.get(), storedW, storedH, r,
+                 [&](const std::uint8_t* row) { reducer.AddRow(row); });
+        stored = reducer.Take();
     }
     RgbImage upright = Orient(std::move(stored), orientation);
     return ResizeTo(upright, target.width, target.height);

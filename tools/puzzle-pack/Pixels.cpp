@@ -42,39 +42,59 @@ Size FitSize(int width, int height, int maxWidth, int maxHeight) {
             std::clamp(static_cast<int>(std::lround(height * scale)), 1, maxHeight)};
 }
 
-RgbImage ResizeTo(const RgbImage& image, int w, int h) {
-    if (image.width == w && image.height == h) return image;
-    const AxisWeights ax = AreaWeights(image.width, w);
-    const AxisWeights ay = AreaWeights(image.height, h);
-    // Columns first, into floats; then rows.
-    std::vector<float> mid(static_cast<std::size_t>(w) * image.height * 3);
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* in = &image.pixels[static_cast<std::size_t>(y) * image.width * 3];
-        float* out = &mid[static_cast<std::size_t>(y) * w * 3];
-        for (int x = 0; x < w; ++x) {
-            float acc[3] = {0, 0, 0};
-            for (std::size_t k = 0; k < ax.weights[x].size(); ++k) {
-                const std::uint8_t* p = in + 3 * (ax.first[x] + static_cast<int>(k));
-                for (int c = 0; c < 3; ++c) acc[c] += ax.weights[x][k] * p[c];
-            }
-            for (int c = 0; c < 3; ++c) out[3 * x + c] = acc[c];
+struct AreaReducer::Weights {
+    AxisWeights x, y;
+};
+
+AreaReducer::AreaReducer(int fromWidth, int fromHeight, int toWidth, int toHeight)
+    : m_weights(std::make_unique<Weights>(Weights{AreaWeights(fromWidth, toWidth), AreaWeights(fromHeight, toHeight)})),
+      m_toWidth(toWidth),
+      m_toHeight(toHeight),
+      m_columns(static_cast<std::size_t>(toWidth) * 3),
+      m_sums(static_cast<std::size_t>(toWidth) * toHeight * 3, 0.0f) {}
+
+AreaReducer::~AreaReducer() = default;
+
+void AreaReducer::AddRow(const std::uint8_t* rgb) {
+    const AxisWeights& ax = m_weights->x;
+    const AxisWeights& ay = m_weights->y;
+    for (int x = 0; x < m_toWidth; ++x) {
+        float acc[3] = {0, 0, 0};
+        for (std::size_t k = 0; k < ax.weights[x].size(); ++k) {
+            const std::uint8_t* p = rgb + 3 * (ax.first[x] + static_cast<int>(k));
+            for (int c = 0; c < 3; ++c) acc[c] += ax.weights[x][k] * p[c];
         }
+        for (int c = 0; c < 3; ++c) m_columns[3 * x + c] = acc[c];
     }
+    // The output rows whose span holds this row, each in order of its rows.
+    while (m_firstOpen < m_toHeight &&
+           ay.first[m_firstOpen] + static_cast<int>(ay.weights[m_firstOpen].size()) <= m_row) {
+        ++m_firstOpen;
+    }
+    for (int y = m_firstOpen; y < m_toHeight && ay.first[y] <= m_row; ++y) {
+        const float w = ay.weights[y][static_cast<std::size_t>(m_row - ay.first[y])];
+        float* sum = &m_sums[static_cast<std::size_t>(y) * m_toWidth * 3];
+        for (int i = 0; i < m_toWidth * 3; ++i) sum[i] += w * m_columns[i];
+    }
+    ++m_row;
+}
+
+RgbImage AreaReducer::Take() {
     RgbImage result;
-    result.width = w;
-    result.height = h;
-    result.pixels.resize(static_cast<std::size_t>(w) * h * 3);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w * 3; ++x) {
-            float acc = 0;
-            for (std::size_t k = 0; k < ay.weights[y].size(); ++k) {
-                acc += ay.weights[y][k] * mid[static_cast<std::size_t>(ay.first[y] + static_cast<int>(k)) * w * 3 + x];
-            }
-            result.pixels[static_cast<std::size_t>(y) * w * 3 + x] =
-                static_cast<std::uint8_t>(std::clamp(std::lround(acc), 0L, 255L));
-        }
+    result.width = m_toWidth;
+    result.height = m_toHeight;
+    result.pixels.resize(m_sums.size());
+    for (std::size_t i = 0; i < m_sums.size(); ++i) {
+        result.pixels[i] = static_cast<std::uint8_t>(std::clamp(std::lround(m_sums[i]), 0L, 255L));
     }
     return result;
+}
+
+RgbImage ResizeTo(const RgbImage& image, int w, int h) {
+    if (image.width == w && image.height == h) return image;
+    AreaReducer reducer(image.width, image.height, w, h);
+    for (int y = 0; y < image.height; ++y) reducer.AddRow(&image.pixels[static_cast<std::size_t>(y) * image.width * 3]);
+    return reducer.Take();
 }
 
 RgbImage FitWithin(const RgbImage& image, int maxWidth, int maxHeight) {

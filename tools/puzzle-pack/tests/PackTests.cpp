@@ -201,6 +201,26 @@ TEST(PackRead, DecodesLargeJpegsAtAReducedScaleToTheFittedSize) {
     }
 }
 
+TEST(PackRead, ThePixelCapAppliesToWhatIsDecoded) {
+    // A small JPEG whose frame header claims 10000 x 10001: too large whole,
+    // but an eighth of it is not. (The missing data decodes as grey.)
+    Bytes jpeg = JpegWithOrientation(QuadrantPicture(16, 16), 1);
+    std::size_t sof = 2;
+    while (sof + 8 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0)) ++sof;
+    ASSERT_LT(sof + 8, jpeg.size());
+    const std::uint8_t size[] = {0x27, 0x11, 0x27, 0x10};  // height 10001, width 10000
+    std::memcpy(&jpeg[sof + 5], size, sizeof size);
+    try {
+        DecodePicture(jpeg);
+        ADD_FAILURE() << "decoded 100 million pixels";
+    } catch (const PackError& e) {
+        EXPECT_STREQ(e.what(), "picture is too large to read");
+    }
+    const RgbImage small = DecodePicture(jpeg, 1250, 1250);
+    EXPECT_EQ(small.width, 1250);
+    EXPECT_EQ(small.height, 1250);
+}
+
 TEST(PackRead, LaysTransparencyOnWhite) {
     const std::uint8_t rgba[] = {255, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 128};
     std::uint8_t rgb[9];
