@@ -83,7 +83,11 @@ public:
 private:
     INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
-            case WM_INITDIALOG: Init(window); return TRUE;
+            case WM_INITDIALOG:
+                Init(window);
+                // Start where the next step is: the message once there is a picture.
+                SetFocus(GetDlgItem(window, m_maker->model.PreviewPicture() ? IDC_MESSAGE : IDC_BROWSE));
+                return FALSE;
             case WM_DROPFILES: {
                 HDROP drop = reinterpret_cast<HDROP>(wParam);
                 std::wstring path(DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
