@@ -1,6 +1,7 @@
 """PuzzleMaker.exe under Wine, worked through its controls: a picture from the
-command line, a message typed in, bold chosen in the Font dialog and the
-puzzle saved; "Use it as my screen saver"; a bad picture; Try it."""
+command line, a message typed in, bold and red chosen in the Font dialog and
+the puzzle saved; Browse and the default save name; "Use it as my screen
+saver"; a bad picture; Try it."""
 import glob
 import math
 import os
@@ -16,10 +17,11 @@ from saver_fixture import write_test_picture  # noqa: E402
 
 TITLE = "Puzzle Maker"
 # Control ids (win32/MakerIds.h).
+PICTURE_PATH, BROWSE = 1001, 1002
 MESSAGE, FONT, FONT_NAME, USE_AS_SAVER, TRY, SAVE = 1004, 1005, 1006, 1009, 1010, 1011
 # The common dialogs' own ids: the Font dialog's style list and OK, and the
 # edit box inside the Save dialog's file name box.
-FONT_STYLE, FONT_COLOUR, OK, FILE_NAME = 1137, 1139, 1, "1148/Edit"
+FONT_STYLE, FONT_COLOUR, OK, FILE_NAME, FILE_TYPE = 1137, 1139, 1, "1148/Edit", 1136
 DESKTOP = r"HKCU\Control Panel\Desktop"
 
 
@@ -121,6 +123,23 @@ class PuzzleMaker(SaverTestCase):
         self.assertEqual((w, h), (sw, sh))
         self.assertGreaterEqual(psnr(rows, source), 40)
         self.assertEqual(self.files_here(), ["extracted.bmp", "greeting.scr", "picture.bmp"])
+
+    def test_browse_and_the_default_save_name(self):
+        proc, win = self.open_maker()
+        self.s.click_control(TITLE, BROWSE)
+        self.assertTrue(self.s.control_text("Choose a picture", FILE_TYPE).startswith("Pictures"))
+        self.s.set_control_text("Choose a picture", FILE_NAME, self.s.to_windows_path(self.picture))
+        self.s.click_control("Choose a picture", "Open")
+        self.s.wait_no_window(name="^Choose a picture$", timeout=10)
+        wait_until(lambda: self.s.control_text(TITLE, PICTURE_PATH) == self.s.to_windows_path(self.picture), 10,
+                   what="the chosen picture's path")
+        self.s.click_control(TITLE, SAVE)
+        self.assertEqual(self.s.control_text("Save the puzzle", FILE_NAME), "picture.scr")
+        self.assertEqual(self.s.control_text("Save the puzzle", FILE_TYPE), "Screen savers (*.scr)")
+        self.s.click_control("Save the puzzle", "Cancel")
+        self.s.wait_no_window(name="^Save the puzzle$", timeout=10)
+        self.close_maker(proc)
+        self.assertEqual(self.files_here(), ["picture.bmp"])
 
     def test_use_it_as_my_screen_saver(self):
         for value in ("SCRNSAVE.EXE", "ScreenSaveActive"):
