@@ -2,8 +2,10 @@
 // do on Linux (the C library's text for the matching errno).
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 
 #include "PackPlatform.h"
 #include "WideText.h"

@@ -8,7 +8,9 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "PackPlatform.h"
 
