@@ -368,6 +368,10 @@ class Session:
     def control_text(self, title, control):
         return self.winctl("gettext", title, str(control)).rstrip("\r\n")
 
+    def drop_file(self, title, path):
+        """Drops a file (a Windows path) on the window titled `title`."""
+        self.winctl("drop", title, path)
+
     def select_item(self, title, control, item):
         """Selects a combo box item by its text, as a user's choice would."""
         self.winctl("select", title, str(control), item)

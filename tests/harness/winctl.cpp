@@ -13,9 +13,12 @@
 //   winctl select TITLE CONTROL ITEM   selects a combo box item by its text
 //                                      and tells the window, as a user's
 //                                      choice would
+//   winctl drop TITLE PATH          drops a file on the window (WM_DROPFILES
+//                                   with the file list in its process)
 //
 // Exit status 0, or 1 with the reason on standard error.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -136,6 +139,27 @@ int wmain(int argc, wchar_t** argv) {
                             Utf8(OneLine(TextOf(child))).c_str(), static_cast<int>(Send(child, BM_GETCHECK)));
             }
         }
+        return 0;
+    }
+    if (command == L"drop" && argc >= 4) {
+        // The file list goes into the window's own process, where the
+        // receiver's DragQueryFile reads it.
+        const std::wstring path = argv[3];
+        const std::size_t size = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+        std::vector<char> block(size, 0);
+        auto* drop = reinterpret_cast<DROPFILES*>(block.data());
+        drop->pFiles = sizeof(DROPFILES);
+        drop->fWide = TRUE;
+        std::copy(path.begin(), path.end(), reinterpret_cast<wchar_t*>(block.data() + sizeof(DROPFILES)));
+        DWORD pid = 0;
+        GetWindowThreadProcessId(windows[0], &pid);
+        HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+        void* remote =
+            process ? VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
+        if (!remote || !WriteProcessMemory(process, remote, block.data(), size, nullptr))
+            return Fail("cannot drop", path);
+        CloseHandle(process);
+        PostMessageW(windows[0], WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
         return 0;
     }
     if (argc < 4) return Fail("no control named", command);

@@ -1,7 +1,7 @@
 """PuzzleMaker.exe under Wine, worked through its controls: a picture from the
 command line, a message typed in, bold and red chosen in the Font dialog and
-the puzzle saved; Browse and the default save name; "Use it as my screen
-saver"; a bad picture; Try it."""
+the puzzle saved; Browse and the default save name; pictures dropped on the
+window; "Use it as my screen saver"; a bad picture; Try it."""
 import glob
 import math
 import os
@@ -140,6 +140,23 @@ class PuzzleMaker(SaverTestCase):
         self.s.wait_no_window(name="^Save the puzzle$", timeout=10)
         self.close_maker(proc)
         self.assertEqual(self.files_here(), ["picture.bmp"])
+
+    def test_drop_pictures_on_the_window(self):
+        bad = os.path.join(self.dir, "notes.jpg")
+        with open(bad, "w") as f:
+            f.write("this is not a picture\n")
+        proc, win = self.open_maker()
+        self.s.drop_file(TITLE, self.s.to_windows_path(self.picture))
+        wait_until(lambda: self.s.control_text(TITLE, PICTURE_PATH) == self.s.to_windows_path(self.picture), 10,
+                   what="the dropped picture's path")
+        # A bad file dropped later is explained and the picture stays chosen.
+        self.s.drop_file(TITLE, self.s.to_windows_path(bad))
+        text = wait_until(lambda: self.message_text(), 20, what="the message box")
+        self.assertIn("\u201Cnotes.jpg\u201D cannot be read", text)
+        self.s.click_control(TITLE, "OK")
+        time.sleep(0.5)
+        self.assertEqual(self.s.control_text(TITLE, PICTURE_PATH), self.s.to_windows_path(self.picture))
+        self.close_maker(proc)
 
     def test_use_it_as_my_screen_saver(self):
         for value in ("SCRNSAVE.EXE", "ScreenSaveActive"):
