@@ -67,17 +67,24 @@ std::string JoinList(const std::vector<std::string>& items) {
     return out;
 }
 
+// The system's reason inside a sentence: without its own full stop.
+std::string Reason(const std::exception& e) {
+    std::string reason = e.what();
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+    return reason;
+}
+
 std::string WriteProblem(const WriteError& e, const std::string& path) {
     switch (e.Failure()) {
         case WriteFailure::DiskFull:
             return "There is not enough room on the disk to save " + Quoted(path) +
                    ".\n\nFree some space on the disk, or save the puzzle on another disk.";
         case WriteFailure::Refused:
-            return "Windows did not allow saving " + Quoted(path) + " (" + e.what() +
+            return "Windows did not allow saving " + Quoted(path) + " (" + Reason(e) +
                    ").\n\nChoose another folder, such as your Documents folder.";
         case WriteFailure::Other: break;
     }
-    return Quoted(path) + " could not be saved: " + e.what() + "\n\nTry another folder or file name.";
+    return Quoted(path) + " could not be saved: " + Reason(e) + ".\n\nTry another folder or file name.";
 }
 
 // Removes a file when it goes out of scope.
@@ -144,7 +151,7 @@ Outcome PuzzleMakerModel::ChoosePicture(const std::string& path) {
         values.picturePath = path;
         return {};
     } catch (const PackError& e) {
-        return {"The picture " + Quoted(FileName(path)) + " cannot be read: " + e.what() +
+        return {"The picture " + Quoted(FileName(path)) + " cannot be read: " + Reason(e) +
                 ".\n\nChoose a picture file in one of these formats: JPEG, PNG, BMP, GIF or TIFF."};
     } catch (const std::bad_alloc&) {
         return {"The picture " + Quoted(FileName(path)) +
@@ -194,7 +201,7 @@ std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
                                   : m_pictures.Read(v.picturePath, puzzlepack::kAnySize, puzzlepack::kAnySize);
         }
     } catch (const PackError& e) {
-        outcome.problem = "The picture " + name + " cannot be read: " + e.what() +
+        outcome.problem = "The picture " + name + " cannot be read: " + Reason(e) +
                           ".\n\nChoose a picture file in one of these formats: JPEG, PNG, BMP, GIF or TIFF.";
         return std::nullopt;
     } catch (const std::bad_alloc&) {
@@ -213,7 +220,7 @@ std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
     try {
         return puzzlepack::BuildPuzzleSaver(m_bareSaver, content);
     } catch (const PackError& e) {
-        outcome.problem = std::string("The puzzle cannot be made: ") + e.what() + ".";
+        outcome.problem = "The puzzle cannot be made: " + Reason(e) + ".";
     } catch (const std::bad_alloc&) {
         outcome.problem = "There is not enough memory to make the puzzle.\n\nChoose \u201CFit my screen\u201D.";
     }
@@ -235,7 +242,7 @@ Outcome PuzzleMakerModel::Save(const std::string& path) {
         m_desktop.SetString("ScreenSaveActive", "1");
     } catch (const std::runtime_error& e) {
         return {"The puzzle was saved as " + Quoted(path) + ", but it could not be made your screen saver: " +
-                e.what() + "\n\nRight-click the file and choose Install instead."};
+                Reason(e) + ".\n\nRight-click the file and choose Install instead."};
     }
     return {};
 }
@@ -254,7 +261,7 @@ Outcome PuzzleMakerModel::TryIt() {
     try {
         m_runner.RunAndWait(path, "/s");
     } catch (const std::runtime_error& e) {
-        return {std::string("The puzzle could not be started: ") + e.what()};
+        return {"The puzzle could not be started: " + Reason(e) + "."};
     }
     return {};
 }
