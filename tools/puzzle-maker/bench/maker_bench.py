@@ -7,7 +7,8 @@ takes: read, fit, encode, write). Not a test: it prints the figures.
 
 Needs the windows build (build/windows) and its Wine prefix. It starts its
 own Xvfb with the chosen screen size, so "Fit my screen" means that size.
-The maker reports the time from reading the picture to the written file;
+The maker reports the time from reading the picture to the written file
+and its processor time (which a busy machine inflates less);
 the whole run and a run that fails at once (missing picture) are timed as
 well, to show what starting a Windows program under Wine costs."""
 import argparse
@@ -60,13 +61,15 @@ def main():
         out = os.path.join(work, "photo.scr")
         to_win = lambda p: "Z:" + p.replace("/", "\\")  # noqa: E731
         timed(env, "/make", to_win(photo), to_win(out))  # warm up: wineserver, caches
-        making, starting, inside = [], [], []
+        making, starting, inside, processor = [], [], [], []
         for _ in range(a.runs):
             seconds, r = timed(env, "/make", to_win(photo), to_win(out))
             if r.returncode != 0:
                 sys.exit("PuzzleMaker /make failed: " + r.stderr.decode(errors="replace"))
             making.append(seconds)
-            inside.append(int(r.stdout.decode().split()[2]) / 1000)
+            words = r.stdout.decode().replace("(", " ").split()  # made in N ms (processor M ms)
+            inside.append(int(words[2]) / 1000)
+            processor.append(int(words[5]) / 1000)
             seconds, _ = timed(env, "/make", to_win(os.path.join(work, "missing.jpg")), to_win(out + ".x"))
             starting.append(seconds)
         info = subprocess.run([os.path.join(ROOT, "build", "native", "tools", "puzzle-pack", "puzzle-pack"), "info",
@@ -77,6 +80,7 @@ def main():
         print("  stored %s" % (picture[0].split(":", 1)[1].strip() if picture else "?"))
         print("  read, fit, encode, write (in the program):  median %.3f s, best %.3f s" %
               (statistics.median(inside), min(inside)))
+        print("  processor time of the whole process:       median %.3f s" % statistics.median(processor))
         print("  whole run of PuzzleMaker.exe /make:        median %.3f s, best %.3f s" %
               (statistics.median(making), min(making)))
         print("  a run that stops at once (Wine start):     median %.3f s" % statistics.median(starting))

@@ -360,7 +360,12 @@ int MakeWithoutWindow(const std::wstring& picture, const std::wstring& out) {
     if (outcome.Ok()) {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        std::printf("made in %lld ms\n", static_cast<long long>(ms));
+        // The processor time too: on a busy machine it says more than the clock.
+        FILETIME created, ended, kernel, user;
+        GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+        const auto hundredNs = [](const FILETIME& t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        std::printf("made in %lld ms (processor %llu ms)\n", static_cast<long long>(ms),
+                    (hundredNs(kernel) + hundredNs(user)) / 10000);
         return 0;
     }
     std::fprintf(stderr, "%s\n", outcome.problem.c_str());
