@@ -275,6 +275,60 @@ class SlideshowTest(SaverTestCase):
         self.assertEqual(shot.pixel(left + w // 2, top - 1), BACKGROUND)
         self.assertEqual(shot.pixel(left + w // 2, top + h), BACKGROUND)
 
+    def test_a_photo_tagged_as_turned_appears_upright(self):
+        # Stored 600 x 400 with the tag "turn a quarter clockwise": shown
+        # upright, 400 x 600 brought to 320 x 480, red quarter top left.
+        folder = self.s.scratch_dir("turned")
+        path = os.path.join(folder, "phone.jpg")
+        subprocess.run(["convert", "(", "-size", "200x300", "xc:red", "-size", "200x300", "xc:lime", "+append", ")",
+                        "(", "-size", "200x300", "xc:blue", "-size", "200x300", "xc:white", "+append", ")",
+                        "-append", "-rotate", "270", "-quality", "95", path], check=True, timeout=30)
+        tagger = os.path.join(self.s.source_dir, "vistello", "win32", "tests", "exif_orientation.py")
+        subprocess.run(["python3", tagger, path, "6"], check=True, timeout=30)
+        self.write_ini(folder, style=1, caption=0)
+        proc, win = self.start_saver("/s")
+        shot = self.s.screenshot()
+        self.save_screenshot(shot, "turned.png")
+        w, h = 320, 480
+        left, top = (self.width - w) // 2, (self.height - h) // 2
+        self.assertEqual(shot.pixel(left - 1, top + h // 2), BACKGROUND)
+        self.assertEqual(shot.pixel(left + w, top + h // 2), BACKGROUND)
+        for (x, y), colour in (((w // 4, h // 4), (255, 0, 0)), ((3 * w // 4, h // 4), (0, 255, 0)),
+                               ((w // 4, 3 * h // 4), (0, 0, 255)), ((3 * w // 4, 3 * h // 4), (255, 255, 255))):
+            self.assertTrue(near(shot.pixel(left + x, top + y), colour, 16), (x, y, shot.pixel(left + x, top + y)))
+        self.s.key("space")
+        self.assertEqual(proc.wait(10), 0)
+
+    def test_one_picture_stops_the_switch_timer(self):
+        folder = self.pictures("single", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        self.write_ini(folder, style=2, display_time=1, caption=0)
+        proc, win = self.start_saver("/s")
+        time.sleep(3.5)
+        shot = self.s.screenshot()
+        left, top, right, bottom, count = bounding_box(shot, CRIMSON)
+        self.assertEqual((right - left, bottom - top, count), (PICTURE_W, PICTURE_H, PICTURE_W * PICTURE_H))
+        self.s.key("space")
+        self.assertEqual(proc.wait(10), 0)
+
+    def test_switches_go_on_while_the_next_picture_decodes(self):
+        # A large picture next in the list: the show keeps moving and a key
+        # ends it at once, even with the decode still running.
+        folder = self.pictures("slow", ("a.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        subprocess.run(["convert", "-size", "8000x6000", "gradient:teal-navy", "-quality", "95", "-interlace", "JPEG",
+                        os.path.join(folder, "b.jpg")], check=True, timeout=120)
+        self.write_ini(folder, style=0, display_time=1, caption=0)
+        proc, win = self.start_saver("/s")
+        first = bounding_box(self.s.screenshot(), CRIMSON)
+        time.sleep(0.6)
+        second = bounding_box(self.s.screenshot(), CRIMSON)
+        self.assertIsNotNone(first)
+        self.assertIsNotNone(second)
+        self.assertNotEqual(first[:2], second[:2], "the picture stood still")
+        started = time.monotonic()
+        self.s.key("space")
+        self.assertEqual(proc.wait(10), 0)
+        self.assertLess(time.monotonic() - started, 4)
+
     # ----- ending the saver -----
 
     def test_key_click_and_mouse_burst_end_it_and_bring_the_task_bar_back(self):
