@@ -47,6 +47,18 @@ def bounding_box(shot, colour, tolerance=0):
     return left, top, right + 1, bottom + 1, count
 
 
+def top_left(shot, colour):
+    """The first pixel of one colour, row by row: a solid picture's top-left corner."""
+    needle, start = bytes(colour), 0
+    while True:
+        i = shot.data.find(needle, start)
+        if i < 0:
+            return None
+        if i % 3 == 0:
+            return (i // 3) % shot.width, (i // 3) // shot.width
+        start = i + 1
+
+
 class SlideshowTest(SaverTestCase):
     def setUp(self):
         super().setUp()
@@ -310,20 +322,34 @@ class SlideshowTest(SaverTestCase):
         self.s.key("space")
         self.assertEqual(proc.wait(10), 0)
 
-    def test_switches_go_on_while_the_next_picture_decodes(self):
-        # A large picture next in the list: the show keeps moving and a key
-        # ends it at once, even with the decode still running.
-        folder = self.pictures("slow", ("a.bmp", CRIMSON, PICTURE_W, PICTURE_H))
-        subprocess.run(["convert", "-size", "8000x6000", "gradient:teal-navy", "-quality", "95", "-interlace", "JPEG",
+    def test_the_show_moves_on_while_a_large_picture_decodes(self):
+        # a, c small; b a 48-megapixel progressive JPEG that takes Wine seconds
+        # to decode. Bouncing, a switch every second: a keeps moving while b
+        # is decoded behind it, and a key ends the saver at once.
+        folder = self.pictures("slow", ("a.bmp", CRIMSON, PICTURE_W, PICTURE_H), ("c.bmp", TEAL, 160, 120))
+        subprocess.run(["convert", "-size", "8000x6000", "gradient:navy-black", "-quality", "95", "-interlace", "JPEG",
                         os.path.join(folder, "b.jpg")], check=True, timeout=120)
         self.write_ini(folder, style=0, display_time=1, caption=0)
         proc, win = self.start_saver("/s")
-        first = bounding_box(self.s.screenshot(), CRIMSON)
-        time.sleep(0.6)
-        second = bounding_box(self.s.screenshot(), CRIMSON)
-        self.assertIsNotNone(first)
-        self.assertIsNotNone(second)
-        self.assertNotEqual(first[:2], second[:2], "the picture stood still")
+        samples = []  # (taken from, taken until, picture, top-left corner)
+        end = time.monotonic() + 3.5
+        while time.monotonic() < end:
+            shot, (t0, t1) = self.timed_screenshot()
+            for name, colour in (("crimson", CRIMSON), ("teal", TEAL)):
+                corner = top_left(shot, colour)
+                if corner:
+                    samples.append((t0, t1, name, corner))
+                    break
+        self.assertGreater(len(samples), 4)
+        # The longest time one picture was seen standing still.
+        longest, still_from = 0, None
+        for before, after in zip(samples, samples[1:]):
+            if before[2:] == after[2:]:
+                still_from = before[1] if still_from is None else still_from
+                longest = max(longest, after[0] - still_from)
+            else:
+                still_from = None
+        self.assertLess(longest, 0.6, "the picture stood still while the next one was decoded")
         started = time.monotonic()
         self.s.key("space")
         self.assertEqual(proc.wait(10), 0)
