@@ -355,6 +355,25 @@ class SlideshowTest(SaverTestCase):
         self.assertEqual(proc.wait(10), 0)
         self.assertLess(time.monotonic() - started, 4)
 
+    def test_a_key_during_a_slow_decode_ends_it_at_once(self):
+        # The second picture takes Wine seconds to decode and is being
+        # prepared from the start: a key at once hides the saver and ends it.
+        folder = self.pictures("slowend", ("a.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        subprocess.run(["convert", "-size", "8000x6000", "gradient:navy-black", "-quality", "95", "-interlace", "JPEG",
+                        os.path.join(folder, "b.jpg")], check=True, timeout=120)
+        self.write_ini(folder, style=1, display_time=60, caption=0)
+        proc = self.s.start(self.scr, "/s")
+        self.s.wait_window(name="^Vistello$")
+        started = time.monotonic()
+        self.s.key("space")
+        self.s.wait_no_window(name="^Vistello$", timeout=10)
+        gone = time.monotonic() - started
+        self.assertEqual(proc.wait(10), 0)
+        ended = time.monotonic() - started
+        print("window gone after %.2f s, process ended after %.2f s" % (gone, ended))
+        self.assertLess(gone, 3, "the saver stayed on the screen")
+        self.assertLess(ended, 4)
+
     # ----- ending the saver -----
 
     def test_key_click_and_mouse_burst_end_it_and_bring_the_task_bar_back(self):
