@@ -1,9 +1,10 @@
 // Times the slideshow's picture switch under Wine (or on Windows): how long
 // the switch timer's tick keeps the window's thread, and how long from the
 // tick until the new picture is on screen. The window, canvas, show and
-// loader are the saver form's own; the style is Collage.
+// loader are the saver form's own; the style is Collage unless --style
+// gives another (the settings' Display Style number).
 //
-//   switch_tick_bench.exe [--on-the-spot] [--switches N] [--interval MS] PICTURE...
+//   switch_tick_bench.exe [--on-the-spot] [--switches N] [--interval MS] [--style N] PICTURE...
 //
 // --on-the-spot loads the next picture inside the tick, as the form did
 // before pictures were prepared on a worker. Run by run-switch-bench.sh.
@@ -44,7 +45,8 @@ double NowMs() {
 
 class Bench : private PictureSource, private RandomSource {
 public:
-    Bench(TPictureList list, bool onTheSpot, int switches) : onTheSpot_(onTheSpot), switches_(switches) {
+    Bench(TPictureList list, TDisplayStyle style, bool onTheSpot, int switches)
+        : onTheSpot_(onTheSpot), switches_(switches) {
         width_ = GetSystemMetrics(SM_CXSCREEN);
         height_ = GetSystemMetrics(SM_CYSCREEN);
         WNDCLASSA wc{};
@@ -59,7 +61,7 @@ public:
         loader_ = std::make_unique<TWicPictureLoader>();
         const TPictureSizing sizing{640, 480, false};
         pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_, sizing, csFileNameOnly);
-        show_ = std::make_unique<SaverShow>(dsCollage, width_, height_, *canvas_, static_cast<PictureSource&>(*this),
+        show_ = std::make_unique<SaverShow>(style, width_, height_, *canvas_, static_cast<PictureSource&>(*this),
                                             static_cast<RandomSource&>(*this));
         show_->Start();
         canvas_->Flush();
@@ -188,22 +190,26 @@ int main(int argc, char** argv) {
     bool onTheSpot = false;
     int switches = 10;
     UINT interval = 2000;
+    TDisplayStyle style = dsCollage;
     TPictureList list;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--on-the-spot") == 0)
             onTheSpot = true;
         else if (std::strcmp(argv[i], "--switches") == 0 && i + 1 < argc)
             switches = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--style") == 0 && i + 1 < argc)
+            style = static_cast<TDisplayStyle>(std::clamp(std::atoi(argv[++i]), 0, 4));
         else if (std::strcmp(argv[i], "--interval") == 0 && i + 1 < argc)
             interval = static_cast<UINT>(std::max(100, std::atoi(argv[++i])));
         else
             list.push_back(argv[i]);
     }
     if (list.empty()) {
-        std::printf("usage: switch_tick_bench.exe [--on-the-spot] [--switches N] [--interval MS] PICTURE...\n");
+        std::printf(
+            "usage: switch_tick_bench.exe [--on-the-spot] [--switches N] [--interval MS] [--style N] PICTURE...\n");
         return 2;
     }
-    Bench bench(list, onTheSpot, switches);
+    Bench bench(list, style, onTheSpot, switches);
     bench.Run(interval);
     bench.Report(onTheSpot ? "loaded in the tick" : "prepared on the worker");
     return 0;
