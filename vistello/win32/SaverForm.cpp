@@ -200,6 +200,7 @@ void TfrmSaver::tmrSwitchPictureTimer() {
 void TfrmSaver::PictureReady() {
     if (switcher_->PictureReady()) show_->SwitchTick();
 }
+
 void TfrmSaver::tmrMovePictureTimer() { show_->MoveTick(); }
 void TfrmSaver::tmrMouseMovesTimer() { mouseMoves_.Reset(); }
 
