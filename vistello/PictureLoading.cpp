@@ -77,23 +77,35 @@ TPictureShow::TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSi
     : list_(std::move(list)), loader_(loader), sizing_(sizing), style_(style) {}
 
 TLoadStep TPictureShow::LoadNextPicture() {
+    const std::string* path = NextPath();
+    TLoadedPicture picture;
+    bool loaded = false;
+    if (path) {
+        try {
+            loaded = loader_.Load(*path, ReaderForPath(*path), sizing_, picture);
+        } catch (...) {
+            loaded = false;
+        }
+    }
+    return ShowLoaded(loaded, std::move(picture));
+}
+
+const std::string* TPictureShow::NextPath() const {
+    if (list_.empty()) return nullptr;
+    return &list_[static_cast<std::size_t>(index_)];
+}
+
+TLoadStep TPictureShow::ShowLoaded(bool loaded, TLoadedPicture picture) {
     TLoadStep step;
     if (list_.empty()) {
         step.Size = size_;
         return step;
     }
     const std::string& path = list_[static_cast<std::size_t>(index_)];
-    bool loaded = false;
-    try {
-        TLoadedPicture picture;
-        if (loader_.Load(path, ReaderForPath(path), sizing_, picture)) {
-            picture_ = std::move(picture.Bitmap);
-            natural_ = picture.Natural;
-            has_picture_ = true;
-            loaded = true;
-        }
-    } catch (...) {
-        loaded = false;
+    if (loaded) {
+        picture_ = std::move(picture.Bitmap);
+        natural_ = picture.Natural;
+        has_picture_ = true;
     }
     step.Loaded = loaded;
     step.Caption = CaptionForLoad(style_, path, loaded);

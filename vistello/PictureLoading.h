@@ -118,6 +118,13 @@ public:
     // size. Never throws. Does nothing when the list is empty.
     TLoadStep LoadNextPicture();
 
+    // The two halves of LoadNextPicture for a load done elsewhere (ahead of
+    // time, on a worker): the entry at PictureIndex (nullptr when the list is
+    // empty), then the outcome of loading it, which is shown exactly as
+    // LoadNextPicture would show it.
+    const std::string* NextPath() const;
+    TLoadStep ShowLoaded(bool loaded, TLoadedPicture picture);
+
     const TPictureList& PictureList() const { return list_; }
     int PictureIndex() const { return index_; }
     // The picture scaled to Size(), or nullptr while no load has succeeded.

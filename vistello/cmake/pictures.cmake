@@ -1,6 +1,8 @@
 # Picture list, loading and sizing, and the small MiscUtils helpers.
 #   vistello_miscutils        platform-free path and text helpers (also used by the options dialog)
-#   vistello_pictures         platform-free picture list, ordering, sizing, captions, resampling
+#   vistello_pictures         platform-free picture list, ordering, sizing, captions, resampling,
+#                             turning upright by the EXIF orientation
+#   vistello_prepare          platform-free worker that prepares the next picture, and the switches it feeds
 #   vistello_pictures_win32   directory listing (FindFirstFileA) and the WIC picture loader
 set(vistello_miscutils_sources MiscUtils.cpp)
 if(WIN32)
@@ -13,12 +15,23 @@ saver_native_test(vistello_miscutils_test
   LIBS vistello_miscutils)
 
 saver_library(vistello_pictures
-  SOURCES PictureList.cpp PictureLoading.cpp PictureResample.cpp
+  SOURCES PictureList.cpp PictureLoading.cpp PictureResample.cpp PictureOrientation.cpp ExifOrientation.cpp
   LIBS vistello_miscutils vistello_settings)
 
 saver_native_test(vistello_pictures_test
   SOURCES tests/PictureListTest.cpp tests/PictureLoadingTest.cpp tests/PictureResampleTest.cpp
+          tests/PictureOrientationTest.cpp tests/ExifOrientationTest.cpp
   LIBS vistello_pictures)
+
+# The next picture prepared on a worker thread, and the switches it feeds.
+find_package(Threads REQUIRED)
+saver_library(vistello_prepare
+  SOURCES NextPicturePreparer.cpp PreparedSwitch.cpp
+  LIBS vistello_pictures Threads::Threads)
+
+saver_native_test(vistello_prepare_test
+  SOURCES tests/NextPicturePreparerTest.cpp
+  LIBS vistello_prepare)
 
 if(WIN32)
   add_library(vistello_pictures_win32 STATIC win32/FindFileLister.cpp win32/WicPictureLoader.cpp)
@@ -32,6 +45,7 @@ if(WIN32)
   add_custom_command(OUTPUT ${picture_fixtures}/quad.bmp
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/make-picture-fixtures.sh ${picture_fixtures} ${SAVERS_CONVERT}
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/make-picture-fixtures.sh
+            ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/exif_orientation.py
     COMMENT "Making picture fixtures")
   add_custom_target(vistello_picture_fixtures DEPENDS ${picture_fixtures}/quad.bmp)
 
@@ -47,8 +61,17 @@ if(WIN32)
   add_executable(picture_load_bench EXCLUDE_FROM_ALL win32/bench/PictureLoadBench.cpp)
   target_link_libraries(picture_load_bench PRIVATE vistello_pictures_win32)
   saver_warnings(picture_load_bench)
+
+  # The switch tick's time on the window's thread: run
+  # win32/bench/run-switch-bench.sh by hand (not a test).
+  add_executable(switch_tick_bench EXCLUDE_FROM_ALL win32/bench/SwitchTickBench.cpp win32/SaverCanvasGdi.cpp)
+  target_include_directories(switch_tick_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
+  target_link_libraries(switch_tick_bench PRIVATE vistello_saver vistello_prepare vistello_pictures_win32 gdi32 user32)
+  target_link_options(switch_tick_bench PRIVATE -mconsole)
+  saver_warnings(switch_tick_bench)
 endif()
 
 saver_benchmark(vistello_pictures_bench SOURCES bench/PicturesBench.cpp LIBS vistello_pictures)
 
 saver_fuzz_target(vistello_resample_fuzz SOURCES fuzz/ResampleFuzz.cpp LIBS vistello_pictures SECONDS 20)
+saver_fuzz_target(vistello_exif_fuzz SOURCES fuzz/ExifOrientationFuzz.cpp LIBS vistello_pictures SECONDS 20)

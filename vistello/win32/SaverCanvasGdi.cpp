@@ -69,13 +69,17 @@ void GdiSaverCanvas::SetCaptionFont(const std::string& face, int points, COLORRE
 void GdiSaverCanvas::SetCaptionText(const std::string& text) {
     if (text == caption_) return;
     caption_ = text;
-    if (captionVisible_) Compose(CaptionRect());
+    if (captionVisible_) {
+        Compose(CaptionRect());
+        captionChanged_ = true;
+    }
 }
 
 void GdiSaverCanvas::SetCaptionVisible(bool visible) {
     if (visible == captionVisible_) return;
     captionVisible_ = visible;
     Compose(CaptionRect());
+    captionChanged_ = true;
 }
 
 void GdiSaverCanvas::SetPicture(const TPictureBitmap* picture) { picture_ = picture; }
@@ -198,6 +202,13 @@ void GdiSaverCanvas::MovePictureControl(int left, int top) {
 }
 
 void GdiSaverCanvas::Flush() {
+    // A changed caption is painted after whatever the tick drew, as the
+    // window system paints an invalidated label after the handler: a picture
+    // drawn over the strip in the same tick does not hide the new caption.
+    if (captionChanged_) {
+        captionChanged_ = false;
+        Compose(CaptionRect());
+    }
     if (IsRectEmpty(&dirty_)) return;
     InvalidateRect(window_, &dirty_, FALSE);
     dirty_ = RECT{0, 0, 0, 0};

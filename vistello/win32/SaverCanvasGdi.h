@@ -42,7 +42,8 @@ public:
     void ShowPictureControl(bool visible) override;
     void MovePictureControl(int left, int top) override;
 
-    // Shows what changed since the last call on the window.
+    // Paints a caption changed since the last call again, over anything
+    // drawn meanwhile, and shows what changed on the window.
     void Flush();
     // WM_PAINT: copies the back buffer into the invalid part of the window.
     void Paint();
@@ -74,6 +75,7 @@ private:
     CaptionLayout layout_;
     std::string caption_;
     bool captionVisible_ = true;
+    bool captionChanged_ = false;  // painted again at the next Flush
     int captionHeight_ = 0;
 
     const TPictureBitmap* picture_ = nullptr;

@@ -17,6 +17,8 @@ constexpr UINT_PTR kSwitchTimer = 1;
 constexpr UINT_PTR kMoveTimer = 2;
 constexpr UINT_PTR kMouseTimer = 3;
 constexpr UINT kMoveIntervalMs = 50;
+// Posted by the picture worker when the next picture is ready.
+constexpr UINT kPictureReadyMessage = WM_APP + 1;
 
 void ShowTaskBar(int command) {
     if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) ShowWindow(tray, command);
@@ -108,6 +110,14 @@ void TfrmSaver::FormCreate() {
     show_ = std::make_unique<SaverShow>(settings_.GetDisplayStyle(), screenWidth_, screenHeight_, *canvas_,
                                         static_cast<PictureSource&>(*this), static_cast<RandomSource&>(*this));
     show_->Start();
+    // The first picture is on; from now on the worker prepares the next one.
+    const TColor background = ColourToRgb(settings_.GetBackgroundColor());
+    const HWND window = window_;
+    preparer_ = std::make_unique<TNextPicturePreparer>(
+        [background] { return std::make_unique<TWicPictureLoader>(background); }, TPictureSizing::From(settings_),
+        [window] { PostMessageA(window, kPictureReadyMessage, 0, 0); });
+    switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
+    switcher_->Start();
     mouseMoves_.Reset();
 
     if (switchTimerEnabled_ && switchInterval) SetTimer(window_, kSwitchTimer, *switchInterval, nullptr);
@@ -124,6 +134,10 @@ void TfrmSaver::FormDestroy() {
     ShowCursor(TRUE);
     ShowTaskBar(SW_SHOWNORMAL);
     SetScreenSaverRunning(false);
+    // The worker ends with the form; a decode that hangs is given up.
+    if (preparer_) preparer_->Stop();
+    switcher_.reset();
+    preparer_.reset();
     show_.reset();
     pictures_.reset();
 }
@@ -156,7 +170,15 @@ void TfrmSaver::Run() {
 }
 
 PictureSize TfrmSaver::LoadNextPicture() {
-    const TLoadStep step = pictures_->LoadNextPicture();
+    // The first picture is loaded here and now; later ones were prepared by
+    // the worker. None ready yet (Parading's next crossing): the current
+    // picture goes round again.
+    std::optional<TLoadStep> prepared;
+    if (switcher_) {
+        prepared = switcher_->LoadNextPicture();
+        if (!prepared) return {pictures_->Size().Width, pictures_->Size().Height};
+    }
+    const TLoadStep step = prepared ? *prepared : pictures_->LoadNextPicture();
     if (step.Caption.Text) canvas_->SetCaptionText(*step.Caption.Text);
     if (step.Caption.Visible) canvas_->SetCaptionVisible(*step.Caption.Visible);
     canvas_->SetPicture(pictures_->Picture());
@@ -169,7 +191,16 @@ int TfrmSaver::Next(int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(generator_);
 }
 
-void TfrmSaver::tmrSwitchPictureTimer() { show_->SwitchTick(); }
+void TfrmSaver::tmrSwitchPictureTimer() {
+    // Only a picture that is ready is switched to; otherwise the switch waits
+    // for the worker's message and the current picture stays.
+    if (switcher_->SwitchTick()) show_->SwitchTick();
+}
+
+void TfrmSaver::PictureReady() {
+    if (switcher_->PictureReady()) show_->SwitchTick();
+}
+
 void TfrmSaver::tmrMovePictureTimer() { show_->MoveTick(); }
 void TfrmSaver::tmrMouseMovesTimer() { mouseMoves_.Reset(); }
 
@@ -203,6 +234,11 @@ LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 tmrMovePictureTimer();
             else if (wParam == kMouseTimer)
                 tmrMouseMovesTimer();
+            canvas_->Flush();
+            return 0;
+        case kPictureReadyMessage:
+            if (destroyed_ || !switcher_) return 0;
+            PictureReady();
             canvas_->Flush();
             return 0;
         case WM_KEYDOWN:

@@ -9,7 +9,9 @@
 #include <memory>
 #include <random>
 
+#include "NextPicturePreparer.h"
 #include "PictureLoading.h"
+#include "PreparedSwitch.h"
 #include "SaverCanvasGdi.h"
 #include "SaverInput.h"
 #include "SaverShow.h"
@@ -43,6 +45,8 @@ private:
     void tmrSwitchPictureTimer();
     void tmrMovePictureTimer();
     void tmrMouseMovesTimer();
+    // The worker has the next picture ready.
+    void PictureReady();
 
     PictureSize LoadNextPicture() override;
     int Next(int n) override;
@@ -58,6 +62,9 @@ private:
     std::unique_ptr<GdiSaverCanvas> canvas_;
     std::unique_ptr<TPictureLoader> loader_;
     std::unique_ptr<TPictureShow> pictures_;
+    // The next picture, prepared on a worker while the current one shows.
+    std::unique_ptr<TNextPicturePreparer> preparer_;
+    std::unique_ptr<TPreparedSwitch> switcher_;
     std::unique_ptr<SaverShow> show_;
     MouseMoveCounter mouseMoves_;
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ExifOrientation.h"
+#include "PictureOrientation.h"
 #include "PictureResample.h"
 #include "WicFrameDecode.h"
 
@@ -153,6 +155,51 @@ bool DecodeFull(IWICBitmapFrameDecode* frame, UINT w0, UINT h0, TPictureSize tar
     return true;
 }
 
+// The EXIF orientation tag of a JPEG or TIFF frame through the frame's
+// metadata query reader: the value, or 0 when there is none to be had.
+int QueryOrientation(IWICBitmapFrameDecode* frame, const GUID& container) {
+    const wchar_t* query = nullptr;
+    if (IsEqualGUID(container, GUID_ContainerFormatJpeg))
+        query = L"/app1/ifd/{ushort=274}";
+    else if (IsEqualGUID(container, GUID_ContainerFormatTiff))
+        query = L"/ifd/{ushort=274}";
+    if (!query) return 0;
+    ComRef<IWICMetadataQueryReader> metadata;
+    if (FAILED(frame->GetMetadataQueryReader(metadata.Put())) || !metadata.Get()) return 0;
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    int orientation = 0;
+    if (SUCCEEDED(metadata->GetMetadataByName(query, &value))) {
+        if (value.vt == VT_UI2)
+            orientation = value.uiVal;
+        else if (value.vt == VT_UI4 && value.ulVal <= 0xFFFF)
+            orientation = static_cast<int>(value.ulVal);
+    }
+    PropVariantClear(&value);
+    return orientation;
+}
+
+// The tag read from the EXIF segment at the start of a JPEG file, for an
+// imaging component that offers no metadata for JPEG frames.
+int FileExifOrientation(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    std::vector<std::uint8_t> head(kExifSearchBytes);
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &read, nullptr);
+    CloseHandle(file);
+    return ok ? JpegExifOrientation(head.data(), read) : 0;
+}
+
+// How the frame is to be turned upright: 1 (as stored) when the tag is
+// missing, unreadable or not one of 1..8.
+int ReadOrientation(IWICBitmapFrameDecode* frame, const GUID& container, const std::string& path) {
+    int orientation = QueryOrientation(frame, container);
+    if (orientation == 0 && IsEqualGUID(container, GUID_ContainerFormatJpeg)) orientation = FileExifOrientation(path);
+    return IsKnownOrientation(orientation) ? orientation : orTopLeft;
+}
+
 }  // namespace
 
 bool DecodeWicFrame(IWICBitmapFrameDecode* frame, TPictureSize natural, TPictureSize target, TColor background,
@@ -183,6 +230,7 @@ TWicPictureLoader::~TWicPictureLoader() {
 bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
                              TLoadedPicture& out) {
     last_decode_size_ = {};
+    last_orientation_ = orTopLeft;
     if (!factory_) return false;
     try {
         const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -203,15 +251,21 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
             static_cast<unsigned long long>(w0) * h0 > kMaxSourcePixels)
             return false;
 
-        const TPictureSize natural{static_cast<int>(w0), static_cast<int>(h0)};
+        // Sized upright; decoded as stored, at the display size turned back,
+        // then turned: the turn only moves the pixels of the small picture.
+        const int orientation = ReadOrientation(frame.Get(), container, path);
+        const TPictureSize stored{static_cast<int>(w0), static_cast<int>(h0)};
+        const TPictureSize natural = UprightSize(stored, orientation);
         const TPictureSize target = sizing.DisplaySize(natural);
         if (static_cast<long long>(target.Width) * target.Height > MaxPixels) return false;
 
         TPictureBitmap bitmap;
         TPictureSize decoded;
-        if (!DecodeWicFrame(frame.Get(), natural, target, background_, bitmap, decoded)) return false;
+        if (!DecodeWicFrame(frame.Get(), stored, UprightSize(target, orientation), background_, bitmap, decoded))
+            return false;
         out.Natural = natural;
-        out.Bitmap = std::move(bitmap);
+        out.Bitmap = TurnUpright(std::move(bitmap), orientation);
+        last_orientation_ = orientation;
         last_decode_size_ = decoded;
         return true;
     } catch (const std::bad_alloc&) {

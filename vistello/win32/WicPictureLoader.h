@@ -6,6 +6,9 @@
 // Windows), it decodes at the smallest native size that is still at least the
 // display size.
 //
+// JPEG and TIFF pictures are turned upright by their EXIF orientation tag
+// before they are sized.
+//
 // Transparent pixels (GIF) are laid over the background colour, so the
 // picture looks as it would drawn over the saver's background.
 #pragma once
@@ -31,6 +34,8 @@ public:
     // The size the last successful load decoded at before the final scaling:
     // smaller than the natural size when the decoder scaled while decoding.
     TPictureSize LastDecodeSize() const { return last_decode_size_; }
+    // The EXIF orientation the last successful load turned its picture by.
+    int LastOrientation() const { return last_orientation_; }
 
     // Display sizes above this many pixels are refused (the load fails), as
     // are files claiming more than 256 megapixels or a side above 2^20.
@@ -41,6 +46,7 @@ private:
     IWICImagingFactory* factory_ = nullptr;
     TColor background_;
     TPictureSize last_decode_size_;
+    int last_orientation_ = 1;
 };
 
 }  // namespace vistello

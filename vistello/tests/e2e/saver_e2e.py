@@ -47,6 +47,18 @@ def bounding_box(shot, colour, tolerance=0):
     return left, top, right + 1, bottom + 1, count
 
 
+def top_left(shot, colour):
+    """The first pixel of one colour, row by row: a solid picture's top-left corner."""
+    needle, start = bytes(colour), 0
+    while True:
+        i = shot.data.find(needle, start)
+        if i < 0:
+            return None
+        if i % 3 == 0:
+            return (i // 3) % shot.width, (i // 3) // shot.width
+        start = i + 1
+
+
 class SlideshowTest(SaverTestCase):
     def setUp(self):
         super().setUp()
@@ -274,6 +286,93 @@ class SlideshowTest(SaverTestCase):
         self.assertEqual(shot.pixel(left + w, top + h // 2), BACKGROUND)
         self.assertEqual(shot.pixel(left + w // 2, top - 1), BACKGROUND)
         self.assertEqual(shot.pixel(left + w // 2, top + h), BACKGROUND)
+
+    def test_a_photo_tagged_as_turned_appears_upright(self):
+        # Stored 600 x 400 with the tag "turn a quarter clockwise": shown
+        # upright, 400 x 600 brought to 320 x 480, red quarter top left.
+        folder = self.s.scratch_dir("turned")
+        path = os.path.join(folder, "phone.jpg")
+        subprocess.run(["convert", "(", "-size", "200x300", "xc:red", "-size", "200x300", "xc:lime", "+append", ")",
+                        "(", "-size", "200x300", "xc:blue", "-size", "200x300", "xc:white", "+append", ")",
+                        "-append", "-rotate", "270", "-quality", "95", path], check=True, timeout=30)
+        tagger = os.path.join(self.s.source_dir, "vistello", "win32", "tests", "exif_orientation.py")
+        subprocess.run(["python3", tagger, path, "6"], check=True, timeout=30)
+        self.write_ini(folder, style=1, caption=0)
+        proc, win = self.start_saver("/s")
+        shot = self.s.screenshot()
+        self.save_screenshot(shot, "turned.png")
+        w, h = 320, 480
+        left, top = (self.width - w) // 2, (self.height - h) // 2
+        self.assertEqual(shot.pixel(left - 1, top + h // 2), BACKGROUND)
+        self.assertEqual(shot.pixel(left + w, top + h // 2), BACKGROUND)
+        for (x, y), colour in (((w // 4, h // 4), (255, 0, 0)), ((3 * w // 4, h // 4), (0, 255, 0)),
+                               ((w // 4, 3 * h // 4), (0, 0, 255)), ((3 * w // 4, 3 * h // 4), (255, 255, 255))):
+            self.assertTrue(near(shot.pixel(left + x, top + y), colour, 16), (x, y, shot.pixel(left + x, top + y)))
+        self.s.key("space")
+        self.assertEqual(proc.wait(10), 0)
+
+    def test_one_picture_stops_the_switch_timer(self):
+        folder = self.pictures("single", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        self.write_ini(folder, style=2, display_time=1, caption=0)
+        proc, win = self.start_saver("/s")
+        time.sleep(3.5)
+        shot = self.s.screenshot()
+        left, top, right, bottom, count = bounding_box(shot, CRIMSON)
+        self.assertEqual((right - left, bottom - top, count), (PICTURE_W, PICTURE_H, PICTURE_W * PICTURE_H))
+        self.s.key("space")
+        self.assertEqual(proc.wait(10), 0)
+
+    def test_the_show_moves_on_while_a_large_picture_decodes(self):
+        # a, c small; b a 48-megapixel progressive JPEG that takes Wine seconds
+        # to decode. Bouncing, a switch every second: a keeps moving while b
+        # is decoded behind it, and a key ends the saver at once.
+        folder = self.pictures("slow", ("a.bmp", CRIMSON, PICTURE_W, PICTURE_H), ("c.bmp", TEAL, 160, 120))
+        subprocess.run(["convert", "-size", "8000x6000", "gradient:navy-black", "-quality", "95", "-interlace", "JPEG",
+                        os.path.join(folder, "b.jpg")], check=True, timeout=120)
+        self.write_ini(folder, style=0, display_time=1, caption=0)
+        proc, win = self.start_saver("/s")
+        samples = []  # (taken from, taken until, picture, top-left corner)
+        end = time.monotonic() + 3.5
+        while time.monotonic() < end:
+            shot, (t0, t1) = self.timed_screenshot()
+            for name, colour in (("crimson", CRIMSON), ("teal", TEAL)):
+                corner = top_left(shot, colour)
+                if corner:
+                    samples.append((t0, t1, name, corner))
+                    break
+        self.assertGreater(len(samples), 4)
+        # The longest time one picture was seen standing still.
+        longest, still_from = 0, None
+        for before, after in zip(samples, samples[1:]):
+            if before[2:] == after[2:]:
+                still_from = before[1] if still_from is None else still_from
+                longest = max(longest, after[0] - still_from)
+            else:
+                still_from = None
+        self.assertLess(longest, 0.6, "the picture stood still while the next one was decoded")
+        started = time.monotonic()
+        self.s.key("space")
+        self.assertEqual(proc.wait(10), 0)
+        self.assertLess(time.monotonic() - started, 4)
+
+    def test_a_key_during_a_slow_decode_ends_it_at_once(self):
+        # The second picture takes Wine seconds to decode and is being
+        # prepared from the start: a key at once hides the saver and ends it.
+        folder = self.pictures("slowend", ("a.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        subprocess.run(["convert", "-size", "8000x6000", "gradient:navy-black", "-quality", "95", "-interlace", "JPEG",
+                        os.path.join(folder, "b.jpg")], check=True, timeout=120)
+        self.write_ini(folder, style=1, display_time=60, caption=0)
+        proc = self.s.start(self.scr, "/s")
+        self.s.wait_window(name="^Vistello$")
+        started = time.monotonic()
+        self.s.key("space")
+        self.s.wait_no_window(name="^Vistello$", timeout=10)
+        gone = time.monotonic() - started
+        self.assertEqual(proc.wait(10), 0)
+        ended = time.monotonic() - started
+        print("window gone after %.2f s, process ended after %.2f s" % (gone, ended))
+        self.assertLess(gone, 3, "the saver stayed on the screen")
+        self.assertLess(ended, 4)
 
     # ----- ending the saver -----
 

@@ -133,6 +133,53 @@ TEST(WicPictureLoader, DamagedMissingAndWrongFilesFail) {
     }
 }
 
+TEST(WicPictureLoader, TurnsJpegAndTiffPicturesUprightByTheirOrientationTag) {
+    // orient\N.* hold the quadrant picture stored as orientation N describes.
+    TWicPictureLoader loader;
+    for (int n = 1; n <= 8; ++n) {
+        for (const char* ext : {".jpg", ".tif"}) {
+            const std::string file = "orient\\" + std::to_string(n) + ext;
+            const bool tiff = ext[1] == 't';
+            TLoadedPicture picture;
+            ASSERT_TRUE(loader.Load(Fixture(file.c_str()), tiff ? TPictureReader::Tiff : TPictureReader::Picture,
+                                    {640, 480, false}, picture))
+                << file;
+            EXPECT_EQ(loader.LastOrientation(), n) << file;
+            EXPECT_EQ(picture.Natural, (TPictureSize{64, 48})) << file;
+            EXPECT_EQ(picture.Bitmap.Width, 64) << file;
+            EXPECT_EQ(picture.Bitmap.Height, 48) << file;
+            ExpectQuadrants(picture.Bitmap, tiff ? 0 : 12, file.c_str());
+        }
+    }
+}
+
+TEST(WicPictureLoader, SizingUsesTheUprightSize) {
+    // Stored 48 x 64, upright 64 x 48: at most 32 wide gives 32 x 24 (the
+    // stored size would give 32 x 43).
+    TWicPictureLoader loader;
+    for (const char* file : {"orient\\6.jpg", "orient\\8.tif"}) {
+        TLoadedPicture picture;
+        const TPictureReader reader = file[9] == 't' ? TPictureReader::Tiff : TPictureReader::Picture;
+        ASSERT_TRUE(loader.Load(Fixture(file), reader, {32, 480, false}, picture)) << file;
+        EXPECT_EQ(picture.Natural, (TPictureSize{64, 48})) << file;
+        EXPECT_EQ(picture.Bitmap.Width, 32) << file;
+        EXPECT_EQ(picture.Bitmap.Height, 24) << file;
+        EXPECT_EQ(TPictureSizing({32, 480, false}).DisplaySize(picture.Natural), (TPictureSize{32, 24}));
+        ExpectQuadrants(picture.Bitmap, 16, file);
+    }
+}
+
+TEST(WicPictureLoader, TagsThatCannotBeAppliedShowThePictureAsStored) {
+    TWicPictureLoader loader;
+    for (const char* file : {"orient\\tag-0.jpg", "orient\\tag-9.jpg", "orient\\tag-junk.jpg", "quad.jpg"}) {
+        TLoadedPicture picture;
+        ASSERT_TRUE(loader.Load(Fixture(file), TPictureReader::Picture, {640, 480, false}, picture)) << file;
+        EXPECT_EQ(loader.LastOrientation(), 1) << file;
+        EXPECT_EQ(picture.Natural, (TPictureSize{64, 48})) << file;
+        ExpectQuadrants(picture.Bitmap, 12, file);
+    }
+}
+
 TEST(FindFileLister, ListsEveryEntryAndFailsOnMissingDirectories) {
     const std::string dir = FixtureDir();
     CreateDirectoryA((dir + "x.jpg").c_str(), nullptr);

@@ -88,5 +88,27 @@ TEST_F(CanvasTest, CaptionLiesOpaqueAboveThePictureControl) {
         for (int x = 200; x < 320; ++x) ASSERT_EQ(canvas_->PixelAt(x, y), kBackground);
 }
 
+TEST_F(CanvasTest, ANewCaptionStaysAboveAPictureDrawnInTheSameTick) {
+    // Collage's switch: the caption text changes, then the new picture is
+    // drawn over the caption strip.
+    const int captionTop = 240 - canvas_->CaptionHeight();
+    const TPictureBitmap picture = Solid(320, 240, kRed);
+    canvas_->SetPicture(&picture);
+    canvas_->SetCaptionText("WWWWWWWW");
+    canvas_->DrawPicture(0, 0, 320, 240);
+    canvas_->Flush();
+    EXPECT_EQ(canvas_->PixelAt(5, captionTop), kBackground);  // the caption's strip, not the picture
+    EXPECT_EQ(canvas_->PixelAt(5, captionTop - 1), kRed);
+    int text = 0;
+    for (int y = captionTop; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) text += canvas_->PixelAt(x, y) != kBackground;
+    EXPECT_GT(text, 20);
+
+    // Later pictures may cover the unchanged caption (the drawn styles' rule).
+    canvas_->DrawPicture(0, 0, 320, 240);
+    canvas_->Flush();
+    EXPECT_EQ(canvas_->PixelAt(5, captionTop), kRed);
+}
+
 }  // namespace
 }  // namespace vistello

@@ -3,6 +3,7 @@
 set -e
 out=$1
 convert=${2:-convert}
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 cd "$out"
 quad() {  # SIZE OUT [options]: quadrants of SIZE each, red, lime / blue, white
@@ -35,3 +36,21 @@ cp quad.png renamed-png.bmp
 # one-channel JPEG: left black, right white
 "$convert" -size 8x16 xc:black -size 8x16 xc:white +append -colorspace Gray -type Grayscale gray.jpg
 "$convert" quad.bmp -colorspace CMYK -quality 95 cmyk.jpg
+# In orient/: the quadrant picture stored turned as each EXIF orientation
+# 1..8 describes, tagged with that orientation: shown upright, each is
+# quad.bmp again. Then tags that cannot be applied: shown as stored.
+mkdir -p orient
+n=1
+for turn in "" "-flop" "-rotate 180" "-flip" "-transpose" "-rotate 270" "-transverse" "-rotate 90"; do
+  # shellcheck disable=SC2086  # the turn is two words
+  "$convert" quad.bmp $turn -quality 95 -sampling-factor 1x1 "orient/$n.jpg"
+  python3 "$here/exif_orientation.py" "orient/$n.jpg" "$n"
+  name=$(echo "TopLeft TopRight BottomRight BottomLeft LeftTop RightTop RightBottom LeftBottom" | cut -d' ' -f$n)
+  # shellcheck disable=SC2086
+  "$convert" quad.bmp $turn -orient "$name" -compress LZW "orient/$n.tif"
+  n=$((n + 1))
+done
+for tag in 0 9 junk; do
+  "$convert" quad.bmp -quality 95 -sampling-factor 1x1 "orient/tag-$tag.jpg"
+  python3 "$here/exif_orientation.py" "orient/tag-$tag.jpg" "$tag"
+done

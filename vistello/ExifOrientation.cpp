@@ -1,0 +1,78 @@
+#include "ExifOrientation.h"
+
+#include <cstring>
+
+namespace vistello {
+namespace {
+
+constexpr unsigned kOrientationTag = 274;
+constexpr unsigned kShortType = 3;
+
+// Reads the TIFF structure inside an EXIF segment.
+class TiffReader {
+public:
+    TiffReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    int Orientation() {
+        if (size_ < 8) return 0;
+        if (std::memcmp(data_, "II", 2) == 0)
+            little_ = true;
+        else if (std::memcmp(data_, "MM", 2) != 0)
+            return 0;
+        if (U16(2) != 42) return 0;
+        const std::size_t ifd = U32(4);
+        if (ifd > size_ || size_ - ifd < 2) return 0;
+        const std::size_t count = U16(ifd);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t entry = ifd + 2 + 12 * i;
+            if (entry > size_ || size_ - entry < 12) return 0;
+            if (U16(entry) != kOrientationTag) continue;
+            if (U16(entry + 2) != kShortType || U32(entry + 4) < 1) return 0;
+            return static_cast<int>(U16(entry + 8));
+        }
+        return 0;
+    }
+
+private:
+    unsigned U16(std::size_t at) const {
+        const unsigned a = data_[at], b = data_[at + 1];
+        return little_ ? a | b << 8 : a << 8 | b;
+    }
+    std::size_t U32(std::size_t at) const {
+        const std::size_t lo = U16(at + (little_ ? 0 : 2)), hi = U16(at + (little_ ? 2 : 0));
+        return hi << 16 | lo;
+    }
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    bool little_ = false;
+};
+
+}  // namespace
+
+int JpegExifOrientation(const std::uint8_t* data, std::size_t size) {
+    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return 0;
+    std::size_t at = 2;
+    for (;;) {
+        // A marker, after any fill bytes.
+        if (at >= size || data[at] != 0xFF) return 0;
+        while (at < size && data[at] == 0xFF) ++at;
+        if (at >= size) return 0;
+        const std::uint8_t marker = data[at++];
+        if (marker == 0xDA || marker == 0xD9 || marker == 0x00) return 0;    // scan, end or no marker
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (size - at < 2) return 0;
+        const std::size_t length = static_cast<std::size_t>(data[at]) << 8 | data[at + 1];
+        if (length < 2) return 0;
+        const std::uint8_t* body = data + at + 2;
+        const std::size_t bodySize = length - 2;
+        if (marker == 0xE1 && bodySize >= 6 && size - (at + 2) >= 6 && std::memcmp(body, "Exif\0\0", 6) == 0) {
+            if (size - (at + 2) < bodySize) return 0;  // cut off
+            return TiffReader(body + 6, bodySize - 6).Orientation();
+        }
+        if (size - at < length) return 0;
+        at += length;
+    }
+}
+
+}  // namespace vistello

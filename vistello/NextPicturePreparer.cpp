@@ -1,0 +1,121 @@
+#include "NextPicturePreparer.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace vistello {
+
+// Shared by the preparer and its worker, so that a worker given up by Stop
+// still has what it touches.
+struct TNextPicturePreparer::State {
+    LoaderFactory makeLoader;
+    TPictureSizing sizing;
+    ReadyNotice onReady;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<std::string> request;     // waiting for the worker
+    std::optional<TPreparedPicture> ready;  // waiting for the show
+    unsigned long long generation = 0;      // counts requests; a stale result is dropped
+    bool stopping = false;
+    bool finished = false;
+    std::thread worker;
+
+    void Run();
+    TPreparedPicture Load(TPictureLoader* loader, const std::string& path) const;
+};
+
+TPreparedPicture TNextPicturePreparer::State::Load(TPictureLoader* loader, const std::string& path) const {
+    TPreparedPicture prepared;
+    prepared.Path = path;
+    try {
+        prepared.Loaded = loader && loader->Load(path, ReaderForPath(path), sizing, prepared.Picture);
+    } catch (...) {
+        prepared.Loaded = false;
+    }
+    if (!prepared.Loaded) prepared.Picture = {};
+    return prepared;
+}
+
+void TNextPicturePreparer::State::Run() {
+    std::unique_ptr<TPictureLoader> loader;
+    try {
+        loader = makeLoader();
+    } catch (...) {
+        loader.reset();
+    }
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [&] { return stopping || request.has_value(); });
+        if (stopping) break;
+        const std::string path = std::move(*request);
+        request.reset();
+        const unsigned long long mine = generation;
+        lock.unlock();
+        TPreparedPicture prepared = Load(loader.get(), path);
+        lock.lock();
+        if (stopping) break;
+        if (mine != generation) continue;  // asked for another picture meanwhile
+        ready = std::move(prepared);
+        if (onReady) onReady();
+    }
+    lock.unlock();
+    loader.reset();  // on this thread, where it was made
+    lock.lock();
+    finished = true;
+    changed.notify_all();
+}
+
+TNextPicturePreparer::TNextPicturePreparer(LoaderFactory makeLoader, TPictureSizing sizing, ReadyNotice onReady)
+    : state_(std::make_shared<State>()) {
+    state_->makeLoader = std::move(makeLoader);
+    state_->sizing = sizing;
+    state_->onReady = std::move(onReady);
+    state_->worker = std::thread([state = state_] { state->Run(); });
+}
+
+TNextPicturePreparer::~TNextPicturePreparer() { Stop(); }
+
+void TNextPicturePreparer::Prepare(const std::string& path) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->stopping) return;
+    ++state_->generation;
+    state_->ready.reset();
+    state_->request = path;
+    state_->changed.notify_all();
+}
+
+bool TNextPicturePreparer::Ready() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->ready.has_value();
+}
+
+std::optional<TPreparedPicture> TNextPicturePreparer::TakeReady() {
+    std::lock_guard lock(state_->mutex);
+    std::optional<TPreparedPicture> taken = std::move(state_->ready);
+    state_->ready.reset();
+    return taken;
+}
+
+bool TNextPicturePreparer::Stop(std::chrono::milliseconds patience) {
+    std::unique_lock lock(state_->mutex);
+    if (!state_->worker.joinable()) return state_->finished;
+    state_->stopping = true;
+    state_->request.reset();
+    state_->ready.reset();
+    state_->changed.notify_all();
+    const bool ended = state_->changed.wait_for(lock, patience, [&] { return state_->finished; });
+    lock.unlock();
+    if (ended) {
+        state_->worker.join();
+    } else {
+        // Stuck in the decoder: it keeps its share of the state and ends on
+        // its own (at the latest with the process).
+        state_->worker.detach();
+    }
+    return ended;
+}
+
+}  // namespace vistello

@@ -1,0 +1,306 @@
+#include "NextPicturePreparer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "PreparedSwitch.h"
+
+namespace vistello {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kLongEnough = 10s;  // only reached when the code under test is broken
+
+// What the fake loaders do, shared with the worker thread.
+struct LoaderScript {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<std::string> held;  // loads of these wait until released
+    std::set<std::string> failing;
+    std::set<std::string> throwing;
+    std::vector<std::string> loads;
+    int inFlight = 0;
+    int mostInFlight = 0;
+    int loadersAlive = 0;
+    std::set<std::thread::id> loaderThreads;  // where loaders were made, used and destroyed
+    int notices = 0;
+
+    void Hold(const std::string& path) {
+        std::lock_guard lock(mutex);
+        held.insert(path);
+    }
+    void Release(const std::string& path) {
+        std::lock_guard lock(mutex);
+        held.erase(path);
+        changed.notify_all();
+    }
+    template <class Pred>
+    bool WaitFor(Pred pred) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, kLongEnough, pred);
+    }
+    void Notice() {
+        std::lock_guard lock(mutex);
+        ++notices;
+        changed.notify_all();
+    }
+};
+
+// A picture one pixel high whose width is the length of the path.
+class FakeLoader : public TPictureLoader {
+public:
+    explicit FakeLoader(LoaderScript& script) : script_(script) {
+        std::lock_guard lock(script_.mutex);
+        ++script_.loadersAlive;
+        script_.loaderThreads.insert(std::this_thread::get_id());
+    }
+    ~FakeLoader() override {
+        std::lock_guard lock(script_.mutex);
+        --script_.loadersAlive;
+        script_.loaderThreads.insert(std::this_thread::get_id());
+        script_.changed.notify_all();
+    }
+    bool Load(const std::string& path, TPictureReader, const TPictureSizing&, TLoadedPicture& out) override {
+        std::unique_lock lock(script_.mutex);
+        script_.loads.push_back(path);
+        script_.loaderThreads.insert(std::this_thread::get_id());
+        script_.mostInFlight = std::max(script_.mostInFlight, ++script_.inFlight);
+        script_.changed.notify_all();
+        script_.changed.wait(lock, [&] { return script_.held.count(path) == 0; });
+        --script_.inFlight;
+        script_.changed.notify_all();
+        if (script_.throwing.count(path)) throw std::runtime_error("decoder fault");
+        if (script_.failing.count(path)) return false;
+        const int width = static_cast<int>(path.size());
+        out.Natural = {width, 1};
+        out.Bitmap = {width, 1, std::vector<std::uint32_t>(static_cast<std::size_t>(width), 0x123456)};
+        return true;
+    }
+
+private:
+    LoaderScript& script_;
+};
+
+struct Fixture {
+    LoaderScript script;
+    TNextPicturePreparer preparer{[this] { return std::make_unique<FakeLoader>(script); }, TPictureSizing{},
+                                  [this] { script.Notice(); }};
+
+    bool WaitForNotices(int n) {
+        return script.WaitFor([&] { return script.notices >= n; });
+    }
+};
+
+TEST(NextPicturePreparer, PreparesOnItsOwnThreadAndHandsThePictureOverOnce) {
+    Fixture f;
+    EXPECT_FALSE(f.preparer.Ready());
+    f.preparer.Prepare("C:\\p\\a.jpg");
+    ASSERT_TRUE(f.WaitForNotices(1));
+    ASSERT_TRUE(f.preparer.Ready());
+    std::optional<TPreparedPicture> taken = f.preparer.TakeReady();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->Path, "C:\\p\\a.jpg");
+    EXPECT_TRUE(taken->Loaded);
+    EXPECT_EQ(taken->Picture.Bitmap.Width, 10);
+    EXPECT_FALSE(f.preparer.Ready());
+    EXPECT_FALSE(f.preparer.TakeReady());
+    EXPECT_TRUE(f.preparer.Stop());
+    // The loader was made, used and destroyed on one thread, not this one.
+    EXPECT_EQ(f.script.loadersAlive, 0);
+    EXPECT_EQ(f.script.loaderThreads.size(), 1u);
+    EXPECT_EQ(f.script.loaderThreads.count(std::this_thread::get_id()), 0u);
+}
+
+TEST(NextPicturePreparer, NothingIsReadyWhileTheDecodeRuns) {
+    Fixture f;
+    f.script.Hold("slow.jpg");
+    f.preparer.Prepare("slow.jpg");
+    ASSERT_TRUE(f.script.WaitFor([&] { return f.script.inFlight == 1; }));
+    EXPECT_FALSE(f.preparer.Ready());
+    EXPECT_FALSE(f.preparer.TakeReady());
+    f.script.Release("slow.jpg");
+    ASSERT_TRUE(f.WaitForNotices(1));
+    EXPECT_TRUE(f.preparer.TakeReady());
+}
+
+TEST(NextPicturePreparer, FailedLoadsComeBackAsFailuresOfTheirFile) {
+    Fixture f;
+    f.script.failing.insert("bad.jpg");
+    f.script.throwing.insert("fault.jpg");
+    int notices = 0;
+    for (const char* path : {"bad.jpg", "fault.jpg", "good.jpg"}) {
+        f.preparer.Prepare(path);
+        ASSERT_TRUE(f.WaitForNotices(++notices)) << path;
+        std::optional<TPreparedPicture> taken = f.preparer.TakeReady();
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->Path, path);
+        EXPECT_EQ(taken->Loaded, std::string(path) == "good.jpg") << path;
+        if (!taken->Loaded) {
+            EXPECT_TRUE(taken->Picture.Bitmap.Pixels.empty());
+        }
+    }
+}
+
+TEST(NextPicturePreparer, WithoutALoaderEveryLoadFails) {
+    LoaderScript script;
+    for (bool throws : {false, true}) {
+        TNextPicturePreparer preparer(
+            [throws]() -> std::unique_ptr<TPictureLoader> {
+                if (throws) throw std::runtime_error("no codecs");
+                return nullptr;
+            },
+            {}, [&] { script.Notice(); });
+        const int before = script.notices;
+        preparer.Prepare("a.jpg");
+        ASSERT_TRUE(script.WaitFor([&] { return script.notices > before; }));
+        EXPECT_FALSE(preparer.TakeReady()->Loaded);
+    }
+}
+
+TEST(NextPicturePreparer, OneDecodeAtATimeAndOnlyTheLatestRequestIsKept) {
+    Fixture f;
+    f.script.Hold("a.jpg");
+    f.preparer.Prepare("a.jpg");
+    ASSERT_TRUE(f.script.WaitFor([&] { return f.script.inFlight == 1; }));
+    for (const char* path : {"b.jpg", "c.jpg", "d.jpg"}) f.preparer.Prepare(path);
+    f.script.Release("a.jpg");
+    ASSERT_TRUE(f.WaitForNotices(1));
+    EXPECT_EQ(f.preparer.TakeReady()->Path, "d.jpg");
+    EXPECT_TRUE(f.preparer.Stop());
+    EXPECT_EQ(f.script.loads, (std::vector<std::string>{"a.jpg", "d.jpg"}));  // b and c never decoded
+    EXPECT_EQ(f.script.mostInFlight, 1);
+    EXPECT_EQ(f.script.notices, 1);  // a's picture was dropped unseen
+}
+
+TEST(NextPicturePreparer, AnewRequestDropsAPreparedPicture) {
+    Fixture f;
+    f.preparer.Prepare("a.jpg");
+    ASSERT_TRUE(f.WaitForNotices(1));
+    f.script.Hold("b.jpg");
+    f.preparer.Prepare("b.jpg");
+    EXPECT_FALSE(f.preparer.Ready());  // at most one picture waits besides the one in flight
+    f.script.Release("b.jpg");
+    ASSERT_TRUE(f.WaitForNotices(2));
+    EXPECT_EQ(f.preparer.TakeReady()->Path, "b.jpg");
+}
+
+TEST(NextPicturePreparer, StopJoinsAnIdleOrQuickWorkerAndEndsPreparing) {
+    Fixture f;
+    f.preparer.Prepare("a.jpg");
+    ASSERT_TRUE(f.WaitForNotices(1));
+    EXPECT_TRUE(f.preparer.Stop());
+    EXPECT_FALSE(f.preparer.Ready());  // what was prepared is dropped
+    f.preparer.Prepare("b.jpg");       // ignored after the stop
+    EXPECT_TRUE(f.preparer.Stop());
+    EXPECT_EQ(f.script.loads, (std::vector<std::string>{"a.jpg"}));
+    EXPECT_EQ(f.script.loadersAlive, 0);
+}
+
+TEST(NextPicturePreparer, StopDoesNotWaitForADecoderThatHangs) {
+    LoaderScript script;
+    {
+        TNextPicturePreparer preparer([&] { return std::make_unique<FakeLoader>(script); }, {},
+                                      [&] { script.Notice(); });
+        script.Hold("hangs.jpg");
+        preparer.Prepare("hangs.jpg");
+        ASSERT_TRUE(script.WaitFor([&] { return script.inFlight == 1; }));
+        EXPECT_FALSE(preparer.Stop(20ms));  // gives the stuck worker up
+        EXPECT_EQ(script.inFlight, 1);
+    }  // the preparer is gone; the worker still holds what it uses
+    script.Release("hangs.jpg");
+    ASSERT_TRUE(script.WaitFor([&] { return script.loadersAlive == 0; }));
+    EXPECT_EQ(script.notices, 0);  // its picture was never offered
+}
+
+TEST(NextPicturePreparer, DestroyingThePreparerStopsItsWorker) {
+    LoaderScript script;
+    {
+        TNextPicturePreparer preparer([&] { return std::make_unique<FakeLoader>(script); }, {},
+                                      [&] { script.Notice(); });
+        preparer.Prepare("a.jpg");
+        ASSERT_TRUE(script.WaitFor([&] { return script.notices == 1; }));
+    }
+    EXPECT_EQ(script.loadersAlive, 0);  // joined: the loader went with it
+}
+
+// ----- the switches fed by the preparer -----
+
+struct SwitchFixture : Fixture {
+    FakeLoader firstLoader{script};  // the window thread's, for the first picture only
+    TPictureShow show;
+    TPreparedSwitch switcher{show, preparer};
+
+    SwitchFixture(TPictureList list, TCaptionStyle style) : show(std::move(list), firstLoader, {}, style) {}
+};
+
+TEST(PreparedSwitch, SwitchesShowTheSameCaptionsAndSizesAsLoadingOnTheSpot) {
+    const TPictureList list{"C:\\a.jpg", "C:\\bad.jpg", "C:\\cc.jpg", "C:\\fault.jpg"};
+    for (TCaptionStyle style : {csNone, csFileNameOnly, csFullPath}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        LoaderScript reference;
+        reference.failing.insert("C:\\bad.jpg");
+        reference.throwing.insert("C:\\fault.jpg");
+        FakeLoader referenceLoader(reference);
+        TPictureShow onTheSpot(list, referenceLoader, {}, style);
+
+        SwitchFixture f(list, style);
+        f.script.failing.insert("C:\\bad.jpg");
+        f.script.throwing.insert("C:\\fault.jpg");
+        EXPECT_EQ(f.show.LoadNextPicture().Caption, onTheSpot.LoadNextPicture().Caption);
+        f.switcher.Start();
+        for (int i = 1; i < 9; ++i) {  // twice round the list
+            ASSERT_TRUE(f.WaitForNotices(i));
+            ASSERT_TRUE(f.switcher.SwitchTick());
+            const std::optional<TLoadStep> step = f.switcher.LoadNextPicture();
+            ASSERT_TRUE(step);
+            const TLoadStep expected = onTheSpot.LoadNextPicture();
+            EXPECT_EQ(step->Loaded, expected.Loaded) << i;
+            EXPECT_EQ(step->Caption, expected.Caption) << i;
+            EXPECT_EQ(step->Size, expected.Size) << i;
+            EXPECT_EQ(f.show.PictureIndex(), onTheSpot.PictureIndex());
+            ASSERT_TRUE(f.show.Picture());
+            EXPECT_EQ(f.show.Picture()->Width, onTheSpot.Picture()->Width);
+        }
+    }
+}
+
+TEST(PreparedSwitch, AnEarlySwitchKeepsTheCurrentPictureAndHappensWhenReady) {
+    SwitchFixture f({"a.jpg", "slow.jpg"}, csFileNameOnly);
+    f.show.LoadNextPicture();
+    f.script.Hold("slow.jpg");
+    f.switcher.Start();
+    EXPECT_FALSE(f.switcher.SwitchTick());  // not ready: owed
+    EXPECT_TRUE(f.switcher.SwitchOwed());
+    EXPECT_FALSE(f.switcher.LoadNextPicture());  // the current picture stays
+    EXPECT_EQ(f.show.PictureIndex(), 1);
+    EXPECT_FALSE(f.switcher.SwitchTick());  // a second tick while still not ready
+    EXPECT_FALSE(f.switcher.PictureReady());
+    f.script.Release("slow.jpg");
+    ASSERT_TRUE(f.WaitForNotices(1));
+    EXPECT_TRUE(f.switcher.PictureReady());  // the owed switch, now
+    EXPECT_EQ(f.switcher.LoadNextPicture()->Caption.Text, "slow");
+    EXPECT_FALSE(f.switcher.PictureReady());  // owed once only
+    EXPECT_EQ(f.show.PictureIndex(), 0);
+}
+
+TEST(PreparedSwitch, AReadyPictureWaitsForItsTick) {
+    SwitchFixture f({"a.jpg", "b.jpg"}, csFileNameOnly);
+    f.show.LoadNextPicture();
+    f.switcher.Start();
+    ASSERT_TRUE(f.WaitForNotices(1));
+    EXPECT_FALSE(f.switcher.PictureReady());  // no switch owed
+    EXPECT_TRUE(f.switcher.SwitchTick());
+    EXPECT_EQ(f.switcher.LoadNextPicture()->Caption.Text, "b");
+    ASSERT_TRUE(f.WaitForNotices(2));  // a is being prepared again, for the next round
+    EXPECT_EQ(f.preparer.TakeReady()->Path, "a.jpg");
+}
+
+}  // namespace
+}  // namespace vistello
