@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "CoverWindows.h"
 #include "PictureLoading.h"
 #include "SaverCanvasGdi.h"
 #include "SaverInput.h"
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<TPictureShow> pictures_;
     std::unique_ptr<SaverShow> show_;
     MouseMoveCounter mouseMoves_;
+    // The monitors besides the primary one, in the background colour.
+    std::unique_ptr<covers::CoverWindows> covers_;
 
     bool switchTimerEnabled_ = true;
     bool terminated_ = false;
