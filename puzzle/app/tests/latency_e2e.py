@@ -44,15 +44,15 @@ def measure_saver(session, scr, moments, log=print):
 
 
 def measure_trivial(session, runs=3, log=print):
-    """The same measure for a plain window that closes on a click."""
+    """The same measure for the plainest window program (harness/closewin.exe),
+    closed the same ways: Wine's own time to remove a window."""
     times = []
-    for _ in range(runs):
-        proc = session.start(session.build_path("harness", "harness_probe.exe"))
-        win = session.wait_window(pid=proc.pid, timeout=30)
-        x, y, w, h = session.geometry(win)
-        session.move_mouse(x + w // 2, y + h // 2)
+    for i in range(runs):
+        proc = session.start(session.build_path("harness", "closewin.exe"))
+        session.wait_window(pid=proc.pid, timeout=30)
         time.sleep(0.5)
-        times.append(gone_after(session, proc.pid, lambda: session.click(1)))
+        act = (lambda: session.click(1)) if i % 2 == 0 else (lambda: session.key("a"))
+        times.append(gone_after(session, proc.pid, act))
         proc.wait(30)
     log("trivial window program: gone after %s s" % ", ".join("%.3f" % t for t in times))
     return times
