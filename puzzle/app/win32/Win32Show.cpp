@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "CoverWindows.h"
+#include "MessageWait.h"
 
 #include "PieceGroup.h"
 #include "PuzzleApp.h"
@@ -90,12 +91,7 @@ void Win32Show::SleepMs(int ms) {
     if (ms > 0) BlockPast(m_ticks, static_cast<std::uint32_t>(ms - 1), *this);
 }
 
-void Win32Show::Block(std::uint32_t ms) {
-    // Paint requests are left out: in full-screen mode the poll does not
-    // answer them, so a pending one would wake every wait at once.
-    constexpr DWORD kWake = QS_KEY | QS_MOUSE | QS_POSTMESSAGE | QS_TIMER | QS_SENDMESSAGE | QS_HOTKEY;
-    MsgWaitForMultipleObjectsEx(0, nullptr, ms, kWake, MWMO_INPUTAVAILABLE);
-}
+void Win32Show::Block(std::uint32_t ms) { SleepUntilMessage(ms); }
 
 const Surface& Win32Show::Tile() {
     if (!m_tileLoaded) {
