@@ -6,7 +6,6 @@
 
 #include "CoverWindows.h"
 #include "MessageWait.h"
-
 #include "PieceGroup.h"
 #include "PuzzleApp.h"
 #include "Random.h"

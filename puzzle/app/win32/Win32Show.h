@@ -1,7 +1,8 @@
 // The show's Windows side: the thread's message queue for the poll, sleeping
-// that wakes for input (every wait of the show blocks in MsgWaitForMultipleObjectsEx
-// and looks at the input when it wakes) and the tick counter, the cycle's steps on the show window, and the host the
-// jigsaw engine animates through.
+// and the tick counter, the cycle's steps on the show window, and the host the
+// jigsaw engine animates through. Every wait of the show (reveal steps, step
+// pacing, holds) sleeps until its time is up or messages come, and looks at
+// the input whenever it wakes.
 #pragma once
 #include <windows.h>
 
