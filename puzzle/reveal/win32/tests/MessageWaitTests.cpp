@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "MessageWait.h"
@@ -46,20 +47,39 @@ TEST(SleepUntilMessage, WakesForAMessageAlreadySeenButStillQueued) {
     PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE);
 }
 
+// Leaves every paint request unanswered, as the full-screen poll does.
+LRESULT CALLBACK NeverPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 TEST(SleepUntilMessage, APendingPaintRequestDoesNotWakeIt) {
-    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = NeverPaints;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "MessageWaitNeverPaints";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message != WM_PAINT) DispatchMessageA(&msg);
-        if (msg.message == WM_PAINT) break;  // left unanswered, as the full-screen poll does
-    }
     InvalidateRect(window, nullptr, FALSE);
-    ASSERT_TRUE(GetQueueStatus(QS_PAINT) & QS_PAINT);
-    const DWORD start = GetTickCount();
-    SleepUntilMessage(200);
-    EXPECT_GE(MsSince(start), 180u);
+    // Everything else answered, stragglers from the window's creation too;
+    // the paint request stays.
+    MSG msg;
+    for (int i = 0; i < 10; ++i) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_PAINT) DispatchMessageA(&msg);
+        Sleep(30);
+    }
+    ASSERT_TRUE(PeekMessageA(&msg, window, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    // A paint request would end every wait at once; one full wait out of
+    // three shows it does not (a stray system message may end one).
+    DWORD longest = 0;
+    for (int i = 0; i < 3; ++i) {
+        const DWORD start = GetTickCount();
+        SleepUntilMessage(200);
+        longest = std::max(longest, MsSince(start));
+    }
+    EXPECT_GE(longest, 180u);
     DestroyWindow(window);
 }
 
