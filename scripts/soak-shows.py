@@ -1,7 +1,7 @@
 """Soak run of one saver under Wine (not part of the tests): runs it full
 screen for a long time and samples its GDI objects, USER objects and private
 memory (harness/winprobe.exe) and the Wine process's resident anonymous memory
-(/proc), at the start, every few minutes and at the end. Nothing may grow.
+(/proc), at the start, every minute and at the end. Nothing may grow.
 
   SAVERS_BUILD_DIR=build/windows SAVERS_NATIVE_BUILD_DIR=build/native SAVERS_SOURCE_DIR=. \\
   PYTHONPATH=tests/harness:puzzle/app/tests tests/harness/wine-run build/windows --host \\
@@ -59,7 +59,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("saver", choices=["puzzle", "slideshow"])
     parser.add_argument("--minutes", type=float, default=30.0)
-    parser.add_argument("--every", type=float, default=5.0, help="minutes between samples")
+    parser.add_argument("--every", type=float, default=1.0, help="minutes between samples")
     args = parser.parse_args()
 
     s = Session()
@@ -91,6 +91,13 @@ def main():
         print("%s over %.1f min: gdi %s -> %s, user %s -> %s, private %s -> %s bytes, rss_anon %d -> %d kB"
               % (args.saver, last["minute"], first.get("gdi"), last.get("gdi"), first.get("user"), last.get("user"),
                  first.get("private"), last.get("private"), first["rss_anon_kb"], last["rss_anon_kb"]))
+        # Memory rises and falls with the phase of the show (a cut's pieces
+        # come and go): compare the range of the first and the last samples.
+        span = max(1, len(samples) // 4)
+        head, tail = samples[:span], samples[-span:]
+        print("rss_anon range: first %d samples %d..%d kB, last %d samples %d..%d kB"
+              % (span, min(x["rss_anon_kb"] for x in head), max(x["rss_anon_kb"] for x in head), span,
+                 min(x["rss_anon_kb"] for x in tail), max(x["rss_anon_kb"] for x in tail)))
         s.key("space")
         proc.wait(60)
     finally:
