@@ -6,6 +6,7 @@
 #                                                  GoogleTest program, Windows build, run under Wine
 #   saver_e2e_test(NAME SCRIPT file.py [LABELS ...])
 #                                                  Python end-to-end test, Windows build, Wine + X display
+#   saver_dual_e2e_test(NAME SCRIPT file.py)      the same on a display with two monitors (dual-env)
 #   saver_fuzz_target(NAME SOURCES ... [LIBS ...] [CORPUS dir] [SECONDS n])
 #                                                  libFuzzer target, fuzz build only, short bounded run as a test
 #   saver_benchmark(NAME SOURCES ... [LIBS ...])   Google Benchmark program, native build only (not a test)
@@ -52,6 +53,11 @@ elseif(WIN32)
   set_tests_properties(wine_env_setup PROPERTIES FIXTURES_SETUP wine_env TIMEOUT 180)
   add_test(NAME wine_env_cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/wine-env cleanup ${CMAKE_BINARY_DIR})
   set_tests_properties(wine_env_cleanup PROPERTIES FIXTURES_CLEANUP wine_env TIMEOUT 60)
+  # A second display with two monitors and a prefix of its own (tests/harness/dual-env).
+  add_test(NAME dual_env_setup COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/dual-env setup ${CMAKE_BINARY_DIR})
+  set_tests_properties(dual_env_setup PROPERTIES FIXTURES_SETUP dual_display TIMEOUT 240)
+  add_test(NAME dual_env_cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/dual-env cleanup ${CMAKE_BINARY_DIR})
+  set_tests_properties(dual_env_cleanup PROPERTIES FIXTURES_CLEANUP dual_display TIMEOUT 60)
 endif()
 
 function(saver_warnings target)
@@ -103,6 +109,20 @@ function(saver_e2e_test name)
            COMMAND ${SAVERS_WINE_RUN} ${CMAKE_BINARY_DIR} --host ${Python3_EXECUTABLE} -u ${CMAKE_CURRENT_SOURCE_DIR}/${A_SCRIPT})
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED wine_env RESOURCE_LOCK x_display LABELS e2e TIMEOUT 600
+    ENVIRONMENT "SAVERS_BUILD_DIR=${CMAKE_BINARY_DIR};SAVERS_NATIVE_BUILD_DIR=${NATIVE_BUILD_DIR};SAVERS_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONPATH=${CMAKE_SOURCE_DIR}/tests/harness;PYTHONDONTWRITEBYTECODE=1")
+endfunction()
+
+# Takes the main display's lock as well: its timings must not share the
+# processor with the other end-to-end tests.
+function(saver_dual_e2e_test name)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "SCRIPT" "" ${ARGN})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/dual-run ${CMAKE_BINARY_DIR} --host ${Python3_EXECUTABLE} -u ${CMAKE_CURRENT_SOURCE_DIR}/${A_SCRIPT})
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED dual_display RESOURCE_LOCK "x_display;dual_display" LABELS "e2e;dual" TIMEOUT 600
     ENVIRONMENT "SAVERS_BUILD_DIR=${CMAKE_BINARY_DIR};SAVERS_NATIVE_BUILD_DIR=${NATIVE_BUILD_DIR};SAVERS_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONPATH=${CMAKE_SOURCE_DIR}/tests/harness;PYTHONDONTWRITEBYTECODE=1")
 endfunction()
 

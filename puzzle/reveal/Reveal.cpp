@@ -15,6 +15,8 @@ void BusyWait(TickClock& clock, std::uint32_t ms) {
     }
 }
 
+void TickClock::WaitPast(std::uint32_t ms) { BusyWait(*this, ms); }
+
 namespace {
 
 // One run of a pattern: its copies and the wait after each of them.
@@ -36,7 +38,7 @@ public:
         }
         const std::uint32_t t1 = m_clock.Ticks();
         const std::uint32_t elapsed = t1 - t0;
-        BusyWait(m_clock, elapsed < m_share ? m_share - elapsed : 1u);
+        m_clock.WaitPast(elapsed < m_share ? m_share - elapsed : 1u);
     }
 
 private:

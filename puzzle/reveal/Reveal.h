@@ -16,6 +16,10 @@ class TickClock {
 public:
     virtual ~TickClock() = default;
     virtual std::uint32_t Ticks() = 0;
+    // Returns once the counter has moved on by more than ms. Here it spins
+    // (BusyWait); a counter that can put the thread to sleep meanwhile
+    // overrides it.
+    virtual void WaitPast(std::uint32_t ms);
 };
 
 // Spins until the clock has moved on by more than ms since the first reading.

@@ -34,7 +34,7 @@ if(WIN32)
   target_include_directories(vistello_scr PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(vistello_scr PRIVATE
     vistello_saver vistello_prepare vistello_pictures_win32 vistello_pictures vistello_settings_win32
-    vistello_settings vistello_miscutils gdi32 user32 advapi32 shell32 comctl32 ole32)
+    vistello_settings vistello_miscutils cover_windows gdi32 user32 advapi32 shell32 comctl32 ole32)
   saver_warnings(vistello_scr)
 endif()
 

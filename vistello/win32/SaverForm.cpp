@@ -70,6 +70,12 @@ bool TfrmSaver::Create() {
         DestroyWindow(window_);
         return false;
     }
+    const COLORREF background = ColourToRgb(settings_.GetBackgroundColor());
+    covers_ = std::make_unique<covers::CoverWindows>(instance_, [background](HDC dc, const RECT& client) {
+        SetBkColor(dc, background);
+        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+    });
+    covers_->Layout(window_);
     return true;
 }
 
@@ -128,6 +134,7 @@ void TfrmSaver::FormCreate() {
 void TfrmSaver::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    covers_.reset();
     KillTimer(window_, kSwitchTimer);
     KillTimer(window_, kMoveTimer);
     KillTimer(window_, kMouseTimer);
@@ -255,6 +262,9 @@ LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 1;
             break;
         case WM_CLOSE: Close(); return 0;
+        case WM_DISPLAYCHANGE:
+            if (covers_ && !destroyed_) covers_->Layout(window_);
+            break;
         case WM_ENDSESSION:
             if (wParam) FormDestroy();
             return 0;

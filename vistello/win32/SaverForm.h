@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "CoverWindows.h"
 #include "NextPicturePreparer.h"
 #include "PictureLoading.h"
 #include "PreparedSwitch.h"
@@ -67,6 +68,8 @@ private:
     std::unique_ptr<TPreparedSwitch> switcher_;
     std::unique_ptr<SaverShow> show_;
     MouseMoveCounter mouseMoves_;
+    // The monitors besides the primary one, in the background colour.
+    std::unique_ptr<covers::CoverWindows> covers_;
 
     bool switchTimerEnabled_ = true;
     bool terminated_ = false;

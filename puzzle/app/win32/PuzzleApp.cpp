@@ -25,6 +25,15 @@ std::string ModulePath() {
     return std::string(path, n < sizeof path ? n : 0);
 }
 
+// A cover window's face: the background tile, repeated.
+void PaintTile(HDC dc, const RECT& client) {
+    if (theApp.m_bmTile == nullptr) return;
+    HBRUSH brush = CreatePatternBrush(theApp.m_bmTile);
+    if (brush == nullptr) return;
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+}
+
 }  // namespace
 
 bool CPuzzleApp::InitInstance(int argc, const char* const* argv, int& exitCode) {
@@ -64,6 +73,8 @@ bool CPuzzleApp::InitInstance(int argc, const char* const* argv, int& exitCode) 
         if (!wnd->CreateFullScreen()) return false;
         m_pSaverWnd = wnd;
         m_hMainWnd = wnd->Handle();
+        m_covers = std::make_unique<covers::CoverWindows>(m_hInstance, &PaintTile);
+        m_covers->Layout(m_hMainWnd);
         return true;
     }
     RunConfigDialog();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "CoverWindows.h"
 #include "Profile.h"
 #include "Puzzle.h"
 
@@ -31,6 +32,8 @@ public:
 
     HINSTANCE m_hInstance = nullptr;
     HWND m_hMainWnd = nullptr;  // preview or full-screen window, or the dialog while it runs
+    // Full screen: the monitors besides the primary one, painted with the tile.
+    std::unique_ptr<covers::CoverWindows> m_covers;
 
     // Start-up. Returns true when the message loop is to run; otherwise
     // exitCode holds the process's exit status.

@@ -100,6 +100,11 @@ bool CSaverWnd::CreateFullScreen() {
 }
 
 LRESULT CSaverWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        theApp.m_covers.reset();  // the cover windows go with the saver window
+    } else if (message == WM_DISPLAYCHANGE && theApp.m_covers) {
+        theApp.m_covers->Layout(m_hWnd);
+    }
     const QueuedMessage m{message, static_cast<std::uintptr_t>(wParam), static_cast<std::intptr_t>(lParam)};
     switch (SaverWindowRule(m, WindowMouseReference())) {
         case SaverReply::Ignore: return 0;

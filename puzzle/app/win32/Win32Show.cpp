@@ -1,7 +1,11 @@
 #include "Win32Show.h"
 
+#include <mmsystem.h>
+
 #include <ctime>
 
+#include "CoverWindows.h"
+#include "MessageWait.h"
 #include "PieceGroup.h"
 #include "PuzzleApp.h"
 #include "Random.h"
@@ -51,11 +55,42 @@ Win32Show::Win32Show(CPuzzleApp& app, bool preview)
       m_sequence(*this, *this, m_poll, m_requests),
       m_pacer(*this, *this, kStepPeriodMs),
       m_pieces(app.m_puzzle) {
-    m_composer = std::make_unique<FrameComposer>(app.m_puzzle, m_pieces, Tile(), m_text, m_ticks);
+    m_composer = std::make_unique<FrameComposer>(app.m_puzzle, m_pieces, Tile(), m_text, m_revealTicks);
     app.m_puzzle.SetHost(this);
 }
 
-Win32Show::~Win32Show() { m_app.m_puzzle.SetHost(nullptr); }
+Win32Show::~Win32Show() {
+    // Also reached at process exit, when the window ends the process in the middle of a cycle.
+    RestoreTimerResolution();
+    m_app.m_puzzle.SetHost(nullptr);
+}
+
+void Win32Show::RaiseTimerResolution() {
+    // The waits sleep in the system's timer: at its default resolution a
+    // 1 ms step would sleep a whole tick and more.
+    if (!m_timerRaised && timeBeginPeriod(1) == TIMERR_NOERROR) m_timerRaised = true;
+}
+
+void Win32Show::RestoreTimerResolution() {
+    if (m_timerRaised) timeEndPeriod(1);
+    m_timerRaised = false;
+}
+
+void Win32Show::RunShowCycle(unsigned timerId) {
+    if (timerId != kShowTimerId) return m_sequence.RunShowCycle(timerId);
+    RaiseTimerResolution();
+    struct Restore {
+        Win32Show& show;
+        ~Restore() { show.RestoreTimerResolution(); }
+    } restore{*this};
+    m_sequence.RunShowCycle(timerId);
+}
+
+void Win32Show::SleepMs(int ms) {
+    if (ms > 0) BlockPast(m_ticks, static_cast<std::uint32_t>(ms - 1), *this);
+}
+
+void Win32Show::Block(std::uint32_t ms) { SleepUntilMessage(ms); }
 
 const Surface& Win32Show::Tile() {
     if (!m_tileLoaded) {
@@ -78,6 +113,12 @@ Rect Win32Show::ClientRect() const {
 
 bool Win32Show::Next(QueuedMessage& out) {
     if (!PeekMessageA(&m_last, nullptr, 0, 0, PM_REMOVE)) return false;
+    // Mouse input on a cover window counts as if it were on the show window.
+    HWND show = ShowWindow();
+    if (m_app.m_covers && show != nullptr && m_last.message >= WM_MOUSEFIRST && m_last.message <= WM_MOUSELAST &&
+        m_app.m_covers->IsCover(m_last.hwnd)) {
+        m_last.lParam = covers::CoverWindows::ClientPointTo(m_last.hwnd, show, m_last.lParam);
+    }
     out = QueuedMessage{m_last.message, static_cast<std::uintptr_t>(m_last.wParam),
                         static_cast<std::intptr_t>(m_last.lParam)};
     return true;
@@ -136,7 +177,7 @@ private:
 
 void Win32Show::RevealFrame() {
     FlushingTarget window(m_windowDc);
-    puzzle::RevealFrame(window, m_frame.View(), m_size.x, m_size.y, 0, m_ticks);
+    puzzle::RevealFrame(window, m_frame.View(), m_size.x, m_size.y, 0, m_revealTicks);
 }
 
 void Win32Show::Assemble() {

@@ -1,11 +1,14 @@
 // The show's Windows side: the thread's message queue for the poll, sleeping
 // and the tick counter, the cycle's steps on the show window, and the host the
-// jigsaw engine animates through.
+// jigsaw engine animates through. Every wait of the show (reveal steps, step
+// pacing, holds) sleeps until its time is up or messages come, and looks at
+// the input whenever it wakes.
 #pragma once
 #include <windows.h>
 
 #include <memory>
 
+#include "BlockingWait.h"
 #include "Compose.h"
 #include "DocumentPieces.h"
 #include "EngineHost.h"
@@ -27,13 +30,14 @@ constexpr int kRefineTimerMs = 100;
 class Win32Show final : public IMessageSource,
                         public ISleeper,
                         public IClock,
+                        public InputWaiter,
                         public IShowCycleHost,
                         public EngineHost {
 public:
     Win32Show(CPuzzleApp& app, bool preview);
     ~Win32Show() override;
 
-    void RunShowCycle(unsigned timerId) { m_sequence.RunShowCycle(timerId); }
+    void RunShowCycle(unsigned timerId);
     EndRequests& Requests() { return m_requests; }
     const Surface& Tile();
 
@@ -41,8 +45,11 @@ public:
     bool Next(QueuedMessage& out) override;
     void Dispatch(const QueuedMessage& m) override;
     // ISleeper, IClock
-    void SleepMs(int ms) override { Sleep(static_cast<DWORD>(ms)); }
+    void SleepMs(int ms) override;
     std::uint32_t TickMs() override { return GetTickCount(); }
+    // InputWaiter
+    void Block(std::uint32_t ms) override;
+    void CheckInput() override { m_poll.PumpInput(); }
 
     // IShowCycleHost
     void KillShowTimer() override;
@@ -76,6 +83,8 @@ public:
 private:
     HWND ShowWindow() const;
     Rect ClientRect() const;
+    void RaiseTimerResolution();
+    void RestoreTimerResolution();
 
     CPuzzleApp& m_app;
     MSG m_last{};
@@ -84,6 +93,8 @@ private:
     ShowSequence m_sequence;
     StepPacer m_pacer;
     SystemTickClock m_ticks;
+    BlockingTickClock m_revealTicks{m_ticks, *this};
+    bool m_timerRaised = false;  // timeBeginPeriod(1) in force
     GdiText m_text;
     DocumentPieces m_pieces;
     OwnedSurface m_tile;
