@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth x11-utils xdotool imagemagick
   libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev mate-backgrounds
+  nsis zip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,16 @@
 # Runs the built puzzle-pack as a user would: help, a refusal, a build and
-# its info. TOOL: the program; WORK: a scratch folder.
+# its info. TOOL: the program; WORK: a scratch folder; VERSION: the project's.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 execute_process(COMMAND ${TOOL} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "puzzle-pack build --base")
   message(FATAL_ERROR "--help: status ${rc}\n${out}")
+endif()
+
+execute_process(COMMAND ${TOOL} --version RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "puzzle-pack ${VERSION}\n")
+  message(FATAL_ERROR "--version: status ${rc}\n${out}")
 endif()
 
 execute_process(COMMAND ${TOOL} info ${WORK}/missing.scr RESULT_VARIABLE rc ERROR_VARIABLE err)
