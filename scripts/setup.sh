@@ -10,14 +10,23 @@ packages=(
   wine wine64 xvfb xauth x11-utils xdotool imagemagick
   libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev mate-backgrounds
   nsis zip
+  nasm dpkg-dev
 )
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+# The Windows build compiles libjpeg-turbo from Debian's source package
+# (scripts/build-libjpeg-win.sh): apt-get source needs a deb-src entry.
+if ! grep -rqsE "^(deb-src|Types:.*deb-src)" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm bookworm-updates" \
+    "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
+    $sudo tee /etc/apt/sources.list.d/deb-src-bookworm.sources >/dev/null
+  $sudo apt-get update
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
 $sudo apt-get update
 # wine32 is never installed: this kernel cannot run 32-bit code and it breaks Wine.

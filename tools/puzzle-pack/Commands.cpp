@@ -1,17 +1,14 @@
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
 
 #include "Archive.h"
-#include "PackCore.h"
+#include "PackPlatform.h"
 #include "Puzzle.h"
 #include "PuzzleBlock.h"
 #include "PuzzleErrors.h"
@@ -28,7 +25,9 @@ namespace {
 constexpr const char* kUsage = R"(usage:
   puzzle-pack build --base SAVER.scr --picture IMAGE -o OUT.scr [options]
       Copies the saver and appends a puzzle made of IMAGE (JPEG, PNG, BMP or
-      GIF) and a message. Options:
+      GIF; on Windows also TIFF and the system's formats) and a message.
+      puzzle-pack.exe carries a saver of its own: there --base may be left
+      out. Options:
         --message TEXT       the message shown after the finished picture
         --message-file FILE  the same, read from a UTF-8 text file
                              (default: the placeholder, which is not shown)
@@ -111,13 +110,12 @@ int ParseInt(const std::string& text, const std::string& what, long low, long hi
     return static_cast<int>(v);
 }
 
-puzzle::ColorRef ParseColor(std::string text) {
+std::uint32_t ParseColor(std::string text) {
     if (!text.empty() && text[0] == '#') text.erase(0, 1);
     if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
         throw Usage("--color must be six hexadecimal digits RRGGBB");
     }
-    const unsigned long rgb = std::stoul(text, nullptr, 16);
-    return puzzle::Rgb(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8), static_cast<int>(rgb));
+    return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
 }
 
 void ParseSize(const std::string& text, int& w, int& h) {
@@ -127,100 +125,85 @@ void ParseSize(const std::string& text, int& w, int& h) {
     h = ParseInt(text.substr(x + 1), "--max-size height", 1, 65535);
 }
 
-// Line breaks as Windows text has them.
-std::string WindowsLineBreaks(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
-std::string MessageFrom(const Options& o) {
+// The message as UTF-8; none for the placeholder.
+std::optional<std::string> MessageFrom(const Options& o) {
     const auto text = o.Get("--message");
     const auto file = o.Get("--message-file");
     if (text && file) throw Usage("give either --message or --message-file");
-    if (text) return Utf8ToAnsi(WindowsLineBreaks(*text), "the message");
     if (file) {
         const Bytes b = ReadFileBytes(*file);
         std::string s(b.begin(), b.end());
         if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);  // byte order mark
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-        return Utf8ToAnsi(WindowsLineBreaks(s), "the message");
+        return s;
     }
-    return puzzle::kPlaceholderMessage;
+    return text;
 }
 
-unsigned FileMode(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return 0666;
-    return st.st_mode & 0777;
+// The file name without its folder and last extension.
+std::string Stem(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot != 0 && name != "..") name.erase(dot);
+    return name;
 }
 
-int Build(const std::vector<std::string>& args, std::ostream& out) {
+// The length of the picture stream in a saver just built.
+std::size_t StreamSizeOf(const Bytes& saver) {
+    const Bytes record = puzzle::ExtractPuzzleRecord(saver);
+    puzzle::ArchiveReader ar(record);
+    return puzzle::ReadPuzzleRecord(ar).stream.size();
+}
+
+int Build(const std::vector<std::string>& args, std::ostream& out, const Bytes* builtInSaver) {
     const Options o = Parse(args,
                             {"--base", "--picture", "-o", "--message", "--message-file", "--font", "--color",
                              "--pieces", "--max-size", "--quality", "--title"},
                             {"--bold", "--italic", "--replace"}, 0);
-    const std::string basePath = o.Require("--base");
+    const std::optional<std::string> basePath = builtInSaver ? o.Get("--base") : o.Require("--base");
     const std::string picturePath = o.Require("--picture");
     const std::string outPath = o.Require("-o");
 
-    puzzle::PuzzleRecord record;
-    record.message = MessageFrom(o);
-    record.fontFace = Utf8ToAnsi(o.Get("--font").value_or("Arial"), "the font face");
-    if (record.fontFace.empty() || record.fontFace.size() > 31) throw Usage("--font must be 1 to 31 characters");
-    record.textColor = ParseColor(o.Get("--color").value_or("FFFFFF"));
-    record.bold = o.Flag("--bold") ? 1 : 0;
-    record.italic = o.Flag("--italic") ? 1 : 0;
-    record.pieces = ParseInt(o.Get("--pieces").value_or("20"), "--pieces", 1, 10000);
-    const int quality = ParseInt(o.Get("--quality").value_or("90"), "--quality", 1, 100);
-    int maxW = INT_MAX, maxH = INT_MAX;
+    PuzzleContent content;
+    content.message = MessageFrom(o);
+    if (content.message) Utf8ToAnsi(WindowsLineBreaks(*content.message), "the message");  // refused before any work
+    content.fontFace = o.Get("--font").value_or("Arial");
+    const std::string face = Utf8ToAnsi(content.fontFace, "the font face");
+    if (face.empty() || face.size() > 31) throw Usage("--font must be 1 to 31 characters");
+    content.color = ParseColor(o.Get("--color").value_or("FFFFFF"));
+    content.bold = o.Flag("--bold");
+    content.italic = o.Flag("--italic");
+    content.pieces = ParseInt(o.Get("--pieces").value_or("20"), "--pieces", 1, 10000);
+    content.quality = ParseInt(o.Get("--quality").value_or("90"), "--quality", 1, 100);
+    int maxW = kAnySize, maxH = kAnySize;
     if (auto s = o.Get("--max-size")) ParseSize(*s, maxW, maxH);
 
-    const std::filesystem::path picture = std::filesystem::absolute(picturePath);
     // The path and a title taken from it are only kept for reference.
-    record.sourcePath = Utf8ToAnsi(picture.string(), "the picture's path", true);
+    content.sourcePath = AbsolutePath(picturePath);
     if (auto title = o.Get("--title")) {
-        record.title = Utf8ToAnsi(*title, "the title");
+        content.title = *title;
+        Utf8ToAnsi(content.title, "the title");
     } else {
-        record.title = Utf8ToAnsi(picture.stem().string(), "the title", true);
+        content.title = Utf8ToAnsi(Stem(content.sourcePath), "the title", true);
+        content.title = AnsiToUtf8(content.title);
     }
 
     // The base: a Windows program, without a puzzle unless it is replaced.
-    Bytes base = ReadFileBytes(basePath);
-    if (base.size() < 2 || base[0] != 'M' || base[1] != 'Z') throw PackError(basePath + " is not a Windows program");
+    const Bytes base = basePath ? ReadFileBytes(*basePath) : *builtInSaver;
+    const std::string baseName = basePath ? *basePath : "the built-in saver";
+    if (base.size() < 2 || base[0] != 'M' || base[1] != 'Z') throw PackError(baseName + " is not a Windows program");
     bool hadBlock = false;
-    Bytes stripped = StripPuzzleBlocks(base, hadBlock);
+    StripPuzzleBlocks(base, hadBlock);
     if (hadBlock && !o.Flag("--replace")) {
-        throw PackError(basePath + " already carries a puzzle; add --replace to replace it");
+        throw PackError(baseName + " already carries a puzzle; add --replace to replace it");
     }
 
-    RgbImage image = DecodePicture(ReadFileBytes(picturePath));
-    image = FitWithin(image, maxW, maxH);
-    record.header = puzzle::MakePictureHeader(image.width, image.height);
-    if (!puzzle::PictureHeaderProblem(record.header).empty() || image.width > 65535 || image.height > 65535) {
-        throw PackError("the picture is too large for the saver (" + std::to_string(image.width) + " x " +
-                        std::to_string(image.height) + "); use --max-size");
-    }
-    record.stream = EncodeBottomUpJpeg(image, quality);
-
-    puzzle::ArchiveWriter w;
-    puzzle::WritePuzzleRecord(w, record);
-    const Bytes recordBytes = w.Take();
-    // The saver takes the last signature in its file for the block's start.
-    const std::string sig = puzzle::PuzzleSignature();
-    if (std::search(recordBytes.begin(), recordBytes.end(), sig.begin(), sig.end()) != recordBytes.end()) {
-        throw PackError("the message, title or picture contains the saver's signature text");
-    }
-
-    Bytes result = std::move(stripped);
-    result.insert(result.end(), sig.begin(), sig.end());
-    result.push_back(0);
-    result.insert(result.end(), recordBytes.begin(), recordBytes.end());
-    WriteFileAtomically(outPath, result, FileMode(basePath));
-    out << outPath << ": " << image.width << " x " << image.height << " picture, " << record.stream.size()
+    content.picture = ReadPicture(picturePath, maxW, maxH);
+    const Bytes saver = BuildPuzzleSaver(base, content);
+    WriteFileAtomically(outPath, saver, basePath ? FileMode(*basePath) : 0666);
+    const std::size_t streamBytes = StreamSizeOf(saver);
+    out << outPath << ": " << content.picture.width << " x " << content.picture.height << " picture, " << streamBytes
         << " bytes of JPEG\n";
     return 0;
 }
@@ -297,7 +280,8 @@ int Decode(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int RunPuzzlePack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPuzzlePack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const Bytes* builtInSaver) {
     try {
         if (args.empty()) throw Usage("no command");
         const std::string& command = args[0];
@@ -309,7 +293,7 @@ int RunPuzzlePack(const std::vector<std::string>& args, std::ostream& out, std::
             out << "puzzle-pack " << SAVERS_VERSION << "\n";
             return 0;
         }
-        if (command == "build") return Build(args, out);
+        if (command == "build") return Build(args, out, builtInSaver);
         if (command == "info") return Info(args, out);
         if (command == "extract") return Extract(args, out);
         if (command == "decode") return Decode(args);

@@ -4,11 +4,10 @@
 #include "ByteSource.h"
 #include "JpegDecoder.h"
 #include "JpegError.h"
-#include "PackCore.h"
+#include "PackPlatform.h"
 
 namespace puzzlepack {
 
-// Decodes with the saver's own decoder; the stream's first row is the top row.
 // Decodes with the saver's own decoder; the stream's first row is the top
 // row. Rows go to the file as they come, so a header that claims a huge
 // frame costs no more memory than one row.

@@ -1,9 +1,21 @@
-// The pieces of puzzle-pack: reading pictures, fitting them into a size,
-// encoding the stored JPEG stream, BMP output, building the saver file and
-// writing files safely. main.cpp and the tests use them through RunPuzzlePack.
+// The platform-free core of puzzle-pack: the saver record, picture sizing,
+// message conversion, BMP output and the commands. It builds on the same
+// code on Linux and Windows; what each platform does its own way (reading
+// pictures, files) is declared in PackPlatform.h.
+//
+// A program that makes puzzle savers without the command line (a window,
+// a test) needs only:
+//     RgbImage picture = ReadPicture(path, screenWidth, screenHeight);
+//     PuzzleContent content;  content.picture = picture;  content.message = ...;
+//     Bytes saver = BuildPuzzleSaver(bareSaver, content);
+//     WriteFileAtomically(outPath, saver);
+// Every failure is a PackError whose text can be shown to the user as is.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,20 +42,108 @@ struct RgbImage {
     Bytes pixels;
 };
 
-// Largest picture the tool reads, in pixels.
+// Largest picture the tool decodes, in pixels. A JPEG bigger than the
+// output is decoded at a reduced scale, so the cap applies to that.
 inline constexpr std::uint64_t kMaxInputPixels = 100u * 1000u * 1000u;
 
-// Decodes a JPEG (turned upright by its EXIF orientation), PNG, BMP or GIF
-// (first frame); transparent parts are laid on white.
-RgbImage DecodePicture(const Bytes& file);
+// "No limit" for a size.
+inline constexpr int kAnySize = INT_MAX;
 
-// The picture scaled down by area averaging to fit maxWidth x maxHeight,
-// keeping its proportions; unchanged when it already fits.
+// ---- what goes into a puzzle saver
+
+struct PuzzleContent {
+    RgbImage picture;                    // upright, already at the size to store
+    std::optional<std::string> message;  // UTF-8; none: the placeholder, which is not shown
+    std::string fontFace = "Arial";      // UTF-8, 1 to 31 characters once converted
+    bool bold = false;
+    bool italic = false;
+    std::uint32_t color = 0xFFFFFF;  // 0xRRGGBB
+    int quality = 90;                // JPEG quality 1..100
+    int pieces = 20;                 // kept in the record, 1..10000
+    std::string title;               // UTF-8; characters outside Windows-1252 are refused
+    std::string sourcePath;          // UTF-8; kept for reference, unfit characters become '?'
+};
+
+// The bare saver (a Windows program, with any puzzle it carries removed)
+// followed by a puzzle block holding `content`. The message gets Windows
+// line breaks. Throws PackError for text outside Windows-1252 (naming the
+// character), a picture the saver cannot hold, a bare saver that is not a
+// Windows program, and bad option values.
+Bytes BuildPuzzleSaver(const Bytes& bareSaver, const PuzzleContent& content);
+
+// The base saver with every appended puzzle block removed; `hadBlock` tells
+// whether there was one.
+Bytes StripPuzzleBlocks(const Bytes& saver, bool& hadBlock);
+
+// ---- text
+
+// UTF-8 to the saver's 8-bit Windows-1252 text and back. The first throws
+// PackError naming `what` and the first character the code page lacks
+// ("the message holds U+0100, which the saver cannot show ...") or bad
+// UTF-8; with `lenient` such characters and bytes become '?' instead.
+std::string Utf8ToAnsi(const std::string& text, const std::string& what, bool lenient = false);
+std::string AnsiToUtf8(const std::string& text);
+
+// "\n" becomes "\r\n", as Windows text has it.
+std::string WindowsLineBreaks(const std::string& text);
+
+// ---- sizes and pixels
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// The size of a width x height picture scaled down to fit maxWidth x
+// maxHeight, keeping its proportions; unchanged when it already fits.
+Size FitSize(int width, int height, int maxWidth, int maxHeight);
+
+// Resamples by area averaging to exactly width x height (not larger than
+// the picture).
+RgbImage ResizeTo(const RgbImage& image, int width, int height);
+
+// ResizeTo for rows that arrive one at a time, top row first, so a large
+// picture never has to be held whole: memory is the output and one row.
+class AreaReducer {
+public:
+    AreaReducer(int fromWidth, int fromHeight, int toWidth, int toHeight);
+    ~AreaReducer();
+    AreaReducer(const AreaReducer&) = delete;
+    AreaReducer& operator=(const AreaReducer&) = delete;
+    void AddRow(const std::uint8_t* rgb);  // fromWidth pixels
+    RgbImage Take();                       // after fromHeight rows
+
+private:
+    struct Weights;
+    std::unique_ptr<Weights> m_weights;
+    int m_toWidth, m_toHeight;
+    int m_row = 0;
+    int m_firstOpen = 0;
+    std::vector<float> m_columns;
+    std::vector<float> m_sums;
+};
+
+// ResizeTo(image, FitSize(...)).
 RgbImage FitWithin(const RgbImage& image, int maxWidth, int maxHeight);
 
-// A baseline JPEG (one scan, 4:4:4, JFIF) whose first row is the picture's
-// bottom row, as the puzzle record stores it.
-Bytes EncodeBottomUpJpeg(const RgbImage& image, int quality);
+// The eighths (1..8) of a width x height picture to decode so that the
+// result is still at least target on both sides; 8 when nothing smaller
+// does. Sizes round up, as libjpeg's reduced decoding does.
+int ReducedScaleEighths(int width, int height, Size target);
+
+// EXIF orientation (1..8) of a JPEG file, 1 when it has none.
+int JpegExifOrientation(const Bytes& file);
+// The same from the contents of one APP1 segment.
+int ExifOrientation(const std::uint8_t* data, std::size_t size);
+// Turns a picture stored with EXIF orientation `orientation` upright.
+RgbImage Orient(RgbImage image, int orientation);
+// Whether that orientation swaps width and height.
+inline bool OrientationSwapsSides(int orientation) { return orientation >= 5; }
+
+// RGBA pixels (straight alpha) laid on white.
+void RgbaOnWhite(const std::uint8_t* rgba, std::size_t pixelCount, std::uint8_t* rgb);
+
+// ---- BMP files
 
 // A 24-bit BMP file. `rows` holds height rows of DibStride24(width) bytes in
 // blue, green, red order; bottomUp: rows[0] is the bottom row (positive
@@ -53,41 +153,12 @@ Bytes EncodeBmp(int width, int height, const Bytes& rows, bool bottomUp);
 // The 54 bytes of file header and info header in front of such rows.
 Bytes BmpHeader(int width, int height, bool bottomUp);
 
-// UTF-8 to the saver's 8-bit Windows-1252 text and back. The first throws
-// PackError naming `what` for a character the code page lacks or bad UTF-8;
-// with `lenient` such characters and bytes become '?' instead.
-std::string Utf8ToAnsi(const std::string& text, const std::string& what, bool lenient = false);
-std::string AnsiToUtf8(const std::string& text);
+// ---- the commands
 
-// The base saver with every appended puzzle block removed; `hadBlock` tells
-// whether there was one.
-Bytes StripPuzzleBlocks(const Bytes& saver, bool& hadBlock);
-
-Bytes ReadFileBytes(const std::string& path);  // PackError status 2 on failure
-
-// A file written under a temporary name in the same folder and renamed over
-// `path` by Commit, so `path` is either untouched or complete; dropped
-// without Commit, the temporary file is removed. PackError status 2 on
-// failure.
-class AtomicFile {
-public:
-    explicit AtomicFile(std::string path, unsigned mode = 0666);
-    ~AtomicFile();
-    AtomicFile(const AtomicFile&) = delete;
-    AtomicFile& operator=(const AtomicFile&) = delete;
-    void Write(const std::uint8_t* data, std::size_t size);
-    void Write(const Bytes& data) { Write(data.data(), data.size()); }
-    void Commit();
-
-private:
-    std::string m_path;
-    std::string m_temp;
-    int m_fd = -1;
-};
-
-void WriteFileAtomically(const std::string& path, const Bytes& data, unsigned mode = 0666);
-
-// The whole command line after the program name; returns the exit status.
-int RunPuzzlePack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The whole command line (UTF-8) after the program name; returns the exit
+// status. `builtInSaver`: the bare saver to use when build has no --base
+// (the Windows tool carries one); without it --base is required.
+int RunPuzzlePack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const Bytes* builtInSaver = nullptr);
 
 }  // namespace puzzlepack

@@ -8,7 +8,7 @@
 #include <stb/stb_image_write.h>
 
 #include "Archive.h"
-#include "PackCore.h"
+#include "PackPlatform.h"
 #include "PuzzleBlock.h"
 #include "PuzzleRecord.h"
 #include "TestPictures.h"

@@ -6,8 +6,10 @@
 
 #include <jpeglib.h>
 
-#include "PackCore.h"
+#include "PackPlatform.h"
+#include "Archive.h"
 #include "PuzzleBlock.h"
+#include "PuzzleRecord.h"
 #include "TestPictures.h"
 
 namespace puzzlepack {
@@ -167,6 +169,110 @@ TEST(PackRead, ReadsBmpAndRefusesWhatIsNoPicture) {
     EXPECT_THROW(DecodePicture(Bytes{'h', 'e', 'l', 'l', 'o'}), PackError);
     EXPECT_THROW(DecodePicture(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 2}), PackError);  // a JPEG cut short
     EXPECT_THROW(DecodePicture(Bytes{}), PackError);
+}
+
+TEST(PackRead, DecodesLargeJpegsAtAReducedScaleToTheFittedSize) {
+    // The reduced decode must land on the same size as fitting the full
+    // picture would, and keep the picture's content in place.
+    EXPECT_EQ(ReducedScaleEighths(12000, 9000, {1440, 1080}), 1);
+    EXPECT_EQ(ReducedScaleEighths(1000, 800, {500, 400}), 4);
+    EXPECT_EQ(ReducedScaleEighths(1000, 800, {501, 400}), 5);
+    EXPECT_EQ(ReducedScaleEighths(9, 9, {3, 3}), 2);  // sizes round up: 9 * 2/8 -> 3
+    EXPECT_EQ(ReducedScaleEighths(100, 100, {100, 100}), 8);
+    const struct {
+        int orientation, maxW, maxH, outW, outH;
+    } cases[] = {
+        {1, 100, 100, 100, 50},   // an eighth gives 100 x 50 exactly
+        {1, 130, 1000, 130, 65},  // between eighths: decode 150 x 75, then resample
+        {6, 100, 100, 50, 100},   // turned: the fit applies to the upright picture
+        {1, 2000, 2000, 800, 400},
+    };
+    for (const auto& c : cases) {
+        const RgbImage img =
+            DecodePicture(JpegWithOrientation(QuadrantPicture(800, 400), c.orientation), c.maxW, c.maxH);
+        ASSERT_EQ(img.width, c.outW) << c.orientation << " " << c.maxW;
+        ASSERT_EQ(img.height, c.outH) << c.orientation << " " << c.maxW;
+        if (c.orientation == 1) {
+            EXPECT_LE(QuadrantError(img), 8) << c.maxW;
+        }
+        const Size fitted = FitSize(c.orientation == 6 ? 400 : 800, c.orientation == 6 ? 800 : 400, c.maxW, c.maxH);
+        EXPECT_EQ(fitted.width, c.outW);
+        EXPECT_EQ(fitted.height, c.outH);
+    }
+}
+
+TEST(PackRead, ThePixelCapAppliesToWhatIsDecoded) {
+    // A small JPEG whose frame header claims 10000 x 10001: too large whole,
+    // but an eighth of it is not. (The missing data decodes as grey.)
+    Bytes jpeg = JpegWithOrientation(QuadrantPicture(16, 16), 1);
+    std::size_t sof = 2;
+    while (sof + 8 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0)) ++sof;
+    ASSERT_LT(sof + 8, jpeg.size());
+    const std::uint8_t size[] = {0x27, 0x11, 0x27, 0x10};  // height 10001, width 10000
+    std::memcpy(&jpeg[sof + 5], size, sizeof size);
+    try {
+        DecodePicture(jpeg);
+        ADD_FAILURE() << "decoded 100 million pixels";
+    } catch (const PackError& e) {
+        EXPECT_STREQ(e.what(), "picture is too large to read");
+    }
+    const RgbImage small = DecodePicture(jpeg, 1250, 1250);
+    EXPECT_EQ(small.width, 1250);
+    EXPECT_EQ(small.height, 1250);
+}
+
+TEST(PackRead, LaysTransparencyOnWhite) {
+    const std::uint8_t rgba[] = {255, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 128};
+    std::uint8_t rgb[9];
+    RgbaOnWhite(rgba, 3, rgb);
+    EXPECT_EQ(Bytes(rgb, rgb + 9), (Bytes{255, 0, 0, 255, 255, 255, 127, 127, 127}));
+}
+
+TEST(PackSaver, BuildsASaverInMemory) {
+    PuzzleContent content;
+    content.picture = QuadrantPicture(40, 30);
+    content.message = "Gr\xC3\xBC\xC3\x9F dich\nzwei";
+    content.fontFace = "Verdana";
+    content.bold = true;
+    content.color = 0x102030;
+    content.title = "Blume";
+    const Bytes bare = {'M', 'Z', 7, 7, 7};
+    const Bytes saver = BuildPuzzleSaver(bare, content);
+    EXPECT_EQ(Bytes(saver.begin(), saver.begin() + 5), bare);
+    const Bytes rec = puzzle::ExtractPuzzleRecord(saver);
+    puzzle::ArchiveReader ar(rec);
+    const puzzle::PuzzleRecord r = puzzle::ReadPuzzleRecord(ar);
+    EXPECT_EQ(r.message, "Gr\xFC\xDF dich\r\nzwei");
+    EXPECT_EQ(r.fontFace, "Verdana");
+    EXPECT_EQ(r.bold, 1);
+    EXPECT_EQ(r.italic, 0);
+    EXPECT_EQ(r.textColor, 0x00302010u);
+    EXPECT_EQ(r.title, "Blume");
+    EXPECT_EQ(r.header.biWidth, 40);
+    EXPECT_EQ(r.header.biHeight, 30);
+    // Building again on a saver that carries a puzzle replaces it.
+    EXPECT_EQ(BuildPuzzleSaver(saver, content), saver);
+
+    const struct {
+        const char* what;
+        void (*spoil)(PuzzleContent&);
+        const char* says;
+    } refusals[] = {
+        {"emoji", [](PuzzleContent& c) { c.message = "hi \xF0\x9F\x98\x80"; }, "the message holds U+1F600"},
+        {"empty picture", [](PuzzleContent& c) { c.picture = RgbImage{}; }, "the picture is empty"},
+        {"face too long", [](PuzzleContent& c) { c.fontFace = std::string(32, 'a'); }, "font face"},
+    };
+    for (const auto& r : refusals) {
+        PuzzleContent bad = content;
+        r.spoil(bad);
+        try {
+            BuildPuzzleSaver(bare, bad);
+            ADD_FAILURE() << r.what;
+        } catch (const PackError& e) {
+            EXPECT_NE(std::string(e.what()).find(r.says), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(BuildPuzzleSaver(Bytes{'P', 'K'}, content), PackError);
 }
 
 TEST(PackBmp, WritesAStandardHeaderAndPaddedRows) {

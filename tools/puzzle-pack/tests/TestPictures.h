@@ -1,9 +1,10 @@
 // Pictures and files made on the fly for the puzzle-pack tests.
 #pragma once
 #include <filesystem>
+#include <random>
 #include <string>
 
-#include "PackCore.h"
+#include "PackPlatform.h"
 
 namespace puzzlepack::testing {
 
@@ -70,8 +71,10 @@ inline Bytes BmpOf(const RgbImage& img) {
 class TempDir {
 public:
     TempDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "puzzle-pack-XXXXXX").string();
-        path_ = ::mkdtemp(templ.data());
+        std::random_device random;
+        do {
+            path_ = std::filesystem::temp_directory_path() / ("puzzle-pack-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
     }
     ~TempDir() { std::filesystem::remove_all(path_); }
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }

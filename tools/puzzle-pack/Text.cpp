@@ -1,15 +1,8 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 #include "Archive.h"
 #include "PackCore.h"
-#include "PuzzleBlock.h"
 
 namespace puzzlepack {
 
@@ -88,64 +81,13 @@ std::string AnsiToUtf8(const std::string& text) {
     return out;
 }
 
-Bytes StripPuzzleBlocks(const Bytes& saver, bool& hadBlock) {
-    // Cut at the highest block until none is left: that also removes blocks
-    // stacked by earlier runs and a record whose text holds the signature.
-    std::size_t end = saver.size();
-    hadBlock = false;
-    while (auto p = puzzle::FindPuzzleBlock(saver.data(), end)) {
-        end = *p;
-        hadBlock = true;
+std::string WindowsLineBreaks(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
+        out.push_back(text[i]);
     }
-    return Bytes(saver.begin(), saver.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
-Bytes ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    struct stat st {};
-    if (!in || ::stat(path.c_str(), &st) != 0) throw PackError("cannot open " + path + ": " + std::strerror(errno), 2);
-    if (S_ISDIR(st.st_mode)) throw PackError("cannot read " + path + ": it is a directory", 2);
-    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw PackError("cannot read " + path, 2);
-    return data;
-}
-
-AtomicFile::AtomicFile(std::string path, unsigned mode) : m_path(std::move(path)), m_temp(m_path + ".XXXXXX") {
-    m_fd = ::mkstemp(m_temp.data());
-    if (m_fd < 0) throw PackError("cannot write " + m_path + ": " + std::strerror(errno), 2);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(m_fd, static_cast<mode_t>(mode) & ~mask);
-}
-
-AtomicFile::~AtomicFile() {
-    if (m_fd >= 0) ::close(m_fd);
-    if (!m_temp.empty()) ::unlink(m_temp.c_str());
-}
-
-void AtomicFile::Write(const std::uint8_t* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(m_fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw PackError("cannot write " + m_path + ": " + std::strerror(n < 0 ? errno : ENOSPC), 2);
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-void AtomicFile::Commit() {
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0 || ::rename(m_temp.c_str(), m_path.c_str()) != 0) {
-        throw PackError("cannot write " + m_path + ": " + std::strerror(errno), 2);
-    }
-    m_temp.clear();
-}
-
-void WriteFileAtomically(const std::string& path, const Bytes& data, unsigned mode) {
-    AtomicFile file(path, mode);
-    file.Write(data);
-    file.Commit();
+    return out;
 }
 
 }  // namespace puzzlepack
