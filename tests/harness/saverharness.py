@@ -349,6 +349,34 @@ class Session:
         _run(["wine", "reg", "delete", key, "/f"], check=False, timeout=60)
 
 
+    # ----- controls of a window (harness/winctl.exe) -----
+
+    def winctl(self, *args, timeout=30):
+        """Runs harness/winctl.exe (see winctl.cpp); returns its output."""
+        r = _run(["wine", self.build_path("harness", "winctl.exe"), *args], timeout=timeout, check=False)
+        if r.returncode != 0:
+            raise HarnessError("winctl %s: %s" % (" ".join(args), r.stderr.decode(errors="replace").strip()))
+        return r.stdout.decode(errors="replace")
+
+    def click_control(self, title, control):
+        """Clicks a control of the window titled `title`, named by id or text (without '&')."""
+        self.winctl("click", title, str(control))
+
+    def set_control_text(self, title, control, text):
+        self.winctl("settext", title, str(control), text)
+
+    def control_text(self, title, control):
+        return self.winctl("gettext", title, str(control)).rstrip("\r\n")
+
+    def drop_file(self, title, path):
+        """Drops a file (a Windows path) on the window titled `title`."""
+        self.winctl("drop", title, path)
+
+    def select_item(self, title, control, item):
+        """Selects a combo box item by its text, as a user's choice would."""
+        self.winctl("select", title, str(control), item)
+
+
 class SaverTestCase(unittest.TestCase):
     """A unittest case with a Session in self.s, cleaned up after each test."""
 

@@ -1,0 +1,98 @@
+// The maker's Win32 files under Wine: whole writes through a temporary file
+// in the target folder, failures that leave nothing behind, Unicode names.
+#include <gtest/gtest.h>
+
+#include "MakerSystem.h"
+
+namespace puzzlemaker {
+namespace {
+
+// A fresh folder in the temporary folder, removed with what it holds.
+class Folder {
+public:
+    Folder() {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temp);
+        m_path = std::wstring(temp) + L"maker-test-\u00FC\u65E5-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(m_path.c_str(), nullptr);
+    }
+    ~Folder() {
+        for (const std::wstring& name : Names()) DeleteFileW((m_path + L"\\" + name).c_str());
+        RemoveDirectoryW(m_path.c_str());
+    }
+    std::string operator/(const std::wstring& name) const { return Utf8(m_path + L"\\" + name); }
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((m_path + L"\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
+    }
+
+private:
+    std::wstring m_path;
+};
+
+Bytes ReadAll(const std::string& path) {
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    Bytes data(GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &read, nullptr);
+    CloseHandle(file);
+    return data;
+}
+
+TEST(Win32Files, WritesAndReplacesWholeFilesWithUnicodeNames) {
+    Folder folder;
+    Win32Files files;
+    const std::string path = folder / L"Bl\u00FCte \u685C.scr";
+    files.WriteWhole(path, {1, 2, 3});
+    EXPECT_EQ(ReadAll(path), (Bytes{1, 2, 3}));
+    Bytes big(3u << 20, 7);
+    files.WriteWhole(path, big);
+    EXPECT_EQ(ReadAll(path), big);
+    EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Bl\u00FCte \u685C.scr"});
+}
+
+TEST(Win32Files, FailedWritesLeaveNothingBehind) {
+    Folder folder;
+    Win32Files files;
+    try {
+        files.WriteWhole(folder / L"missing\\x.scr", {1});
+        FAIL() << "wrote into a missing folder";
+    } catch (const WriteError& e) {
+        EXPECT_EQ(e.Failure(), WriteFailure::Other);
+        EXPECT_STRNE(e.what(), "");
+    }
+    // A folder in the way of the rename.
+    const std::string blocked = folder / L"taken.scr";
+    ASSERT_TRUE(CreateDirectoryW(Wide(blocked).c_str(), nullptr));
+    EXPECT_THROW(files.WriteWhole(blocked, {1}), WriteError);
+    RemoveDirectoryW(Wide(blocked).c_str());
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(Win32Files, TemporaryNamesAreNewAndRemovable) {
+    Win32Files files;
+    const std::string one = files.TemporaryName(".scr"), two = files.TemporaryName(".scr");
+    EXPECT_NE(one, two);
+    EXPECT_EQ(one.substr(one.size() - 4), ".scr");
+    files.WriteWhole(one, {9});
+    EXPECT_EQ(ReadAll(one), Bytes{9});
+    files.Remove(one);
+    EXPECT_EQ(GetFileAttributesW(Wide(one).c_str()), INVALID_FILE_ATTRIBUTES);
+    files.Remove(two);  // never made: quietly nothing
+}
+
+TEST(Win32ProgramRunner, ReportsAProgramThatCannotStart) {
+    Win32ProgramRunner runner;
+    EXPECT_THROW(runner.RunAndWait("C:\\no\\such\\program.scr", "/s"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace puzzlemaker

@@ -1,0 +1,394 @@
+// PuzzleMaker.exe: one window to make a puzzle saver from a picture and a
+// message. The window shows and forwards; PuzzleMakerModel decides.
+//
+//   PuzzleMaker.exe [PICTURE]          the window, with PICTURE chosen
+//   PuzzleMaker.exe /make PICTURE OUT  no window: saves OUT as Save would with
+//                                      "Fit my screen" (for timing runs);
+//                                      exit status 0 with the time it took
+//                                      on standard output, or 1 with the
+//                                      problem on standard error
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "Compose.h"
+#include "MakerIds.h"
+#include "MakerModel.h"
+#include "MakerSystem.h"
+
+namespace puzzlemaker {
+namespace {
+
+Bytes BareSaver() {
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_BARE_SAVER), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const auto* data = loaded ? static_cast<const std::uint8_t*>(LockResource(loaded)) : nullptr;
+    if (!data) return {};
+    return Bytes(data, data + SizeofResource(nullptr, found));
+}
+
+ScreenSize PrimaryScreen() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// The model and its seams, for the life of the window.
+struct Maker {
+    PackPictureReader pictures;
+    Win32Files files;
+    Win32DesktopSettings desktop;
+    Win32ProgramRunner runner;
+    PuzzleMakerModel model;
+    explicit Maker(HWND window)
+        : runner(window), model(BareSaver(), PrimaryScreen(), pictures, files, desktop, runner) {}
+};
+
+std::wstring TextOf(HWND control) {
+    std::wstring text(GetWindowTextLengthW(control) + 1, L'\0');
+    text.resize(GetWindowTextW(control, text.data(), static_cast<int>(text.size())));
+    return text;
+}
+
+void Tell(HWND window, const std::string& problem) {
+    MessageBoxW(window, Wide(problem).c_str(), Wide(kApplicationTitle).c_str(), MB_OK | MB_ICONWARNING);
+}
+
+// "Pictures\0*.jpg;...\0...\0\0" for the Open dialog.
+std::wstring OpenFilter() {
+    std::wstring filter;
+    for (const FileTypeFilter& f : PictureFilters()) {
+        filter += Wide(f.description) + L'\0' + Wide(f.patterns) + L'\0';
+    }
+    return filter + L'\0';
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+class MakerWindow {
+public:
+    static INT_PTR CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_INITDIALOG) SetWindowLongPtrW(window, DWLP_USER, lParam);
+        auto* self = reinterpret_cast<MakerWindow*>(GetWindowLongPtrW(window, DWLP_USER));
+        return self ? self->Handle(window, message, wParam, lParam) : FALSE;
+    }
+
+    explicit MakerWindow(std::wstring firstPicture) : m_firstPicture(std::move(firstPicture)) {}
+
+private:
+    INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_INITDIALOG:
+                Init(window);
+                // Start where the next step is: the message once there is a picture.
+                SetFocus(GetDlgItem(window, m_maker->model.PreviewPicture() ? IDC_MESSAGE : IDC_BROWSE));
+                return FALSE;
+            case WM_DROPFILES: {
+                HDROP drop = reinterpret_cast<HDROP>(wParam);
+                std::wstring path(DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
+                path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+                DragFinish(drop);
+                ChoosePicture(path);
+                return TRUE;
+            }
+            case WM_DRAWITEM:
+                if (wParam == IDC_PREVIEW) DrawPreview(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+                return TRUE;
+            case WM_COMMAND: Command(LOWORD(wParam), HIWORD(wParam)); return TRUE;
+            case WM_CLOSE: EndDialog(window, 0); return TRUE;
+        }
+        return FALSE;
+    }
+
+    void Init(HWND window) {
+        m_window = window;
+        m_maker = std::make_unique<Maker>(window);
+        HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAKER));
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        SetDlgItemTextW(window, IDC_BROWSE, L"&Browse\u2026");
+        SetDlgItemTextW(window, IDC_FONT, L"&Font\u2026");
+        SetDlgItemTextW(window, IDC_SAVE, L"Sa&ve\u2026");
+        CheckRadioButton(window, IDC_FIT_SCREEN, IDC_ORIGINAL_SIZE, IDC_FIT_SCREEN);
+        ShowFont();
+        DragAcceptFiles(window, TRUE);
+        if (!m_firstPicture.empty()) ChoosePicture(m_firstPicture);
+    }
+
+    void Command(int id, int code) {
+        MakerValues& values = m_maker->model.values;
+        switch (id) {
+            case IDC_BROWSE: Browse(); break;
+            case IDC_MESSAGE:
+                if (code == EN_CHANGE) {
+                    values.message = Utf8(TextOf(GetDlgItem(m_window, IDC_MESSAGE)));
+                    RedrawPreview();
+                }
+                break;
+            case IDC_FONT: ChooseMessageFont(); break;
+            case IDC_FIT_SCREEN:
+            case IDC_ORIGINAL_SIZE:
+                values.size = IsDlgButtonChecked(m_window, IDC_ORIGINAL_SIZE) == BST_CHECKED ? PictureSize::Original
+                                                                                             : PictureSize::FitScreen;
+                break;
+            case IDC_USE_AS_SAVER:
+                values.useAsScreenSaver = IsDlgButtonChecked(m_window, IDC_USE_AS_SAVER) == BST_CHECKED;
+                break;
+            case IDC_TRY: WithWaitCursor([&] { return m_maker->model.TryIt(); }); break;
+            case IDC_SAVE: Save(); break;
+            case IDCANCEL: EndDialog(m_window, 0); break;
+        }
+    }
+
+    template <typename Action>
+    void WithWaitCursor(Action action) {
+        HCURSOR previous = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514) /* IDC_WAIT */));
+        const Outcome outcome = action();
+        SetCursor(previous);
+        if (!outcome.Ok()) Tell(m_window, outcome.problem);
+    }
+
+    void ChoosePicture(const std::wstring& path) {
+        Outcome outcome;
+        WithWaitCursor([&] { return outcome = m_maker->model.ChoosePicture(Utf8(path)); });
+        if (outcome.Ok()) SetDlgItemTextW(m_window, IDC_PICTURE_PATH, path.c_str());
+        RedrawPreview();
+    }
+
+    void Browse() {
+        wchar_t path[32768] = {};
+        const std::wstring filter = OpenFilter();
+        OPENFILENAMEW ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = m_window;
+        ofn.lpstrFilter = filter.c_str();
+        ofn.lpstrFile = path;
+        ofn.nMaxFile = static_cast<DWORD>(std::size(path));
+        ofn.lpstrTitle = L"Choose a picture";
+        ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+        if (GetOpenFileNameW(&ofn)) ChoosePicture(path);
+    }
+
+    void ChooseMessageFont() {
+        MessageFont& font = m_maker->model.values.font;
+        LOGFONTW logFont{};
+        const std::wstring face = Wide(font.face);
+        lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
+        logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+        logFont.lfItalic = font.italic;
+        logFont.lfCharSet = DEFAULT_CHARSET;
+        logFont.lfHeight = -16;
+        CHOOSEFONTW choose{};
+        choose.lStructSize = sizeof choose;
+        choose.hwndOwner = m_window;
+        choose.lpLogFont = &logFont;
+        choose.rgbColors = font.color;
+        // The saver chooses the size itself, so the dialog offers none.
+        choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_NOSIZESEL;
+        if (!ChooseFontW(&choose)) return;
+        font.face = Utf8(logFont.lfFaceName);
+        font.bold = logFont.lfWeight >= FW_SEMIBOLD;
+        font.italic = logFont.lfItalic != 0;
+        font.color = choose.rgbColors & 0xFFFFFF;
+        ShowFont();
+        RedrawPreview();
+    }
+
+    void ShowFont() {
+        SetDlgItemTextW(m_window, IDC_FONT_NAME, Wide(FontDescription(m_maker->model.values.font)).c_str());
+    }
+
+    void Save() {
+        if (const Outcome ready = m_maker->model.Check(); !ready.Ok()) {
+            Tell(m_window, ready.problem);
+            return;
+        }
+        const MakerValues& values = m_maker->model.values;
+        const std::wstring picture = Wide(values.picturePath);
+        wchar_t path[32768] = {};
+        lstrcpynW(path, Wide(DefaultSaveName(values.picturePath)).c_str(), static_cast<int>(std::size(path)));
+        const std::wstring folder = FolderOf(picture);
+        OPENFILENAMEW ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = m_window;
+        ofn.lpstrFilter = L"Screen savers (*.scr)\0*.scr\0\0";
+        ofn.lpstrFile = path;
+        ofn.nMaxFile = static_cast<DWORD>(std::size(path));
+        ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        ofn.lpstrDefExt = L"scr";
+        ofn.lpstrTitle = L"Save the puzzle";
+        ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+        if (!GetSaveFileNameW(&ofn)) return;
+        WithWaitCursor([&] { return m_maker->model.Save(Utf8(path)); });
+    }
+
+    void RedrawPreview() { InvalidateRect(GetDlgItem(m_window, IDC_PREVIEW), nullptr, FALSE); }
+
+    // Two panes shaped like the screen: the finished picture as the saver
+    // shows it, and the message as the saver fits it.
+    void DrawPreview(const DRAWITEMSTRUCT& item) {
+        const RECT& box = item.rcItem;
+        const int width = box.right - box.left, height = box.bottom - box.top;
+        HDC memory = CreateCompatibleDC(item.hDC);
+        HBITMAP bitmap = CreateCompatibleBitmap(item.hDC, width, height);
+        HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+        FillRect(memory, &box, GetSysColorBrush(COLOR_BTNFACE));
+
+        const ScreenSize screen = PrimaryScreen();
+        const int gap = 8;
+        int paneW = (width - gap) / 2, paneH = paneW * screen.height / std::max(1, screen.width);
+        if (paneH > height) {
+            paneH = height;
+            paneW = paneH * screen.width / std::max(1, screen.height);
+        }
+        const int top = (height - paneH) / 2, left = (width - 2 * paneW - gap) / 2;
+        const RECT picturePane{left, top, left + paneW, top + paneH};
+        const RECT messagePane{left + paneW + gap, top, left + 2 * paneW + gap, top + paneH};
+        DrawPicturePane(memory, picturePane);
+        DrawMessagePane(memory, messagePane);
+
+        BitBlt(item.hDC, box.left, box.top, width, height, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+
+    static void FillBackground(HDC dc, const RECT& pane) {
+        HBRUSH grey = CreateSolidBrush(RGB(192, 192, 192));
+        FillRect(dc, &pane, grey);
+        DeleteObject(grey);
+    }
+
+    void DrawPicturePane(HDC dc, const RECT& pane) {
+        FillBackground(dc, pane);
+        const RgbImage* picture = m_maker->model.PreviewPicture();
+        if (!picture) return;
+        const puzzle::Rect place =
+            puzzle::WholePictureRect(pane.right - pane.left, pane.bottom - pane.top, picture->width, picture->height);
+        // Top-down BGR rows for StretchDIBits.
+        const int stride = (3 * picture->width + 3) / 4 * 4;
+        if (m_dibFor != picture) {
+            m_dib.assign(static_cast<std::size_t>(stride) * picture->height, 0);
+            for (int y = 0; y < picture->height; ++y) {
+                const std::uint8_t* in = &picture->pixels[static_cast<std::size_t>(y) * picture->width * 3];
+                std::uint8_t* out = &m_dib[static_cast<std::size_t>(y) * stride];
+                for (int x = 0; x < picture->width; ++x, in += 3, out += 3) {
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
+                }
+            }
+            m_dibFor = picture;
+        }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = picture->width;
+        info.bmiHeader.biHeight = -picture->height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        StretchDIBits(dc, pane.left + place.left, pane.top + place.top, place.Width(), place.Height(), 0, 0,
+                      picture->width, picture->height, m_dib.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+
+    HFONT MessageFontOf(HDC dc, int tenths, bool styled) {
+        const MessageFont& font = m_maker->model.values.font;
+        LOGFONTW logFont{};
+        logFont.lfHeight = puzzle::PointFontHeight(GetDeviceCaps(dc, LOGPIXELSY), tenths);
+        logFont.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynW(logFont.lfFaceName, Wide(font.face).c_str(), LF_FACESIZE);
+        if (styled) {
+            logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+            logFont.lfItalic = font.italic;
+        }
+        return CreateFontIndirectW(&logFont);
+    }
+
+    void DrawMessagePane(HDC dc, const RECT& pane) {
+        FillBackground(dc, pane);
+        std::wstring text = Wide(m_maker->model.values.message);
+        if (text.empty()) return;
+        const puzzle::Rect area = puzzle::MessageRect(pane.right - pane.left, pane.bottom - pane.top);
+        RECT box{pane.left + area.left, pane.top + area.top, pane.left + area.right, pane.top + area.bottom};
+        // Measured at 10 points, then sized to fill the box as the saver does.
+        HFONT measuring = MessageFontOf(dc, 100, false);
+        HGDIOBJ old = SelectObject(dc, measuring);
+        RECT measured = box;
+        DrawTextW(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_NOCLIP);
+        SelectObject(dc, old);
+        DeleteObject(measuring);
+        const int tenths =
+            puzzle::MessageFontTenths(area, puzzle::Rect{measured.left, measured.top, measured.right, measured.bottom});
+        if (tenths <= 0) return;
+        HFONT font = MessageFontOf(dc, tenths, true);
+        old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, m_maker->model.values.font.color);
+        HRGN clip = CreateRectRgn(pane.left, pane.top, pane.right, pane.bottom);
+        SelectClipRgn(dc, clip);
+        DrawTextW(dc, text.c_str(), -1, &box, DT_CENTER | DT_NOCLIP);
+        SelectClipRgn(dc, nullptr);
+        DeleteObject(clip);
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+
+    std::wstring m_firstPicture;
+    HWND m_window = nullptr;
+    std::unique_ptr<Maker> m_maker;
+    std::vector<std::uint8_t> m_dib;
+    const RgbImage* m_dibFor = nullptr;
+};
+
+// The hidden /make switch: what Save does, without a window.
+int MakeWithoutWindow(const std::wstring& picture, const std::wstring& out) {
+    PackPictureReader pictures;
+    Win32Files files;
+    Win32DesktopSettings desktop;
+    Win32ProgramRunner runner;
+    PuzzleMakerModel model(BareSaver(), PrimaryScreen(), pictures, files, desktop, runner);
+    const auto start = std::chrono::steady_clock::now();
+    Outcome outcome = model.ChoosePicture(Utf8(picture));
+    if (outcome.Ok()) outcome = model.Save(Utf8(out));
+    if (outcome.Ok()) {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        // The processor time too: on a busy machine it says more than the clock.
+        FILETIME created, ended, kernel, user;
+        GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+        const auto hundredNs = [](const FILETIME& t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        std::printf("made in %lld ms (processor %llu ms)\n", static_cast<long long>(ms),
+                    (hundredNs(kernel) + hundredNs(user)) / 10000);
+        return 0;
+    }
+    std::fprintf(stderr, "%s\n", outcome.problem.c_str());
+    return 1;
+}
+
+}  // namespace
+}  // namespace puzzlemaker
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    using namespace puzzlemaker;
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<std::wstring> args(argv + 1, argv + argc);
+    LocalFree(argv);
+    if (args.size() == 3 && lstrcmpiW(args[0].c_str(), L"/make") == 0) return MakeWithoutWindow(args[1], args[2]);
+
+    // The common dialogs and the picture codecs want a single-threaded apartment.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    MakerWindow window(args.empty() ? std::wstring() : args[0]);
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAKER), nullptr, MakerWindow::Proc,
+                    reinterpret_cast<LPARAM>(&window));
+    return 0;
+}
