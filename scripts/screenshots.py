@@ -20,6 +20,7 @@ PHOTOS = ["Aqua.jpg", "LadyBird.jpg", "YellowFlower.jpg", "Garden.jpg", "Dune.jp
 STYLES = ["bouncing", "centered", "collage", "parading", "random-positions"]  # Display Style 0..4
 WIDTH = 640  # of a full-screen picture in docs/
 WINE_X11_KEY = r"HKCU\Software\Wine\X11 Driver"
+MAKER_MESSAGE = 1004  # the message box's control id (tools/puzzle-maker/win32/MakerIds.h)
 
 
 def colour_ref(r, g, b):
@@ -122,6 +123,20 @@ class Pictures:
         self.save(message.image, "puzzle-message")
 
 
+    # ----- the maker -----
+
+    def maker(self):
+        title = "Puzzle Maker"
+        picture = self.s.to_windows_path(os.path.join(PHOTO_DIR, "LadyBird.jpg"))
+        proc = self.s.start(self.s.build_path("tools", "puzzle-maker", "PuzzleMaker.exe"), picture)
+        window = self.s.wait_window(name="^%s$" % title, timeout=30)
+        self.s.set_control_text(title, MAKER_MESSAGE, "Happy holidays!")
+        time.sleep(2)
+        self.save(self.s.screenshot(), "puzzle-maker", width=None, crop=self.s.geometry(window))
+        self.s.click_control(title, "Close")
+        proc.wait(20)
+
+
 class Frame:
     """A screenshot of the puzzle saver, summed up from every fourth pixel:
     where the colourful ones are (the tile is grey) and how many of them
@@ -179,6 +194,7 @@ def main():
     try:
         p.slideshow()
         p.puzzle()
+        p.maker()
     finally:
         subprocess.run(["wine", "reg", "delete", WINE_X11_KEY, "/v", "Managed", "/f"], timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 src=$PWD
 bash scripts/setup.sh
 cmake --preset native >/dev/null && cmake --build --preset native --target puzzle-pack
-cmake --preset windows >/dev/null && cmake --build --preset windows --target shipped_programs puzzle_scr
+cmake --preset windows >/dev/null && cmake --build --preset windows --target shipped_programs puzzle_scr winctl
 
 build=$src/build/windows
 # A virtual display of our own even when one is set: the pictures must not
