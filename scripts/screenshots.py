@@ -20,7 +20,6 @@ PHOTOS = ["Aqua.jpg", "LadyBird.jpg", "YellowFlower.jpg", "Garden.jpg", "Dune.jp
 STYLES = ["bouncing", "centered", "collage", "parading", "random-positions"]  # Display Style 0..4
 WIDTH = 640  # of a full-screen picture in docs/
 WINE_X11_KEY = r"HKCU\Software\Wine\X11 Driver"
-MAKER_MESSAGE = 1004  # the message box's control id (tools/puzzle-maker/win32/MakerIds.h)
 
 
 def colour_ref(r, g, b):
@@ -127,14 +126,19 @@ class Pictures:
 
     def maker(self):
         title = "Puzzle Maker"
-        picture = self.s.to_windows_path(os.path.join(PHOTO_DIR, "LadyBird.jpg"))
-        proc = self.s.start(self.s.build_path("tools", "puzzle-maker", "PuzzleMaker.exe"), picture)
+        folder = os.path.join(self.s.prefix, "drive_c", "users", "Public", "Pictures")
+        shutil.copy(os.path.join(PHOTO_DIR, "LadyBird.jpg"), folder)
+        proc = self.s.start(self.s.build_path("tools", "puzzle-maker", "PuzzleMaker.exe"),
+                            "C:\\users\\Public\\Pictures\\LadyBird.jpg")
         window = self.s.wait_window(name="^%s$" % title, timeout=30)
-        self.s.set_control_text(title, MAKER_MESSAGE, "Happy holidays!")
+        time.sleep(0.5)
+        self.s.key("alt+m", window=window)
+        self.s.type_text("Happy holidays!")
         time.sleep(2)
         self.save(self.s.screenshot(), "puzzle-maker", width=None, crop=self.s.geometry(window))
         self.s.click_control(title, "Close")
         proc.wait(20)
+        os.remove(os.path.join(folder, "LadyBird.jpg"))
 
 
 class Frame:
