@@ -66,8 +66,8 @@ rm -f "$zip_file"
 } >"$work/programs.nsh"
 setup=$out/$name-setup.exe
 rm -f "$setup"
-# Run from the staged folder so File takes plain names.
-(cd "$stage" && makensis -V2 -NOCD -DVERSION="$version" -DPROGRAMS=../programs.nsh -DOUTFILE="$setup" \
+# Run from the staged folder so File takes plain names; warnings are errors.
+(cd "$stage" && makensis -V2 -WX -NOCD -DVERSION="$version" -DPROGRAMS=../programs.nsh -DOUTFILE="$setup" \
   "$src/packaging/installer.nsi")
 
 echo "Release $version:"

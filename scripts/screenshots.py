@@ -72,7 +72,7 @@ class Pictures:
         folder = self.photo_folder()
         scr = self.s.build_path("vistello", "vistello.scr")
         # Seconds a picture stays, and when to take the picture.
-        timing = {"bouncing": (10, 4), "centered": (10, 2), "collage": (1, 7), "parading": (30, 15),
+        timing = {"bouncing": (30, 14), "centered": (10, 2), "collage": (1, 7), "parading": (30, 15),
                   "random-positions": (2, 5)}
         for style, name in enumerate(STYLES):
             display_time, wait = timing[name]
@@ -185,7 +185,7 @@ def pick_puzzle_moments(frames):
     if not messages or not mixed or scattered.outside(home) == 0:
         return None
     reveal = min(mixed, key=lambda f: abs(f.count - 0.5 * whole.count))
-    return scattered, reveal, min(messages, key=lambda f: f.count)
+    return scattered, reveal, max(messages, key=lambda f: f.yellow)
 
 
 def main():
@@ -193,15 +193,12 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     p = Pictures(out_dir)
     # Without a window manager on the virtual display, windows get their
-    # title bars only when Wine draws them itself; only for these pictures.
+    # title bars only when Wine draws them itself (this prefix is the
+    # pictures' own, see screenshots.sh).
     p.s.reg_add(WINE_X11_KEY, "Managed", "N", kind="REG_SZ")
-    try:
-        p.slideshow()
-        p.puzzle()
-        p.maker()
-    finally:
-        subprocess.run(["wine", "reg", "delete", WINE_X11_KEY, "/v", "Managed", "/f"], timeout=60,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    p.slideshow()
+    p.puzzle()
+    p.maker()
 
 
 if __name__ == "__main__":

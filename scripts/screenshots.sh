@@ -10,10 +10,13 @@ cmake --preset native >/dev/null && cmake --build --preset native --target puzzl
 cmake --preset windows >/dev/null && cmake --build --preset windows --target shipped_programs puzzle_scr winctl
 
 build=$src/build/windows
-# A virtual display of our own even when one is set: the pictures must not
-# depend on the user's screen.
-env -u DISPLAY "$src/tests/harness/wine-env" setup "$build" >/dev/null
-trap '"$src/tests/harness/wine-env" cleanup "$build"' EXIT
+# A Wine prefix and a virtual display of their own (build/windows/screenshots),
+# apart from the tests' and the user's: the pictures depend on neither, and
+# the prefix may keep settings made for the pictures.
+shots=$build/screenshots
+mkdir -p "$shots"
+env -u DISPLAY "$src/tests/harness/wine-env" setup "$shots" >/dev/null
+trap '"$src/tests/harness/wine-env" cleanup "$shots"' EXIT
 SAVERS_BUILD_DIR=$build SAVERS_NATIVE_BUILD_DIR=$src/build/native SAVERS_SOURCE_DIR=$src \
   PYTHONPATH=$src/tests/harness PYTHONDONTWRITEBYTECODE=1 \
-  "$src/tests/harness/wine-run" "$build" --host python3 -u scripts/screenshots.py docs
+  "$src/tests/harness/wine-run" "$shots" --host python3 -u scripts/screenshots.py docs
