@@ -77,6 +77,25 @@ TEST(Win32Files, FailedWritesLeaveNothingBehind) {
     EXPECT_TRUE(folder.Names().empty());
 }
 
+TEST(Win32Files, ReplacingAFileInUseIsRefusedAndKeepsIt) {
+    Folder folder;
+    Win32Files files;
+    const std::string path = folder / L"in use.scr";
+    files.WriteWhole(path, {1, 2});
+    // Open without sharing, as a running program holds its file.
+    HANDLE held = CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        files.WriteWhole(path, {3, 4, 5});
+        ADD_FAILURE() << "replaced a file in use";
+    } catch (const WriteError& e) {
+        EXPECT_EQ(e.Failure(), WriteFailure::Refused) << e.what();
+    }
+    CloseHandle(held);
+    EXPECT_EQ(ReadAll(path), (Bytes{1, 2}));
+    EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"in use.scr"});
+}
+
 TEST(Win32Files, TemporaryNamesAreNewAndRemovable) {
     Win32Files files;
     const std::string one = files.TemporaryName(".scr"), two = files.TemporaryName(".scr");

@@ -1,7 +1,8 @@
 """PuzzleMaker.exe under Wine, worked through its controls: a picture from the
 command line, a message typed in, bold and red chosen in the Font dialog and
 the puzzle saved; Browse and the default save name; pictures dropped on the
-window; "Use it as my screen saver"; a bad picture; Try it."""
+window; Unicode file names; "Use it as my screen saver"; a bad picture;
+Try it."""
 import glob
 import math
 import os
@@ -158,6 +159,23 @@ class PuzzleMaker(SaverTestCase):
         self.assertEqual(self.s.control_text(TITLE, PICTURE_PATH), self.s.to_windows_path(self.picture))
         self.close_maker(proc)
 
+    def test_unicode_names(self):
+        # Wine reads the command line in the locale's encoding.
+        os.environ["LC_ALL"] = "C.UTF-8"
+        picture = os.path.join(self.dir, "Bl\u00FCte \u685C.bmp")
+        os.rename(self.picture, picture)
+        proc, win = self.open_maker(self.s.to_windows_path(picture))
+        self.assertEqual(self.s.control_text(TITLE, PICTURE_PATH), self.s.to_windows_path(picture))
+        # The Save dialog opens in the picture's folder with the picture's name.
+        self.s.click_control(TITLE, SAVE)
+        self.assertEqual(self.s.control_text("Save the puzzle", FILE_NAME), "Bl\u00FCte \u685C.scr")
+        self.s.click_control("Save the puzzle", "Save")
+        out = os.path.join(self.dir, "Bl\u00FCte \u685C.scr")
+        wait_until(lambda: os.path.exists(out), 30, what="the saved puzzle")
+        self.close_maker(proc)
+        # The title keeps what the saver's code page has.
+        self.assertIn("title:    Bl\u00FCte ?\n", self.pack("info", out))
+
     def test_use_it_as_my_screen_saver(self):
         for value in ("SCRNSAVE.EXE", "ScreenSaveActive"):
             subprocess.run(["wine", "reg", "delete", DESKTOP, "/v", value, "/f"], capture_output=True, timeout=60)
@@ -195,9 +213,10 @@ class PuzzleMaker(SaverTestCase):
             listing = self.s.winctl("list", TITLE)
         except (HarnessError, subprocess.TimeoutExpired):
             return None
-        texts = [line.split("\t")[2].replace("\\n", "\n") for line in listing.splitlines() if line.count("\t") >= 3]
-        long = [t for t in texts if len(t) > 40]
-        return long[0] if long else None
+        # The message box's text is the one long static text.
+        rows = [line.split("\t") for line in listing.splitlines() if line.count("\t") >= 3]
+        texts = [row[2].replace("\\n", "\n") for row in rows if row[1] == "Static" and len(row[2]) > 40]
+        return texts[0] if texts else None
 
     def temporary_savers(self):
         return glob.glob(os.path.join(self.s.prefix, "drive_c", "users", "*", "**", "Puzzle Maker *.scr"),
