@@ -10,6 +10,7 @@ packages=(
   wine wine64 xvfb xauth x11-utils xdotool imagemagick
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev mate-backgrounds
+  nsis zip
   nasm dpkg-dev
 )
 sudo=""

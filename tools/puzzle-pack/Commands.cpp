@@ -14,6 +14,7 @@
 #include "PuzzleErrors.h"
 #include "PuzzleRecord.h"
 #include "PuzzleStrings.h"
+#include "savers_version.h"
 
 namespace puzzlepack {
 
@@ -46,6 +47,7 @@ constexpr const char* kUsage = R"(usage:
   puzzle-pack decode IN.jpg -o OUT.bmp
       Decodes a JPEG file with the saver's decoder into a 24-bit BMP.
   puzzle-pack --help
+  puzzle-pack --version
 Exit status: 0 success, 1 the content is wrong (no puzzle, bad picture,
 a stream the decoder rejects), 2 a file cannot be read or written or the
 command line is wrong.
@@ -285,6 +287,10 @@ int RunPuzzlePack(const std::vector<std::string>& args, std::ostream& out, std::
         const std::string& command = args[0];
         if (command == "--help" || command == "-h" || command == "help") {
             out << kUsage;
+            return 0;
+        }
+        if (command == "--version") {
+            out << "puzzle-pack " << SAVERS_VERSION << "\n";
             return 0;
         }
         if (command == "build") return Build(args, out, builtInSaver);

@@ -2,7 +2,7 @@
 # statuses and messages, builds from pictures made here (a BMP, a PNG with
 # transparency under a Unicode name in a Unicode folder, an EXIF-turned
 # JPEG) and what info and extract show of them.
-#   TOOL: the program; WORK: a scratch folder;
+#   TOOL: the program; WORK: a scratch folder; VERSION: the project's;
 #   RUN, RUN_DIR: run TOOL as `RUN RUN_DIR TOOL ...` (Wine);
 #   WINDOWS: the tool carries its own bare saver, so --base may be left out.
 file(REMOVE_RECURSE ${WORK})
@@ -60,6 +60,11 @@ endfunction()
 pack(0 --help)
 if(NOT pack_out MATCHES "puzzle-pack build --base")
   message(FATAL_ERROR "--help:\n${pack_out}")
+endif()
+
+pack(0 --version)
+if(NOT pack_out MATCHES "^puzzle-pack ${VERSION}\r?\n$")
+  message(FATAL_ERROR "--version: \"${pack_out}\", expected puzzle-pack ${VERSION}")
 endif()
 
 # A 2 x 2 BMP and a base that starts like a Windows program.
