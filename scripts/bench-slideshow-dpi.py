@@ -36,7 +36,7 @@ HIDPI_ENV = os.path.join(SOURCE, "vistello", "tests", "e2e", "hidpi-env")
 
 def make_photos(folder, count):
     """24 MP (6000 x 4000) JPEGs from the desktop backgrounds."""
-    sources = sorted(glob.glob("/usr/share/backgrounds/mate/*/*.jpg"))[:count]
+    sources = sorted(glob.glob("/usr/share/backgrounds/mate/nature/*.jpg"))[:count]
     os.makedirs(folder, exist_ok=True)
     for i, src in enumerate(sources):
         out = os.path.join(folder, "photo%02d.jpg" % i)

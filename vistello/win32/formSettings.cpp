@@ -114,10 +114,11 @@ void TfrmSettings::CreateControls() {
     CreateControl(w, "BUTTON", "Stretch to Max.", tab | BS_AUTOCHECKBOX, 36, 228, 105, 17, idChkStretchToMax, f);
 
     // The three radio groups.
+    // 121 wide, 4 short of the group's frame: at 117 "Random Positions" is cut.
     auto radios = [&](int firstId, std::initializer_list<const char*> texts, int x, int y) {
         int id = firstId;
         for (const char* text : texts) {
-            CreateControl(w, "BUTTON", text, BS_AUTORADIOBUTTON | (id == firstId ? tab : 0), x, y, 117, 16, id, f);
+            CreateControl(w, "BUTTON", text, BS_AUTORADIOBUTTON | (id == firstId ? tab : 0), x, y, 121, 16, id, f);
             ++id;
             y += 16;
         }
