@@ -99,7 +99,7 @@ def shows_picture(shot):
 def run_style(session, scr, folder, style, seconds, shots, label):
     ini = os.path.join(session.windows_dir(), "Vistello.ini")
     with open(ini, "w", newline="") as f:
-        f.write("[Options]\r\nBackground Color=0\r\nDisplay Style=%d\r\nDisplay Time=5\r\nCaption Style=1\r\n"
+        f.write("[Options]\r\nBackground Color=0\r\nDisplay Style=%d\r\nDisplay Time=10\r\nCaption Style=1\r\n"
                 "Max. Width=640\r\nMax. Height=480\r\nSort Order=0\r\n[Directories]\r\n%s\\=1\r\n"
                 % (style, session.to_windows_path(folder)))
     try:
