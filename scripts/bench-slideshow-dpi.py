@@ -16,7 +16,7 @@ Run after building the windows preset:
 CPU share is the saver process's user + system time (/proc/PID/stat) over the
 measured wall time after the first frame; peak memory is its VmHWM; time to
 first frame runs from the start of the process to the first screenshot that
-shows picture pixels. --shots saves a screenshot of each run."""
+shows picture pixels. --shots saves a screenshot (PPM) of each run."""
 import argparse
 import glob
 import os
@@ -115,7 +115,10 @@ def run_style(session, scr, folder, style, seconds, shots, label):
         time.sleep(seconds)
         used1, t1 = cpu_seconds(pids), time.monotonic()
         if shots:
-            session.screenshot().save(os.path.join(shots, "%s-%s.png" % (label, STYLES[style].replace(" ", "-"))))
+            raw = os.path.join(shots, "%s-%s.ppm" % (label, STYLES[style].replace(" ", "-")))
+            with open(raw, "wb") as f:
+                f.write(subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+                                       stdout=subprocess.PIPE, check=True, timeout=120).stdout)
         peak = peak_mb(pids)
         session.key("space")
         proc.wait(30)
