@@ -51,8 +51,8 @@ int MessageFontTenths(const Rect& box, const Rect& measured);
 
 // One composer serves the process: it owns the back buffer that every
 // animation step reuses. On Windows it is wired as
-//   DocumentPieces pieces(app.m_puzzle);   GdiText text;   SystemTickClock clock;
-//   FrameComposer composer(app.m_puzzle, pieces, tileSurface, text, clock);
+//   DocumentPieces pieces(puzzle);   GdiText text;   FineTickClock clock;
+//   FrameComposer composer(puzzle, pieces, tileSurface, text, clock);
 //   DcBlitTarget window(windowDc);  composer.ComposeDirtyArea(window, clientRect);
 // and the show's frame is a surface drawn through SurfaceTarget.
 class FrameComposer {
