@@ -73,13 +73,17 @@ public:
 
     // The finished picture at three quarters of a width x height window,
     // revealed onto window. False when there is no picture or no memory for
-    // the frame; nothing is drawn then.
-    bool ShowWholePicture(BlitTarget& window, int width, int height);
+    // the frame; nothing is drawn then. frame: a surface to build the picture
+    // in, made width x height when it is not (the show lends its own, which
+    // is idle by then, so a large screen does not hold two); none makes one
+    // for the call.
+    bool ShowWholePicture(BlitTarget& window, int width, int height, OwnedSurface* frame = nullptr);
 
     // The message fitted into the window's middle three quarters, revealed
     // onto window. False, drawing nothing, when the message measures nothing
-    // (empty, only line breaks) or a font or the frame cannot be made.
-    bool ShowMessageText(BlitTarget& window, int width, int height);
+    // (empty, only line breaks) or a font or the frame cannot be made. frame
+    // as for ShowWholePicture.
+    bool ShowMessageText(BlitTarget& window, int width, int height, OwnedSurface* frame = nullptr);
 
     // The pattern number of the last reveal (for tests and diagnostics).
     int LastPattern() const { return m_lastPattern; }

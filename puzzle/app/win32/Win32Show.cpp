@@ -143,14 +143,14 @@ void Win32Show::Assemble() {
 
 void Win32Show::ShowWholePicture() {
     DcBlitTarget window(m_windowDc);
-    m_composer.ShowWholePicture(window, m_size.x, m_size.y);
+    m_composer.ShowWholePicture(window, m_size.x, m_size.y, &m_frame);
 }
 
 bool Win32Show::HasCustomMessage() { return m_puzzle.HasCustomMessage(); }
 
 void Win32Show::ShowMessageText() {
     DcBlitTarget window(m_windowDc);
-    m_composer.ShowMessageText(window, m_size.x, m_size.y);
+    m_composer.ShowMessageText(window, m_size.x, m_size.y, &m_frame);
 }
 
 bool Win32Show::WindowExists() { return ShowWindow() != nullptr; }

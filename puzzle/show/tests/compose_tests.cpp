@@ -312,6 +312,35 @@ TEST(ShowWholePicture, PicturePixelsLandUprightAt800x600In1024x768) {
     EXPECT_EQ(At(s, 128, 95), TileAt(128, 95));
 }
 
+// The show lends its own frame, so a large screen never holds two: the still
+// steps draw in it, whatever it held, and the window gets the same pixels.
+TEST(ShowWholePicture, InALentFrameDrawsTheSameWithoutAFrameOfItsOwn) {
+    Fixture own, lending;
+    SetPicture(own.doc, 4, 3);
+    SetPicture(lending.doc, 4, 3);
+    OwnedSurface a = Screen(1024, 768), b = Screen(1024, 768);
+    SurfaceTarget ta(a.View()), tb(b.View());
+    OwnedSurface lent(1024, 768);
+    lent.View().Fill(lent.View().Bounds(), kPieceColour);  // the scattered puzzle of the cycle
+    const std::uint8_t* pixels = lent.View().Row(0);
+    SeedRandom(5);
+    ASSERT_TRUE(own.composer.ShowWholePicture(ta, 1024, 768));
+    SeedRandom(5);
+    ASSERT_TRUE(lending.composer.ShowWholePicture(tb, 1024, 768, &lent));
+    EXPECT_EQ(lent.View().Row(0), pixels) << "the lent frame was made again";
+    int different = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) different += !(At(a.View(), x, y) == At(b.View(), x, y));
+    EXPECT_EQ(different, 0);
+
+    // A frame of another size is made to the window's.
+    OwnedSurface small(10, 10);
+    lending.doc.m_strMessage = "Hi";
+    ASSERT_TRUE(lending.composer.ShowMessageText(tb, 1024, 768, &small));
+    EXPECT_EQ(small.View().Width(), 1024);
+    EXPECT_EQ(small.View().Height(), 768);
+}
+
 TEST(ShowWholePicture, WithoutAUsablePictureNothingIsDrawn) {
     Fixture f;
     RecordingTarget window;
