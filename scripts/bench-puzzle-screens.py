@@ -15,6 +15,9 @@ each size are made here; nothing else may use the display numbers 90-99):
   SAVERS_BUILD_DIR=build/windows SAVERS_NATIVE_BUILD_DIR=build/native SAVERS_SOURCE_DIR=. \\
   PYTHONPATH=tests/harness:puzzle/app/tests python3 scripts/bench-puzzle-screens.py \\
       [--screens 1920x1080,3840x2160] [--dpi 96] [--seconds 70] [--photo JPEG]
+With --shots DIR it measures nothing and instead saves a screenshot of the
+running saver every 3 s for --seconds into DIR (docs/puzzle-4k.png is one of
+them, taken at 3840x2160 and 192 dpi, scaled to 640 pixels wide).
 
 Goals at 3840 x 2160: CPU at most 6 % of a core, peak memory at most 120 MB,
 no reveal longer than the longest at 1920 x 1080, never a white frame."""
@@ -157,6 +160,23 @@ def measure(screen, scr, seconds):
     return dict(first=first, white=white, cpu=100.0 * (used1 - used0) / (t1 - t0), peak=peak)
 
 
+def shots(screen, scr, seconds, folder):
+    os.makedirs(folder, exist_ok=True)
+    proc = subprocess.Popen(["wine", scr, "/s"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            stdin=subprocess.DEVNULL)
+    start = time.monotonic()
+    while time.monotonic() - start < seconds:
+        at = time.monotonic() - start
+        subprocess.run(["import", "-silent", "-window", "root", os.path.join(folder, "shot-%03d.png" % int(at))],
+                       timeout=60)
+        time.sleep(max(0.0, 3.0 - (time.monotonic() - start - at)))
+    subprocess.run(["xdotool", "key", "space"], timeout=10)
+    try:
+        proc.wait(30)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+
+
 def longest_reveal(build_dir):
     bench = os.path.join(build_dir, "puzzle", "app", "win32", "reveal-bench.exe")
     out = Screen.wine(bench, timeout=600)
@@ -171,6 +191,7 @@ def main():
     parser.add_argument("--dpi", type=int, default=96)
     parser.add_argument("--seconds", type=float, default=70.0, help="CPU window: about two whole cycles")
     parser.add_argument("--photo", default=PHOTO)
+    parser.add_argument("--shots", help="folder for screenshots instead of measuring")
     ARGS = parser.parse_args()
     build_dir = os.path.abspath(os.environ.get("SAVERS_BUILD_DIR", "build/windows"))
     native_dir = os.path.abspath(os.environ.get("SAVERS_NATIVE_BUILD_DIR", "build/native"))
@@ -182,6 +203,9 @@ def main():
         scr = make_puzzle(native_dir, build_dir, folder, width, height)
         screen = Screen(build_dir, 90 + i, width, height, ARGS.dpi)
         try:
+            if ARGS.shots:
+                shots(screen, scr, ARGS.seconds, os.path.join(ARGS.shots, size))
+                continue
             m = measure(screen, scr, ARGS.seconds)
             m["reveal"] = longest_reveal(build_dir)
         finally:
