@@ -80,7 +80,9 @@ TEST(ConfigDialogLayout, EveryLabelFitsItsControlAndTheDialogIsCentredOnItsMonit
         SetTimer(nullptr, 0, 300, LookAndClose);
     });
     ASSERT_EQ(result, IDCANCEL);
-    if (const char* dpi = std::getenv("PUZZLE_TEST_DPI")) ASSERT_EQ(g_seen.dpi, std::atoi(dpi));
+    if (const char* dpi = std::getenv("PUZZLE_TEST_DPI")) {
+        ASSERT_EQ(g_seen.dpi, std::atoi(dpi)) << "the prefix does not have the DPI the test was set up for";
+    }
     const int scale = g_seen.dpi;  // pixels per inch; 96 is 100 %
 
     ASSERT_EQ(g_seen.labels.size(), 7u);
