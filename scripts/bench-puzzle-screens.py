@@ -76,11 +76,12 @@ def peak_rss_mb(pids):
     return peak / 1024.0
 
 
-def centre_pixel(width, height):
-    blob = subprocess.run(["import", "-silent", "-window", "root", "-crop", "4x4+%d+%d" % (width // 2, height // 2),
+def centre_pixels(width, height):
+    """The 16 x 16 pixels in the middle of the screen, as (r, g, b) tuples."""
+    blob = subprocess.run(["import", "-silent", "-window", "root", "-crop", "16x16+%d+%d" % (width // 2, height // 2),
                            "-depth", "8", "rgb:-"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                           timeout=30).stdout
-    return tuple(blob[0:3]) if len(blob) >= 3 else (0, 0, 0)
+    return [tuple(blob[i:i + 3]) for i in range(0, len(blob) - 2, 3)]
 
 
 class Screen:
@@ -93,7 +94,8 @@ class Screen:
         for path in ("/tmp/.X%d-lock" % number, "/tmp/.X11-unix/X%d" % number):
             if os.path.exists(path):
                 os.remove(path)
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "%dx%dx24" % (width, height),
+        # A black root window: anything else in the middle is the saver's.
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "%dx%dx24" % (width, height), "-br",
                                       "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                      stdin=subprocess.DEVNULL, start_new_session=True)
         for _ in range(100):
@@ -136,12 +138,14 @@ def measure(screen, scr, seconds):
     start = time.monotonic()
     proc = subprocess.Popen(["wine", scr, "/s"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             stdin=subprocess.DEVNULL)
+    # The first sample with anything but black in the middle is the first
+    # frame; a white one counts as a white flash.
     first, white = None, 0
     while time.monotonic() - start < 30:
-        r, g, b = centre_pixel(screen.width, screen.height)
-        if min(r, g, b) > 235:
+        pixels = centre_pixels(screen.width, screen.height)
+        if sum(1 for p in pixels if min(p) > 240) > len(pixels) // 2:
             white += 1
-        elif max(r, g, b) - min(r, g, b) <= 12 and 60 < r < 235:  # the grey tile
+        elif any(max(p) > 16 for p in pixels):
             first = time.monotonic() - start
             break
     # A cycle is about 30 s; the window starts at the first frame.

@@ -113,6 +113,22 @@ void FrameComposer::ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect) {
     dirty.SetEmpty();
 }
 
+void FrameComposer::ComposeInto(Surface& frame, const Rect& clientRect) {
+    const int w = clientRect.Width(), h = clientRect.Height();
+    Rect& dirty = m_puzzle.m_rcDirty;
+    const Size display = m_pieces.DisplaySize();
+    Rect area = dirty;
+    area.Offset((w - display.cx) / 2, (h - display.cy) / 2);
+    area = IntersectRects(area, IntersectRects(Rect{0, 0, w, h}, frame.LogicalBounds()));
+    if (!area.IsEmpty()) {
+        SurfaceTarget target(frame);
+        ClippedTarget clipped(target, area);
+        TileBackground(clipped, area);
+        m_pieces.DrawPieces(frame, w, h, area);
+    }
+    dirty.SetEmpty();
+}
+
 bool FrameComposer::MakeTiledFrame(OwnedSurface& frame, int width, int height) const {
     try {
         if (frame.View().Width() != width || frame.View().Height() != height) frame.Resize(width, height);

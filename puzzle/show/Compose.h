@@ -71,6 +71,18 @@ public:
     // client size changes.
     void ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect);
 
+    // Draws the dirty area straight into frame, a surface laid out like the
+    // client area, and empties the dirty rectangle: the pixels
+    // ComposeDirtyArea would copy there, without going through the back
+    // buffer.
+    void ComposeInto(Surface& frame, const Rect& clientRect);
+
+    // The back buffer, lent to the show as its frame. The frame is needed
+    // until the scattered puzzle is revealed and again for the still steps,
+    // the back buffer only while the puzzle is assembled, so on a large
+    // screen one client-sized surface serves both.
+    OwnedSurface& Buffer() { return m_back; }
+
     // The finished picture at three quarters of a width x height window,
     // revealed onto window. False when there is no picture or no memory for
     // the frame; nothing is drawn then. frame: a surface to build the picture

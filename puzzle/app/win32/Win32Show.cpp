@@ -104,14 +104,12 @@ void Win32Show::TileBackground() {
     m_composer.TileBackground(window, Rect{0, 0, m_size.x, m_size.y});
 }
 
-void Win32Show::CreateFrame(int width, int height) { m_frame.Resize(width, height); }
+// The frame is the composer's back buffer: never needed at the same time.
+void Win32Show::CreateFrame(int width, int height) { m_composer.Buffer().Resize(width, height); }
 
 void Win32Show::Cut() { m_puzzle.Cut(); }
 
-void Win32Show::ComposeFrame() {
-    SurfaceTarget frame(m_frame.View());
-    m_composer.ComposeDirtyArea(frame, Rect{0, 0, m_size.x, m_size.y});
-}
+void Win32Show::ComposeFrame() { m_composer.ComposeInto(m_composer.Buffer().View(), Rect{0, 0, m_size.x, m_size.y}); }
 
 namespace {
 
@@ -133,7 +131,7 @@ private:
 
 void Win32Show::RevealFrame() {
     FlushingTarget window(m_windowDc);
-    puzzle::RevealFrame(window, m_frame.View(), m_size.x, m_size.y, 0, m_revealTicks);
+    puzzle::RevealFrame(window, m_composer.Buffer().View(), m_size.x, m_size.y, 0, m_revealTicks);
 }
 
 void Win32Show::Assemble() {
@@ -143,14 +141,14 @@ void Win32Show::Assemble() {
 
 void Win32Show::ShowWholePicture() {
     DcBlitTarget window(m_windowDc);
-    m_composer.ShowWholePicture(window, m_size.x, m_size.y, &m_frame);
+    m_composer.ShowWholePicture(window, m_size.x, m_size.y, &m_composer.Buffer());
 }
 
 bool Win32Show::HasCustomMessage() { return m_puzzle.HasCustomMessage(); }
 
 void Win32Show::ShowMessageText() {
     DcBlitTarget window(m_windowDc);
-    m_composer.ShowMessageText(window, m_size.x, m_size.y, &m_frame);
+    m_composer.ShowMessageText(window, m_size.x, m_size.y, &m_composer.Buffer());
 }
 
 bool Win32Show::WindowExists() { return ShowWindow() != nullptr; }

@@ -116,7 +116,6 @@ private:
     GdiText m_text;
     DocumentPieces m_pieces;
     FrameComposer m_composer;
-    OwnedSurface m_frame;  // made on the first cycle, kept for the process
     HDC m_windowDc = nullptr;
     HWND m_drawWnd = nullptr;
     Point m_size;

@@ -180,6 +180,35 @@ TEST(ComposeDirtyArea, CopiesTheDirtyRectangleMovedIntoWindowCoordinates) {
     EXPECT_EQ(At(s, 218, 196), (Bgr{3, 2, 1}));
 }
 
+// The show's frame is the back buffer itself: composing straight into it
+// gives what composing through the back buffer gives, and takes no second
+// client-sized surface.
+TEST(ComposeInto, SamePixelsAsThroughTheBackBufferWithoutASecondBuffer) {
+    Fixture through, direct;
+    OwnedSurface expected = Screen(1024, 768);
+    SurfaceTarget target(expected.View());
+    through.doc.m_rcDirty = Rect{-128, -96, 896, 672};  // the whole client area, as after a cut
+    through.composer.ComposeDirtyArea(target, Rect{0, 0, 1024, 768});
+
+    OwnedSurface& frame = direct.composer.Buffer();
+    frame.Resize(1024, 768);
+    const std::uint8_t* pixels = frame.View().Row(0);
+    direct.doc.m_rcDirty = Rect{-128, -96, 896, 672};
+    direct.composer.ComposeInto(frame.View(), Rect{0, 0, 1024, 768});
+    EXPECT_TRUE(direct.doc.m_rcDirty.IsEmpty());
+    int different = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) different += !(At(expected.View(), x, y) == At(frame.View(), x, y));
+    EXPECT_EQ(different, 0);
+
+    // The assembly's steps then use the same surface as their back buffer.
+    direct.doc.m_rcDirty = Rect{90, 40, 200, 100};
+    RecordingTarget window;
+    direct.composer.ComposeDirtyArea(window, Rect{0, 0, 1024, 768});
+    EXPECT_EQ(direct.composer.BackBuffer().Row(0), pixels);
+    EXPECT_EQ(window.copies, (std::vector<Rect>{Rect{218, 136, 328, 196}}));
+}
+
 TEST(ComposeDirtyArea, OffsetTruncatesTowardZeroWhenThePictureIsLargerThanTheWindow) {
     Fixture f;
     f.pieces.display = Size{200, 300};  // window 101 x 100: offset (-49, -100)
