@@ -140,8 +140,13 @@ def measure(screen, scr, seconds):
                             stdin=subprocess.DEVNULL)
     # The first sample with anything but black in the middle is the first
     # frame; a white one counts as a white flash.
-    first, white = None, 0
-    while time.monotonic() - start < 30:
+    first, white, mapped = None, 0, None
+    while time.monotonic() - start < 60:
+        if mapped is None:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout.strip()
+            if found:
+                mapped = time.monotonic() - start
         pixels = centre_pixels(screen.width, screen.height)
         if sum(1 for p in pixels if min(p) > 240) > len(pixels) // 2:
             white += 1
@@ -161,7 +166,7 @@ def measure(screen, scr, seconds):
         proc.wait(30)
     except subprocess.TimeoutExpired:
         proc.kill()
-    return dict(first=first, white=white, cpu=100.0 * (used1 - used0) / (t1 - t0), peak=peak)
+    return dict(first=first, mapped=mapped, white=white, cpu=100.0 * (used1 - used0) / (t1 - t0), peak=peak)
 
 
 def shots(screen, scr, seconds, folder):
@@ -215,9 +220,12 @@ def main():
         finally:
             screen.close()
         rows.append((size, m))
-        print("%s at %d dpi: first frame %s, white samples %d, CPU %.1f %% of a core, peak memory %.0f MB, %s"
-              % (size, ARGS.dpi, "%.2f s" % m["first"] if m["first"] is not None else "never seen", m["white"],
-                 m["cpu"], m["peak"], m["reveal"]), flush=True)
+        def seconds(v):
+            return "%.2f s" % v if v is not None else "never seen"
+
+        print("%s at %d dpi: window mapped %s, first frame %s after the start, white samples %d, CPU %.1f %% of a "
+              "core, peak memory %.0f MB, %s" % (size, ARGS.dpi, seconds(m["mapped"]), seconds(m["first"]),
+                                                  m["white"], m["cpu"], m["peak"], m["reveal"]), flush=True)
     print("goals at 3840x2160: CPU <= %.0f %%, peak memory <= %.0f MB" % (CPU_GOAL, MEMORY_GOAL_MB))
 
 
