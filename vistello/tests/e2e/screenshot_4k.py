@@ -16,7 +16,7 @@ import time
 from saverharness import Session
 
 PHOTO = "/usr/share/backgrounds/mate/nature/Garden.jpg"
-WIDTH = 960  # of the picture in docs/: a quarter of the screen's width
+WIDTH = 640  # of the picture in docs/, as the others
 
 
 def main():
