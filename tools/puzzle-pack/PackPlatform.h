@@ -23,6 +23,16 @@ RgbImage DecodePicture(const Bytes& file, int maxWidth = kAnySize, int maxHeight
 // The same for a file; PackError status 2 when it cannot be read.
 RgbImage ReadPicture(const std::string& path, int maxWidth = kAnySize, int maxHeight = kAnySize);
 
+// The size of the upright picture, from its header alone (nothing is
+// decoded), so a picture too large for what is asked can be refused at once.
+Size PictureDimensions(const Bytes& file);
+
+// JPEG files, read the same way on both platforms (JpegReader.cpp): what
+// DecodePicture and PictureDimensions do with a file that IsJpeg.
+bool IsJpeg(const Bytes& file);
+RgbImage DecodeJpeg(const Bytes& file, int maxWidth, int maxHeight);
+Size JpegDimensions(const Bytes& file);
+
 // A baseline JPEG (one scan, 4:4:4, JFIF) whose first row is the picture's
 // bottom row, as the puzzle record stores it.
 Bytes EncodeBottomUpJpeg(const RgbImage& image, int quality);
