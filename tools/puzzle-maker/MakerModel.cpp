@@ -83,7 +83,7 @@ std::string ReadProblem(const std::string& path, const PackError& e) {
     // A file that cannot be opened is not a matter of its format.
     if (e.Status() == 2) return "The picture " + Quoted(FileName(path)) + " cannot be opened: " + Reason(e) + ".";
     return "The picture " + Quoted(FileName(path)) + " cannot be read: " + Reason(e) +
-           ".\n\nChoose a picture file in one of these formats: JPEG, PNG, BMP, GIF or TIFF.";
+           ".\n\nChoose a picture file in one of these formats: " + puzzlepack::PictureFormatNames() + ".";
 }
 
 bool SameWork(const MakerValues& a, const MakerValues& b) {
@@ -142,15 +142,15 @@ std::string DefaultSaveName(const std::string& picturePath) {
 }
 
 const std::vector<FileTypeFilter>& PictureFilters() {
-    static const std::vector<FileTypeFilter> filters = {
-        {"Pictures", "*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.dib;*.gif;*.tif;*.tiff"},
-        {"JPEG pictures", "*.jpg;*.jpeg;*.jpe;*.jfif"},
-        {"PNG pictures", "*.png"},
-        {"Bitmaps", "*.bmp;*.dib"},
-        {"GIF pictures", "*.gif"},
-        {"TIFF pictures", "*.tif;*.tiff"},
-        {"All files", "*.*"},
-    };
+    static const std::vector<FileTypeFilter> filters = [] {
+        std::vector<FileTypeFilter> made{{"Pictures", ""}};
+        for (const puzzlepack::PictureFormat& format : puzzlepack::PictureFormats()) {
+            made[0].patterns += (made[0].patterns.empty() ? "" : ";") + std::string(format.patterns);
+            made.push_back({std::string(format.name) + " pictures", format.patterns});
+        }
+        made.push_back({"All files", "*.*"});
+        return made;
+    }();
     return filters;
 }
 
@@ -228,7 +228,7 @@ Outcome PuzzleMakerModel::Check() const {
     if (v.picturePath.empty())
         return {"Choose a picture first: click Browse\u2026 or drop a picture file on this window.", {}};
     if (const std::string note = MessageNote(); !note.empty()) return {note, {}};
-    if (!CharactersOutsideCodePage(v.font.face).empty() || v.font.face.empty() || v.font.face.size() > 31) {
+    if (!puzzlepack::FontFaceProblem(v.font.face).empty()) {
         return {"The font " + Quoted(v.font.face) +
                     " cannot be stored in the screen saver.\n\nChoose another font with Font\u2026.",
                 {}};

@@ -5,12 +5,24 @@
 // both write the same bytes. CMake picks the files; paths are UTF-8 here.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "PackCore.h"
 
 namespace puzzlepack {
 
 // ---- pictures
+
+// The picture formats this platform's reader takes, with their file
+// patterns: the one list that the tools' messages and file dialogs name.
+struct PictureFormat {
+    const char* name;      // "JPEG"
+    const char* patterns;  // "*.jpg;*.jpeg;*.jpe;*.jfif"
+};
+const std::vector<PictureFormat>& PictureFormats();
+// Their names for a sentence: "JPEG, PNG, BMP or GIF".
+std::string PictureFormatNames();
 
 // Decodes a picture file: JPEG, PNG, BMP and GIF (first frame) everywhere,
 // plus TIFF and the system's codecs on Windows. The result is upright by

@@ -21,7 +21,7 @@ RgbImage DecodeOther(const Bytes& file, int maxWidth, int maxHeight) {
     const int len = static_cast<int>(file.size());
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(file.data(), len, &w, &h, &comp)) {
-        throw PackError("not a picture this tool reads (JPEG, PNG, BMP or GIF)");
+        throw PackError("not a picture this tool reads (" + PictureFormatNames() + ")");
     }
     // A top-down BMP reports a negative height here.
     if (static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(w))) *
@@ -43,6 +43,16 @@ RgbImage DecodeOther(const Bytes& file, int maxWidth, int maxHeight) {
 
 }  // namespace
 
+const std::vector<PictureFormat>& PictureFormats() {
+    static const std::vector<PictureFormat> formats = {
+        {"JPEG", "*.jpg;*.jpeg;*.jpe;*.jfif"},
+        {"PNG", "*.png"},
+        {"BMP", "*.bmp;*.dib"},
+        {"GIF", "*.gif"},
+    };
+    return formats;
+}
+
 RgbImage DecodePicture(const Bytes& file, int maxWidth, int maxHeight) {
     if (IsJpeg(file)) return DecodeJpeg(file, maxWidth, maxHeight);
     return DecodeOther(file, maxWidth, maxHeight);
@@ -52,7 +62,7 @@ Size PictureDimensions(const Bytes& file) {
     if (IsJpeg(file)) return JpegDimensions(file);
     int w = 0, h = 0, comp = 0;
     if (file.size() > 0x7FFFFFFF || !stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &comp)) {
-        throw PackError("not a picture this tool reads (JPEG, PNG, BMP or GIF)");
+        throw PackError("not a picture this tool reads (" + PictureFormatNames() + ")");
     }
     return {std::abs(w), std::abs(h)};
 }

@@ -93,8 +93,6 @@ void RefuseTooLarge(std::uint64_t width, std::uint64_t height) {
     if (width * height > kMaxInputPixels) throw PackError("picture is too large to read");
 }
 
-}  // namespace
-
 // The first frame of a picture the system's codecs read, with its size.
 struct WicFrame {
     Com<IWICImagingFactory> factory;
@@ -112,7 +110,7 @@ struct WicFrame {
         const HRESULT opened =
             factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
         if (opened == WINCODEC_ERR_COMPONENTNOTFOUND) {
-            throw PackError("not a picture this tool reads (JPEG, PNG, BMP or GIF)");
+            throw PackError("not a picture this tool reads (" + PictureFormatNames() + ")");
         }
         Check(opened);
         Check(decoder->GetFrame(0, &frame));
@@ -122,6 +120,18 @@ struct WicFrame {
 };
 
 }  // namespace
+
+// The codecs every Windows has; others the system adds are read as well.
+const std::vector<PictureFormat>& PictureFormats() {
+    static const std::vector<PictureFormat> formats = {
+        {"JPEG", "*.jpg;*.jpeg;*.jpe;*.jfif"},
+        {"PNG", "*.png"},
+        {"BMP", "*.bmp;*.dib"},
+        {"GIF", "*.gif"},
+        {"TIFF", "*.tif;*.tiff"},
+    };
+    return formats;
+}
 
 RgbImage DecodePicture(const Bytes& file, int maxWidth, int maxHeight) {
     if (IsJpeg(file)) return DecodeJpeg(file, maxWidth, maxHeight);

@@ -313,7 +313,8 @@ TEST_F(MakerModelTest, UnreadablePictureIsExplainedAndKeepsThePreviousOne) {
     EXPECT_NE(outcome.problem.find("\u201Cnotes.txt\u201D cannot be read: not a picture this tool reads"),
               std::string::npos)
         << outcome.problem;
-    EXPECT_NE(outcome.problem.find("JPEG, PNG, BMP, GIF or TIFF"), std::string::npos);
+    // The formats this platform's reader takes, as the reader names them.
+    EXPECT_NE(outcome.problem.find("one of these formats: JPEG, PNG, BMP or GIF."), std::string::npos);
     EXPECT_EQ(model.values.picturePath, "C:\\Photos\\good.png");
     EXPECT_NE(model.PreviewPicture(), nullptr);
 }
@@ -366,6 +367,11 @@ TEST_F(MakerModelTest, MessageCharactersTheSaverCannotStoreAreNamedAsTyped) {
 
 TEST_F(MakerModelTest, FontTheSaverCannotStoreIsRefused) {
     ChooseAndExpectOk();
+    // The tools' one rule: 31 characters of Windows-1252, whatever their UTF-8 length.
+    std::string accented;
+    for (int i = 0; i < 31; ++i) accented += "\u00E9";
+    model.values.font.face = accented;
+    EXPECT_TRUE(model.Check().Ok()) << model.Check().problem;
     for (const std::string& face :
          {std::string("\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"), std::string(32, 'A'), std::string()}) {
         model.values.font.face = face;
@@ -573,6 +579,15 @@ TEST(DefaultSaveName, IsThePictureNameWithScr) {
         {"", "Puzzle.scr"},
     };
     for (const auto& [picture, name] : cases) EXPECT_EQ(DefaultSaveName(picture), name) << picture;
+}
+
+TEST(PictureFilters, OfferTheFormatsTheReaderTakes) {
+    const auto& filters = PictureFilters();
+    ASSERT_EQ(filters.size(), 6u);
+    EXPECT_EQ(filters[0].description, "Pictures");
+    EXPECT_EQ(filters[0].patterns, "*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.dib;*.gif");
+    EXPECT_EQ(filters[1].description, "JPEG pictures");
+    EXPECT_EQ(filters.back().patterns, "*.*");
 }
 
 TEST(FontDescription, NamesFaceAndStyle) {

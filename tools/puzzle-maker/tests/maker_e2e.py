@@ -46,6 +46,35 @@ def read_bmp(path):
     return width, abs(height), rows
 
 
+def group_icon_sizes(exe):
+    """The image sizes of the first icon group in a PE file's resources."""
+    with open(exe, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional = struct.unpack_from("<HxxxxxxxxxxxxH", data, pe + 6)
+    rsrc_rva = struct.unpack_from("<I", data, pe + 24 + 112 + 2 * 8)[0]  # PE32+ data directory 2
+    table = pe + 24 + optional
+    for i in range(sections):
+        va, size, raw = struct.unpack_from("<IIxxxxI", data, table + 40 * i + 12)
+        if va <= rsrc_rva < va + size:
+            base = raw + rsrc_rva - va
+            to_file = lambda rva: raw + rva - va  # noqa: E731
+
+    def entries(offset):
+        named, numbered = struct.unpack_from("<HH", data, base + offset + 12)
+        return [struct.unpack_from("<II", data, base + offset + 16 + 8 * k) for k in range(named + numbered)]
+
+    for kind, sub in entries(0):
+        if kind == 14:  # RT_GROUP_ICON
+            names = entries(sub & 0x7FFFFFFF)
+            langs = entries(names[0][1] & 0x7FFFFFFF)
+            rva, size = struct.unpack_from("<II", data, base + langs[0][1])
+            group = to_file(rva)
+            count = struct.unpack_from("<H", data, group + 4)[0]
+            return sorted((data[group + 6 + 14 * k] or 256) for k in range(count))
+    return []
+
+
 def psnr(a, b):
     total, n = 0, 0
     for row_a, row_b in zip(a, b):
@@ -278,6 +307,9 @@ class PuzzleMaker(SaverTestCase):
         self.assertIsNone(proc.poll(), "the maker ended with the saver")
         self.close_maker(proc)
 
+
+    def test_icon_carries_the_sizes_windows_uses(self):
+        self.assertEqual(group_icon_sizes(self.exe), [16, 20, 24, 32, 40, 48, 64, 96, 128, 256])
 
     def preview_shot(self):
         x, y, w, h = self.s.geometry(self.s.wait_window(name="^%s$" % TITLE))
