@@ -145,7 +145,8 @@ const std::vector<FileTypeFilter>& PictureFilters() {
     static const std::vector<FileTypeFilter> filters = [] {
         std::vector<FileTypeFilter> made{{"Pictures", ""}};
         for (const puzzlepack::PictureFormat& format : puzzlepack::PictureFormats()) {
-            made[0].patterns += (made[0].patterns.empty() ? "" : ";") + std::string(format.patterns);
+            if (!made[0].patterns.empty()) made[0].patterns += ';';
+            made[0].patterns += format.patterns;
             made.push_back({std::string(format.name) + " pictures", format.patterns});
         }
         made.push_back({"All files", "*.*"});

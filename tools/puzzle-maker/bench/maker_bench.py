@@ -75,18 +75,6 @@ def make_huge_photo(path, width=20000, height=15000):
         sys.exit("cjpeg failed")
 
 
-def process_of(program):
-    """The Linux pid of the Wine process running `program`."""
-    for pid in os.listdir("/proc"):
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if program.encode() in f.read():
-                    return int(pid)
-        except (OSError, ValueError):
-            pass
-    return None
-
-
 def peak_memory_mb(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -107,7 +95,7 @@ def bench_huge(env, work, runs):
         try:
             subprocess.run(["wine", winctl, "list", "Puzzle Maker"], env=env, stdout=subprocess.DEVNULL, timeout=60)
             time.sleep(1)
-            pid = process_of("PuzzleMaker.exe")
+            pid = maker.pid  # wine becomes the Windows process in place
             idle.append(peak_memory_mb(pid))
             r = subprocess.run(["wine", winctl, "dropwait", "Puzzle Maker", to_win(photo), "1001", "120"], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)

@@ -55,10 +55,10 @@ def group_icon_sizes(exe):
     rsrc_rva = struct.unpack_from("<I", data, pe + 24 + 112 + 2 * 8)[0]  # PE32+ data directory 2
     table = pe + 24 + optional
     for i in range(sections):
-        va, size, raw = struct.unpack_from("<IIxxxxI", data, table + 40 * i + 12)
+        va, size, raw = struct.unpack_from("<III", data, table + 40 * i + 12)
         if va <= rsrc_rva < va + size:
-            base = raw + rsrc_rva - va
-            to_file = lambda rva: raw + rva - va  # noqa: E731
+            section_va, section_raw = va, raw
+    base = section_raw + rsrc_rva - section_va
 
     def entries(offset):
         named, numbered = struct.unpack_from("<HH", data, base + offset + 12)
@@ -69,7 +69,7 @@ def group_icon_sizes(exe):
             names = entries(sub & 0x7FFFFFFF)
             langs = entries(names[0][1] & 0x7FFFFFFF)
             rva, size = struct.unpack_from("<II", data, base + langs[0][1])
-            group = to_file(rva)
+            group = section_raw + rva - section_va
             count = struct.unpack_from("<H", data, group + 4)[0]
             return sorted((data[group + 6 + 14 * k] or 256) for k in range(count))
     return []
@@ -445,7 +445,12 @@ class HighDpiDisplay:
     def __enter__(self):
         work = self.outer.scratch_dir("high-dpi")
         self.prefix = os.path.join(work, "wineprefix")
-        shutil.copytree(self.outer.prefix, self.prefix, symlinks=True)
+        # Linked, not copied (the prefix is large); the registry files, which
+        # Wine writes, are copies of their own.
+        subprocess.run(["cp", "-al", self.outer.prefix, self.prefix], check=True, timeout=300)
+        for name in glob.glob(os.path.join(self.prefix, "*.reg")):
+            os.unlink(name)
+            shutil.copy(os.path.join(self.outer.prefix, os.path.basename(name)), name)
         n = 100 + (os.getpid() + 211) % 400
         self.xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "3840x2160x24", "-nolisten", "tcp"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
