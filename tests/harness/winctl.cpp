@@ -10,6 +10,9 @@
 //   winctl click TITLE CONTROL      posts a click (the window may go modal)
 //   winctl settext TITLE CONTROL TEXT
 //   winctl gettext TITLE CONTROL
+//   winctl type TITLE CONTROL TEXT  posts TEXT to the control as typed
+//                                   characters (WM_CHAR), for characters no
+//                                   key on the X keyboard gives
 //   winctl select TITLE CONTROL ITEM   selects a combo box item by its text
 //                                      and tells the window, as a user's
 //                                      choice would
@@ -280,6 +283,10 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (argc < 5) return Fail("no text for", command);
+    if (command == L"type") {
+        for (const wchar_t* c = argv[4]; *c; ++c) PostMessageW(control, WM_CHAR, *c, 1);
+        return 0;
+    }
     if (command == L"settext") {
         Send(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
         return 0;

@@ -82,8 +82,12 @@ bool FitsUnscaled(Size size) {
 std::string ReadProblem(const std::string& path, const PackError& e) {
     // A file that cannot be opened is not a matter of its format.
     if (e.Status() == 2) return "The picture " + Quoted(FileName(path)) + " cannot be opened: " + Reason(e) + ".";
-    return "The picture " + Quoted(FileName(path)) + " cannot be read: " + Reason(e) +
-           ".\n\nChoose a picture file in one of these formats: " + puzzlepack::PictureFormatNames() + ".";
+    const std::string formats = puzzlepack::PictureFormatNames();
+    std::string problem = "The picture " + Quoted(FileName(path)) + " cannot be read: " + Reason(e) + ".";
+    // Advice that names the formats, unless the reason already did.
+    if (Reason(e).find(formats) == std::string::npos)
+        problem += "\n\nChoose a picture file in one of these formats: " + formats + ".";
+    return problem;
 }
 
 bool SameWork(const MakerValues& a, const MakerValues& b) {

@@ -315,6 +315,10 @@ TEST_F(MakerModelTest, UnreadablePictureIsExplainedAndKeepsThePreviousOne) {
         << outcome.problem;
     // The formats this platform's reader takes, as the reader names them.
     EXPECT_NE(outcome.problem.find("one of these formats: JPEG, PNG, BMP or GIF."), std::string::npos);
+    // Named once, when the reason names them already.
+    pictures.failure = "not a picture this tool reads (JPEG, PNG, BMP or GIF)";
+    const std::string once = model.ChoosePicture("C:\\Photos\\notes.txt").problem;
+    EXPECT_EQ(once.find("JPEG"), once.rfind("JPEG")) << once;
     EXPECT_EQ(model.values.picturePath, "C:\\Photos\\good.png");
     EXPECT_NE(model.PreviewPicture(), nullptr);
 }

@@ -313,7 +313,7 @@ class PuzzleMaker(SaverTestCase):
 
     def preview_shot(self):
         x, y, w, h = self.s.geometry(self.s.wait_window(name="^%s$" % TITLE))
-        return self.s.screenshot().region(x, y, x + w, y + h)
+        return list(self.s.screenshot().region(x, y, x + w, y + h))
 
     def test_an_ampersand_is_drawn_as_it_stands(self):
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
@@ -323,20 +323,21 @@ class PuzzleMaker(SaverTestCase):
         self.s.type_text("&")
         time.sleep(1)
         after = self.preview_shot()
-        changed = sum(1 for a, b in zip(before.data, after.data) if a != b)
+        changed = sum(1 for a, b in zip(before, after) if a != b)
         self.assertGreater(changed, 1000, "the message \"&\" is not in the preview")
         self.close_maker(proc, unsaved=True)
 
     def test_characters_the_saver_cannot_store_are_named_as_typed(self):
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
         self.assertEqual(self.s.control_text(TITLE, MESSAGE_NOTE), "")
-        self.s.key("alt+m", window=win)
-        self.s.type_text("I \u2665 you")
+        # X has no key for it: posted as typed characters.
+        self.s.winctl("type", TITLE, str(MESSAGE), "I \u2665 you")
         note = wait_until(lambda: self.s.control_text(TITLE, MESSAGE_NOTE), 10, what="the note under the message")
         self.assertIn("\u201C\u2665\u201D", note)
         self.assertIn("cannot store", note)
         self.assertNotIn("U+", note)
-        self.s.key("BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+        self.s.key("alt+m", window=win)
+        self.s.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
         wait_until(lambda: self.s.control_text(TITLE, MESSAGE_NOTE) == "", 10, what="the note to go")
         self.close_maker(proc, unsaved=True)
 
@@ -402,8 +403,7 @@ class PuzzleMaker(SaverTestCase):
         """Every label uncut, with the longest texts the window shows; the
         window centred on the screen and inside it."""
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
-        self.s.key("alt+m", window=win)
-        self.s.type_text("I \u2665 you")
+        self.s.winctl("type", TITLE, str(MESSAGE), "I \u2665 you")
         wait_until(lambda: self.s.control_text(TITLE, MESSAGE_NOTE), 10, what="the note under the message")
         self.s.set_control_text(TITLE, FONT_NAME, "Times New Roman, bold italic")
         self.assertEqual(self.labels_that_do_not_fit(), [])
