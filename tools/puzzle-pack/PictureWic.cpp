@@ -14,43 +14,14 @@
 #include <utility>
 
 #include "PackPlatform.h"
+#include "win32/Com.h"
 
 namespace puzzlepack {
 
 namespace {
 
-template <typename T>
-class Com {
-public:
-    Com() = default;
-    ~Com() {
-        if (m_p) m_p->Release();
-    }
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    T** operator&() { return &m_p; }
-    T* operator->() const { return m_p; }
-    T* get() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p = nullptr;
-};
-
-// COM for this thread while a picture is read; a caller that already chose
-// another apartment (a window's thread) keeps it.
-class ComScope {
-public:
-    ComScope() : m_hr(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    ~ComScope() {
-        if (SUCCEEDED(m_hr)) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    HRESULT m_hr;
-};
+using savers::ComRef;
+using savers::ComScope;
 
 std::string HresultText(HRESULT hr) {
     char text[32];
@@ -68,8 +39,8 @@ void Check(HRESULT hr) {
 // first, in bands so the 32-bit copy never holds more than a band.
 template <typename RowSink>
 void ReadRows(IWICImagingFactory* factory, IWICBitmapSource* source, UINT width, UINT height, RowSink row) {
-    Com<IWICFormatConverter> converter;
-    Check(factory->CreateFormatConverter(&converter));
+    ComRef<IWICFormatConverter> converter;
+    Check(factory->CreateFormatConverter(converter.Put()));
     Check(converter->Initialize(source, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                 WICBitmapPaletteTypeCustom));
     const UINT band = std::max(1u, std::min(height, (4u << 20) / (width * 4 + 1)));
@@ -95,25 +66,25 @@ void RefuseTooLarge(std::uint64_t width, std::uint64_t height) {
 
 // The first frame of a picture the system's codecs read, with its size.
 struct WicFrame {
-    Com<IWICImagingFactory> factory;
-    Com<IWICStream> stream;
-    Com<IWICBitmapDecoder> decoder;
-    Com<IWICBitmapFrameDecode> frame;
+    ComRef<IWICImagingFactory> factory;
+    ComRef<IWICStream> stream;
+    ComRef<IWICBitmapDecoder> decoder;
+    ComRef<IWICBitmapFrameDecode> frame;
     UINT width = 0, height = 0;
 
     explicit WicFrame(const Bytes& file) {
         if (file.size() > 0xFFFFFFFFu) throw PackError("picture file is too large");
         Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                               reinterpret_cast<void**>(&factory)));
-        Check(factory->CreateStream(&stream));
+                               factory.PutVoid()));
+        Check(factory->CreateStream(stream.Put()));
         Check(stream->InitializeFromMemory(const_cast<BYTE*>(file.data()), static_cast<DWORD>(file.size())));
         const HRESULT opened =
-            factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+            factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Put());
         if (opened == WINCODEC_ERR_COMPONENTNOTFOUND) {
             throw PackError("not a picture this tool reads (" + PictureFormatNames() + ")");
         }
         Check(opened);
-        Check(decoder->GetFrame(0, &frame));
+        Check(decoder->GetFrame(0, frame.Put()));
         Check(frame->GetSize(&width, &height));
         if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) Check(WINCODEC_ERR_BADIMAGE);
     }
@@ -147,13 +118,13 @@ RgbImage DecodePicture(const Bytes& file, int maxWidth, int maxHeight) {
         image.width = w;
         image.height = h;
         image.pixels.reserve(static_cast<std::size_t>(w) * h * 3);
-        ReadRows(picture.factory.get(), picture.frame.get(), picture.width, picture.height,
+        ReadRows(picture.factory.Get(), picture.frame.Get(), picture.width, picture.height,
                  [&](const std::uint8_t* row) { image.pixels.insert(image.pixels.end(), row, row + 3 * w); });
         return image;
     }
     // Reduced while read, row by row: only the output is ever held here.
     AreaReducer reducer(w, h, target.width, target.height);
-    ReadRows(picture.factory.get(), picture.frame.get(), picture.width, picture.height,
+    ReadRows(picture.factory.Get(), picture.frame.Get(), picture.width, picture.height,
              [&](const std::uint8_t* row) { reducer.AddRow(row); });
     return reducer.Take();
 }
