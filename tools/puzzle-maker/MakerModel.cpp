@@ -119,11 +119,18 @@ private:
 }  // namespace
 
 Size PackPictureReader::ReadSize(const std::string& path) {
-    return puzzlepack::PictureDimensions(puzzlepack::ReadFileBytes(path));
+    m_kept.clear();
+    m_keptPath.clear();
+    m_kept = puzzlepack::ReadFileBytes(path);
+    m_keptPath = path;
+    return puzzlepack::PictureDimensions(m_kept);
 }
 
 RgbImage PackPictureReader::Read(const std::string& path, int maxWidth, int maxHeight) {
-    return puzzlepack::ReadPicture(path, maxWidth, maxHeight);
+    Bytes file = path == m_keptPath ? std::move(m_kept) : puzzlepack::ReadFileBytes(path);
+    m_kept.clear();
+    m_keptPath.clear();
+    return puzzlepack::DecodePicture(file, maxWidth, maxHeight);
 }
 
 std::string FontDescription(const MessageFont& font) {

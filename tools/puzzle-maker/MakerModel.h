@@ -43,10 +43,16 @@ private:
 };
 
 // The tool's own reader: ReadPicture of the platform's core.
+// The file ReadSize reads is kept for the Read of the same path that
+// follows, so a large picture is read from the disk once.
 class PackPictureReader : public PictureReader {
 public:
     Size ReadSize(const std::string& path) override;
     RgbImage Read(const std::string& path, int maxWidth, int maxHeight) override;
+
+private:
+    std::string m_keptPath;
+    Bytes m_kept;
 };
 
 // Files as the maker writes them. Throws WriteError.

@@ -83,13 +83,20 @@ def peak_memory_mb(pid):
     return 0.0
 
 
+def processor_seconds(pid):
+    """User and system time of a process so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def bench_huge(env, work, runs):
     winctl = os.path.join(BUILD, "harness", "winctl.exe")
     photo = os.path.join(work, "huge.jpg")
     print("making a 20000 x 15000 JPEG ...", flush=True)
     make_huge_photo(photo)
     to_win = lambda p: "Z:" + p.replace("/", "\\")  # noqa: E731
-    shown, answers, peaks, idle = [], [], [], []
+    shown, answers, peaks, idle, processor = [], [], [], [], []
     for _ in range(runs):
         maker = subprocess.Popen(["wine", MAKER], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
@@ -97,6 +104,7 @@ def bench_huge(env, work, runs):
             time.sleep(1)
             pid = maker.pid  # wine becomes the Windows process in place
             idle.append(peak_memory_mb(pid))
+            before = processor_seconds(pid)
             r = subprocess.run(["wine", winctl, "dropwait", "Puzzle Maker", to_win(photo), "1001", "120"], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
             if r.returncode != 0:
@@ -104,6 +112,7 @@ def bench_huge(env, work, runs):
             words = r.stdout.decode().split()  # shown after N ms, longest answer M ms
             shown.append(int(words[2]) / 1000)
             answers.append(int(words[6]) / 1000)
+            processor.append(processor_seconds(pid) - before)
             time.sleep(0.5)
             peaks.append(peak_memory_mb(pid))
         finally:
@@ -112,6 +121,7 @@ def bench_huge(env, work, runs):
     print("20000 x 15000 JPEG (%.1f MB), \"Fit my screen\", %d runs" % (os.path.getsize(photo) / 1e6, runs))
     print("  dropped on the window to shown in the preview:  median %.2f s, worst %.2f s" %
           (statistics.median(shown), max(shown)))
+    print("  processor time of the maker meanwhile:         median %.2f s" % statistics.median(processor))
     print("  longest the window took to answer meanwhile:   %.3f s" % max(answers))
     print("  peak memory of the process (VmHWM):            median %.0f MB, worst %.0f MB (%.0f MB before)" %
           (statistics.median(peaks), max(peaks), statistics.median(idle)))
