@@ -83,4 +83,10 @@ int SliderPositionForSpeed(int speed) {
 
 int SpeedForSliderPosition(int position, int rangeMax) { return rangeMax - position + 1; }
 
+Rect CentredInArea(const Rect& area, int width, int height) {
+    const int left = area.left + std::max(0, (area.Width() - width) / 2);
+    const int top = area.top + std::max(0, (area.Height() - height) / 2);
+    return Rect{left, top, left + width, top + height};
+}
+
 }  // namespace puzzle

@@ -65,4 +65,9 @@ int SliderPositionForSpeed(int speed);
 // The speed stored for a slider position: range maximum - position + 1.
 int SpeedForSliderPosition(int position, int rangeMax = kSliderMax);
 
+// Where a window of width x height goes to stand centred in a monitor's work
+// area; one larger than the area keeps its top left corner (and so its
+// caption) inside it.
+Rect CentredInArea(const Rect& area, int width, int height);
+
 }  // namespace puzzle

@@ -229,9 +229,45 @@ void RunRevealPattern(int pattern, BlitTarget& dst, const Surface& src, int widt
     }
 }
 
+int RevealStepScale(int width, int height) {
+    const int across = (width + kRevealReferenceWidth - 1) / kRevealReferenceWidth;
+    const int down = (height + kRevealReferenceHeight - 1) / kRevealReferenceHeight;
+    return std::max({1, across, down});
+}
+
+namespace {
+
+// Blits each rectangle of the reduced area as the k times larger rectangle
+// of the real one, clipped to it.
+class ScaledTarget final : public BlitTarget {
+public:
+    ScaledTarget(BlitTarget& inner, int scale, int width, int height)
+        : m_inner(inner), m_scale(scale), m_area{0, 0, width, height} {}
+    void Blit(int dx, int dy, int w, int h, const Surface& src, int, int) override {
+        const int k = m_scale;
+        const Rect r = IntersectRects(Rect{k * dx, k * dy, k * (dx + w), k * (dy + h)}, m_area);
+        if (!r.IsEmpty()) m_inner.Blit(r.left, r.top, r.Width(), r.Height(), src, r.left, r.top);
+    }
+
+private:
+    BlitTarget& m_inner;
+    int m_scale;
+    Rect m_area;
+};
+
+}  // namespace
+
+void RunScaledRevealPattern(int pattern, BlitTarget& dst, const Surface& src, int width, int height,
+                            std::uint32_t duration, TickClock& clock) {
+    const int k = RevealStepScale(width, height);
+    if (k == 1) return RunRevealPattern(pattern, dst, src, width, height, duration, clock);
+    ScaledTarget scaled(dst, k, width, height);
+    RunRevealPattern(pattern, scaled, src, (width + k - 1) / k, (height + k - 1) / k, duration, clock);
+}
+
 int RevealFrame(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration, TickClock& clock) {
     const int pattern = NextRandom() % kRevealPatternCount;
-    RunRevealPattern(pattern, dst, src, width, height, duration, clock);
+    RunScaledRevealPattern(pattern, dst, src, width, height, duration, clock);
     return pattern;
 }
 

@@ -55,7 +55,8 @@ void BoxPattern(BlitTarget& dst, const Surface& src, int width, int height, bool
 void RandomTilesPattern(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration,
                         TickClock& clock);
 
-// Draws NextRandom() mod 17 and runs that pattern; returns the number drawn.
+// Draws NextRandom() mod 17 and runs that pattern scaled to the area
+// (RunScaledRevealPattern); returns the number drawn.
 int RevealFrame(BlitTarget& dst, const Surface& src, int width, int height, std::uint32_t duration, TickClock& clock);
 
 // Runs pattern number 0..16 of RevealFrame's table without drawing a number.
@@ -63,5 +64,19 @@ void RunRevealPattern(int pattern, BlitTarget& dst, const Surface& src, int widt
                       TickClock& clock);
 
 constexpr int kRevealPatternCount = 17;
+
+// Areas up to 1920 x 1080 reveal step by step as the patterns say. A larger
+// area would take as many more steps as it has pixels (a 3840 x 2160 screen
+// four times as long), so there every step uncovers k x k times as much: k is
+// the smallest whole number that brings the area within 1920 x 1080.
+constexpr int kRevealReferenceWidth = 1920;
+constexpr int kRevealReferenceHeight = 1080;
+int RevealStepScale(int width, int height);
+
+// Runs the pattern on an area RevealStepScale times smaller and copies every
+// step's rectangle enlarged by that factor: the same look, and no more steps
+// than on a 1920 x 1080 area.
+void RunScaledRevealPattern(int pattern, BlitTarget& dst, const Surface& src, int width, int height,
+                            std::uint32_t duration, TickClock& clock);
 
 }  // namespace puzzle

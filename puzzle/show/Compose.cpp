@@ -113,22 +113,41 @@ void FrameComposer::ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect) {
     dirty.SetEmpty();
 }
 
+void FrameComposer::ComposeInto(Surface& frame, const Rect& clientRect) {
+    const int w = clientRect.Width(), h = clientRect.Height();
+    Rect& dirty = m_puzzle.m_rcDirty;
+    const Size display = m_pieces.DisplaySize();
+    Rect area = dirty;
+    area.Offset((w - display.cx) / 2, (h - display.cy) / 2);
+    area = IntersectRects(area, IntersectRects(Rect{0, 0, w, h}, frame.LogicalBounds()));
+    if (!area.IsEmpty()) {
+        SurfaceTarget target(frame);
+        ClippedTarget clipped(target, area);
+        TileBackground(clipped, area);
+        m_pieces.DrawPieces(frame, w, h, area);
+    }
+    dirty.SetEmpty();
+}
+
 bool FrameComposer::MakeTiledFrame(OwnedSurface& frame, int width, int height) const {
     try {
-        frame.Resize(width, height);
+        if (frame.View().Width() != width || frame.View().Height() != height) frame.Resize(width, height);
     } catch (const std::bad_alloc&) {
+        frame.Resize(0, 0);
         return false;
     }
+    frame.View().SetOrigin(Point{0, 0});
     SurfaceTarget target(frame.View());
     TileBackground(target, Rect{0, 0, width, height});
     return true;
 }
 
-bool FrameComposer::ShowWholePicture(BlitTarget& window, int width, int height) {
+bool FrameComposer::ShowWholePicture(BlitTarget& window, int width, int height, OwnedSurface* lent) {
     if (width <= 0 || height <= 0) return false;
     const Surface picture = PictureView(m_puzzle);
     if (picture.IsNull()) return false;
-    OwnedSurface frame;
+    OwnedSurface own;
+    OwnedSurface& frame = lent != nullptr ? *lent : own;
     if (!MakeTiledFrame(frame, width, height)) return false;
     const Rect at = WholePictureRect(width, height, picture.Width(), picture.Height());
     StretchNearest(frame.View(), at, picture, picture.Bounds());
@@ -136,7 +155,7 @@ bool FrameComposer::ShowWholePicture(BlitTarget& window, int width, int height) 
     return true;
 }
 
-bool FrameComposer::ShowMessageText(BlitTarget& window, int width, int height) {
+bool FrameComposer::ShowMessageText(BlitTarget& window, int width, int height, OwnedSurface* lent) {
     if (width <= 0 || height <= 0) return false;
     const Rect box = MessageRect(width, height);
     const int ppi = m_text.PixelsPerInchY();
@@ -157,7 +176,8 @@ bool FrameComposer::ShowMessageText(BlitTarget& window, int width, int height) {
     font.weight = m_puzzle.m_bBold != 0 ? kWeightBold : kWeightNormal;
     font.italic = static_cast<std::uint8_t>(m_puzzle.m_bItalic & 0xFF);
 
-    OwnedSurface frame;
+    OwnedSurface own;
+    OwnedSurface& frame = lent != nullptr ? *lent : own;
     if (!MakeTiledFrame(frame, width, height)) return false;
     if (!m_text.Draw(frame.View(), font, m_puzzle.m_strMessage, box, m_puzzle.m_crText)) return false;
     m_lastPattern = RevealFrame(window, frame.View(), width, height, 0, m_clock);

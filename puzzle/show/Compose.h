@@ -51,8 +51,8 @@ int MessageFontTenths(const Rect& box, const Rect& measured);
 
 // One composer serves the process: it owns the back buffer that every
 // animation step reuses. On Windows it is wired as
-//   DocumentPieces pieces(app.m_puzzle);   GdiText text;   SystemTickClock clock;
-//   FrameComposer composer(app.m_puzzle, pieces, tileSurface, text, clock);
+//   DocumentPieces pieces(puzzle);   GdiText text;   FineTickClock clock;
+//   FrameComposer composer(puzzle, pieces, tileSurface, text, clock);
 //   DcBlitTarget window(windowDc);  composer.ComposeDirtyArea(window, clientRect);
 // and the show's frame is a surface drawn through SurfaceTarget.
 class FrameComposer {
@@ -71,15 +71,31 @@ public:
     // client size changes.
     void ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect);
 
+    // Draws the dirty area straight into frame, a surface laid out like the
+    // client area, and empties the dirty rectangle: the pixels
+    // ComposeDirtyArea would copy there, without going through the back
+    // buffer.
+    void ComposeInto(Surface& frame, const Rect& clientRect);
+
+    // The back buffer, lent to the show as its frame. The frame is needed
+    // until the scattered puzzle is revealed and again for the still steps,
+    // the back buffer only while the puzzle is assembled, so on a large
+    // screen one client-sized surface serves both.
+    OwnedSurface& Buffer() { return m_back; }
+
     // The finished picture at three quarters of a width x height window,
     // revealed onto window. False when there is no picture or no memory for
-    // the frame; nothing is drawn then.
-    bool ShowWholePicture(BlitTarget& window, int width, int height);
+    // the frame; nothing is drawn then. frame: a surface to build the picture
+    // in, made width x height when it is not (the show lends its own, which
+    // is idle by then, so a large screen does not hold two); none makes one
+    // for the call.
+    bool ShowWholePicture(BlitTarget& window, int width, int height, OwnedSurface* frame = nullptr);
 
     // The message fitted into the window's middle three quarters, revealed
     // onto window. False, drawing nothing, when the message measures nothing
-    // (empty, only line breaks) or a font or the frame cannot be made.
-    bool ShowMessageText(BlitTarget& window, int width, int height);
+    // (empty, only line breaks) or a font or the frame cannot be made. frame
+    // as for ShowWholePicture.
+    bool ShowMessageText(BlitTarget& window, int width, int height, OwnedSurface* frame = nullptr);
 
     // The pattern number of the last reveal (for tests and diagnostics).
     int LastPattern() const { return m_lastPattern; }

@@ -33,6 +33,22 @@ private:
     bool m_drawing = false;
 };
 
+// The fine timer for one timed step, lowered again on every way out.
+class FineTimerScope {
+public:
+    explicit FineTimerScope(ITimerResolution* timer) : m_timer(timer) {
+        if (m_timer) m_timer->Raise();
+    }
+    ~FineTimerScope() {
+        if (m_timer) m_timer->Restore();
+    }
+    FineTimerScope(const FineTimerScope&) = delete;
+    FineTimerScope& operator=(const FineTimerScope&) = delete;
+
+private:
+    ITimerResolution* m_timer;
+};
+
 }  // namespace
 
 void ShowSequence::RunShowCycle(unsigned timerId) {
@@ -63,14 +79,26 @@ void ShowSequence::RunSteps() {
     m_host.SelectFrame();
     m_host.Cut();
     m_host.ComposeFrame();
-    m_host.RevealFrame();
+    {
+        FineTimerScope fine(m_timer);
+        m_host.RevealFrame();
+    }
     m_host.DeselectFrame();
-    m_host.Assemble();
+    {
+        FineTimerScope fine(m_timer);
+        m_host.Assemble();
+    }
     WaitSeconds(kHoldSeconds, m_sleeper, m_poll);
-    m_host.ShowWholePicture();
+    {
+        FineTimerScope fine(m_timer);
+        m_host.ShowWholePicture();
+    }
     WaitSeconds(kHoldSeconds, m_sleeper, m_poll);
     if (m_host.HasCustomMessage()) {
-        m_host.ShowMessageText();
+        {
+            FineTimerScope fine(m_timer);
+            m_host.ShowMessageText();
+        }
         WaitSeconds(kHoldSeconds, m_sleeper, m_poll);
     }
     if (m_host.WindowExists()) m_host.SetShowTimer();

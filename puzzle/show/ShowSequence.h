@@ -21,6 +21,17 @@ public:
     virtual std::uint32_t TickMs() = 0;  // wraps like the system tick counter
 };
 
+// The system timer's resolution. The steps that pace themselves in
+// milliseconds (the reveals and the animation) need it fine; the holds and
+// the pause between cycles do not, and a fine timer costs power all the time
+// it is in force.
+class ITimerResolution {
+public:
+    virtual ~ITimerResolution() = default;
+    virtual void Raise() = 0;
+    virtual void Restore() = 0;
+};
+
 // What one cycle needs from the window, the document and the drawing code.
 class IShowCycleHost {
 public:
@@ -57,8 +68,11 @@ void WaitSeconds(int n, ISleeper& sleeper, InputPoll& poll);
 
 class ShowSequence {
 public:
-    ShowSequence(IShowCycleHost& host, ISleeper& sleeper, InputPoll& poll, EndRequests& requests)
-        : m_host(host), m_sleeper(sleeper), m_poll(poll), m_requests(requests) {}
+    // timer: raised around each reveal and the assembling only; none leaves
+    // the resolution alone.
+    ShowSequence(IShowCycleHost& host, ISleeper& sleeper, InputPoll& poll, EndRequests& requests,
+                 ITimerResolution* timer = nullptr)
+        : m_host(host), m_sleeper(sleeper), m_poll(poll), m_requests(requests), m_timer(timer) {}
 
     // The show window's timer handler. Runs one whole cycle for timer 1 and
     // ignores every other id. EndSignal abandons the cycle and destroys the
@@ -74,6 +88,7 @@ private:
     ISleeper& m_sleeper;
     InputPoll& m_poll;
     EndRequests& m_requests;
+    ITimerResolution* m_timer;
     bool m_frameMade = false;
 };
 

@@ -28,11 +28,11 @@ public:
     virtual ~TextRenderer() = default;
     // Screen pixels per logical inch, vertically (LOGPIXELSY).
     virtual int PixelsPerInchY() = 0;
-    // DrawTextA with DT_CALCRECT | DT_NOCLIP: the rectangle the text needs when
+    // DrawTextA with DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX: the rectangle the text needs when
     // laid out from start's top left corner (explicit line breaks only).
     // False when the font cannot be made.
     virtual bool Measure(const FontRequest& font, const std::string& text, const Rect& start, Rect& needed) = 0;
-    // DrawTextA with DT_CENTER | DT_NOCLIP on a transparent background: every
+    // DrawTextA with DT_CENTER | DT_NOCLIP | DT_NOPREFIX on a transparent background: every
     // line centred across box, the block from box's top. False when the font
     // or the drawing resources cannot be made; dst is then unchanged.
     virtual bool Draw(Surface& dst, const FontRequest& font, const std::string& text, const Rect& box,

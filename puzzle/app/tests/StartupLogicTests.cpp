@@ -164,3 +164,23 @@ TEST(SpeedSlider, MappingBetweenStoredSpeedAndPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CentredInArea, CentresInTheWorkAreaOfAnyMonitorAndKeepsTheCaptionOnIt) {
+    struct Case {
+        const char* name;
+        Rect area;
+        int width, height;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"primary 1920 x 1040", Rect{0, 0, 1920, 1040}, 372, 188, Rect{774, 426, 1146, 614}},
+        {"monitor left of the primary", Rect{-1280, 0, 0, 1024}, 372, 188, Rect{-826, 418, -454, 606}},
+        {"monitor above, odd sizes", Rect{100, -801, 901, -1}, 301, 201, Rect{350, -502, 651, -301}},
+        {"larger than the area", Rect{0, 0, 640, 480}, 800, 600, Rect{0, 0, 800, 600}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CentredInArea(c.area, c.width, c.height), c.expected) << c.name;
+}
+
+}  // namespace

@@ -4,14 +4,15 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <utility>
 
-#include "PuzzleApp.h"
 #include "StartupLogic.h"
 #include "resource.h"
 
 namespace puzzle {
 
-INT_PTR CConfigDlg::DoModal(HINSTANCE instance) {
+INT_PTR CConfigDlg::DoModal(HINSTANCE instance, std::function<void(HWND)> opened) {
+    m_opened = std::move(opened);
     return DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_CONFIG), nullptr, &CConfigDlg::StaticProc,
                            reinterpret_cast<LPARAM>(this));
 }
@@ -22,7 +23,7 @@ INT_PTR CALLBACK CConfigDlg::StaticProc(HWND dlg, UINT message, WPARAM wParam, L
         self = reinterpret_cast<CConfigDlg*>(lParam);
         SetWindowLongPtrA(dlg, DWLP_USER, lParam);
         self->m_hWnd = dlg;
-        theApp.m_hMainWnd = dlg;  // the dialog is the main window while it runs
+        if (self->m_opened) self->m_opened(dlg);
         return self->OnInitDialog();
     }
     if (self == nullptr || message != WM_COMMAND) return FALSE;
@@ -38,7 +39,24 @@ INT_PTR CALLBACK CConfigDlg::StaticProc(HWND dlg, UINT message, WPARAM wParam, L
     }
 }
 
+namespace {
+
+// Without an owner the dialog would open at the top left corner of the screen.
+void CentreOnItsMonitor(HWND dlg) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    RECT rc{};
+    if (!GetWindowRect(dlg, &rc) || !GetMonitorInfoA(MonitorFromWindow(dlg, MONITOR_DEFAULTTONEAREST), &info)) return;
+    const RECT& work = info.rcWork;
+    const Rect to =
+        CentredInArea(Rect{work.left, work.top, work.right, work.bottom}, rc.right - rc.left, rc.bottom - rc.top);
+    SetWindowPos(dlg, nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
 BOOL CConfigDlg::OnInitDialog() {
+    CentreOnItsMonitor(m_hWnd);
     m_slider = GetDlgItem(m_hWnd, IDC_SPEED_SLIDER);
     SendMessageA(m_slider, TBM_SETRANGE, FALSE, MAKELPARAM(kSliderMin, kSliderMax));
     SendMessageA(m_slider, TBM_SETPOS, TRUE, SliderPositionForSpeed(m_nSpeedValue));

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+
 namespace puzzle {
 
 // The maker's home page, opened by the dialog's home-page button.
@@ -12,8 +14,9 @@ class CConfigDlg {
 public:
     int m_nSpeedValue = 8;
 
-    // Runs the dialog modally without an owner; IDOK or IDCANCEL.
-    INT_PTR DoModal(HINSTANCE instance);
+    // Runs the dialog modally without an owner; IDOK or IDCANCEL. opened
+    // learns the dialog's window as soon as it exists.
+    INT_PTR DoModal(HINSTANCE instance, std::function<void(HWND)> opened = {});
 
     // Opens the home page in the program registered for web pages; silent on failure.
     static void OpenHomePage();
@@ -25,6 +28,7 @@ private:
 
     HWND m_hWnd = nullptr;
     HWND m_slider = nullptr;
+    std::function<void(HWND)> m_opened;
 };
 
 }  // namespace puzzle

@@ -9,10 +9,16 @@
 #include "ShowWindows.h"
 #include "StartupLogic.h"
 #include "Win32Show.h"
+#include "resource.h"
 
 namespace puzzle {
 
+namespace {
+
+// The one application object; only WinMain uses it.
 CPuzzleApp theApp;
+
+}  // namespace
 
 CPuzzleApp::CPuzzleApp() = default;
 CPuzzleApp::~CPuzzleApp() = default;
@@ -25,16 +31,40 @@ std::string ModulePath() {
     return std::string(path, n < sizeof path ? n : 0);
 }
 
+}  // namespace
+
 // A cover window's face: the background tile, repeated.
-void PaintTile(HDC dc, const RECT& client) {
-    if (theApp.m_bmTile == nullptr) return;
-    HBRUSH brush = CreatePatternBrush(theApp.m_bmTile);
+void CPuzzleApp::PaintTile(HDC dc, const RECT& client) const {
+    if (m_bmTile == nullptr) return;
+    HBRUSH brush = CreatePatternBrush(m_bmTile);
     if (brush == nullptr) return;
     FillRect(dc, &client, brush);
     DeleteObject(brush);
 }
 
-}  // namespace
+// Bitmap resource 229 as 24-bit top-down pixels; the bitmap itself is kept
+// in m_bmTile for the cover windows. Loaded once.
+void CPuzzleApp::LoadTile() {
+    if (m_bmTile == nullptr) {
+        m_bmTile = static_cast<HBITMAP>(
+            LoadImageA(m_hInstance, MAKEINTRESOURCEA(IDB_TILE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    }
+    if (m_bmTile == nullptr || m_tile.View().Width() > 0) return;
+    BITMAP bm{};
+    GetObjectA(m_bmTile, sizeof bm, &bm);
+    if (bm.bmWidth <= 0 || bm.bmHeight <= 0) return;
+    m_tile.Resize(bm.bmWidth, bm.bmHeight);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;  // top-down, like the surface
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, m_bmTile, 0, static_cast<UINT>(bm.bmHeight), m_tile.View().Row(0), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+}
 
 bool CPuzzleApp::InitInstance(int argc, const char* const* argv, int& exitCode) {
     exitCode = 1;
@@ -60,21 +90,29 @@ bool CPuzzleApp::InitInstance(int argc, const char* const* argv, int& exitCode) 
             reinterpret_cast<HWND>(static_cast<std::intptr_t>(ParseWindowHandle(argc > 2 ? argv[2] : nullptr)));
         RECT rc{};
         if (parent == nullptr || !IsWindow(parent) || !GetClientRect(parent, &rc)) return false;
-        m_show = std::make_unique<Win32Show>(*this, true);
-        auto* wnd = new CPuzzleWnd;
+        LoadTile();
+        m_show = std::make_unique<Win32Show>(m_puzzle, m_tile.View(), m_nSpeed, true);
+        auto* wnd = new CPuzzleWnd(m_hInstance, *this);
         if (!wnd->Create(0, WS_CHILD | WS_VISIBLE, rc, parent, 0)) return false;
+        m_pShowWnd = wnd;
+        m_strWndClass = wnd->ClassName();
         m_hMainWnd = wnd->Handle();
         return true;
     }
     m_bPreview = false;
     if (mode == StartMode::FullScreen) {
-        m_show = std::make_unique<Win32Show>(*this, false);
-        auto* wnd = new CSaverWnd;
+        LoadTile();
+        m_show = std::make_unique<Win32Show>(m_puzzle, m_tile.View(), m_nSpeed, false);
+        auto* wnd = new CSaverWnd(m_hInstance, *this);
         if (!wnd->CreateFullScreen()) return false;
         m_pSaverWnd = wnd;
+        m_pShowWnd = wnd;
+        m_strWndClass = wnd->ClassName();
         m_hMainWnd = wnd->Handle();
-        m_covers = std::make_unique<covers::CoverWindows>(m_hInstance, &PaintTile);
+        m_covers = std::make_unique<covers::CoverWindows>(
+            m_hInstance, [this](HDC dc, const RECT& client) { PaintTile(dc, client); });
         m_covers->Layout(m_hMainWnd);
+        m_show->SetCovers(m_covers.get());
         return true;
     }
     RunConfigDialog();
@@ -85,7 +123,8 @@ bool CPuzzleApp::InitInstance(int argc, const char* const* argv, int& exitCode) 
 void CPuzzleApp::RunConfigDialog() {
     CConfigDlg dlg;
     dlg.m_nSpeedValue = m_nSpeed;
-    if (dlg.DoModal(m_hInstance) == IDOK) {
+    // The dialog is the main window while it runs.
+    if (dlg.DoModal(m_hInstance, [this](HWND dialog) { m_hMainWnd = dialog; }) == IDOK) {
         m_nSpeed = dlg.m_nSpeedValue;
         m_profile->WriteInt(kSpeedSection, kSpeedEntry, m_nSpeed);
     }
@@ -101,8 +140,24 @@ int CPuzzleApp::Run() {
     return static_cast<int>(msg.wParam);
 }
 
-void CPuzzleApp::RunShowCycle(unsigned timerId) {
+void CPuzzleApp::ShowWindowCreated(HWND window) {
+    // Before the window is back from CreateWindowEx: the show needs it from
+    // the first timer on.
+    if (m_show) m_show->AttachWindow(window);
+}
+
+void CPuzzleApp::ShowTimer(unsigned timerId) {
     if (m_show) m_show->RunShowCycle(timerId);
+}
+
+void CPuzzleApp::SaverDestroying() {
+    // The cover windows go with the saver window.
+    if (m_show) m_show->SetCovers(nullptr);
+    m_covers.reset();
+}
+
+void CPuzzleApp::DisplayChanged(HWND window) {
+    if (m_covers) m_covers->Layout(window);
 }
 
 void CPuzzleApp::EndSaver() {

@@ -1,6 +1,8 @@
 // CPuzzleApp: the puzzle saver's one application object. Start-up reads the
 // speed, loads the puzzle carried by the executable and runs one mode: the
-// preview child, the full-screen saver or the configuration dialog.
+// preview child, the full-screen saver or the configuration dialog. It owns
+// what the modes share and hands each module what it needs; no module reaches
+// back into it.
 #pragma once
 #include <windows.h>
 
@@ -10,17 +12,36 @@
 #include "CoverWindows.h"
 #include "Profile.h"
 #include "Puzzle.h"
+#include "ShowWindows.h"
+#include "Surface.h"
 
 namespace puzzle {
 
-class CPuzzleWnd;
-class CSaverWnd;
 class Win32Show;
 
-class CPuzzleApp {
+class CPuzzleApp final : public ShowWindowOwner {
 public:
     CPuzzleApp();
-    ~CPuzzleApp();
+    ~CPuzzleApp() override;
+
+    // Start-up. Returns true when the message loop is to run; otherwise
+    // exitCode holds the process's exit status.
+    bool InitInstance(int argc, const char* const* argv, int& exitCode);
+    int Run();
+
+private:
+    void RunConfigDialog();
+    // Bitmap resource 229, kept for the cover windows, and its pixels for the show.
+    void LoadTile();
+    void PaintTile(HDC dc, const RECT& client) const;
+
+    // ShowWindowOwner
+    void ShowWindowCreated(HWND window) override;
+    void ShowTimer(unsigned timerId) override;
+    void PaintBackground(HDC dc, const RECT& client) override { PaintTile(dc, client); }
+    void EndSaver() override;
+    void SaverDestroying() override;
+    void DisplayChanged(HWND window) override;
 
     int m_nSpeed = 8;
     bool m_bPreview = false;
@@ -28,31 +49,15 @@ public:
     CPuzzleWnd* m_pShowWnd = nullptr;
     std::string m_strWndClass;
     HBITMAP m_bmTile = nullptr;
+    OwnedSurface m_tile;  // m_bmTile's pixels, 24-bit top-down
     CPuzzle m_puzzle;
 
     HINSTANCE m_hInstance = nullptr;
     HWND m_hMainWnd = nullptr;  // preview or full-screen window, or the dialog while it runs
     // Full screen: the monitors besides the primary one, painted with the tile.
     std::unique_ptr<covers::CoverWindows> m_covers;
-
-    // Start-up. Returns true when the message loop is to run; otherwise
-    // exitCode holds the process's exit status.
-    bool InitInstance(int argc, const char* const* argv, int& exitCode);
-    void RunConfigDialog();
-    int Run();
-
-    // Window timer 1 and the end of the saver as asked for by window handlers.
-    void RunShowCycle(unsigned timerId);
-    void EndSaver();
-
-    Profile& GetProfile() { return *m_profile; }
-    Win32Show& Show() { return *m_show; }
-
-private:
     std::unique_ptr<Profile> m_profile;
     std::unique_ptr<Win32Show> m_show;
 };
-
-extern CPuzzleApp theApp;
 
 }  // namespace puzzle

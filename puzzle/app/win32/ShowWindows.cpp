@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "PuzzleApp.h"
 #include "ShowSequence.h"
 #include "StartupLogic.h"
 #include "resource.h"
@@ -39,12 +38,12 @@ const char* RegisterShowClass(HINSTANCE instance, UINT style, HCURSOR cursor, WN
 }  // namespace
 
 bool CPuzzleWnd::Create(DWORD exStyle, DWORD style, const RECT& rect, HWND parent, UINT, void*) {
-    HCURSOR cursor = LoadCursorA(theApp.m_hInstance, MAKEINTRESOURCEA(IDC_FOUR_WAY_ARROW));
-    const char* cls = RegisterShowClass(theApp.m_hInstance, CS_HREDRAW | CS_VREDRAW, cursor, &CPuzzleWnd::StaticProc);
+    HCURSOR cursor = LoadCursorA(m_instance, MAKEINTRESOURCEA(IDC_FOUR_WAY_ARROW));
+    const char* cls = RegisterShowClass(m_instance, CS_HREDRAW | CS_VREDRAW, cursor, &CPuzzleWnd::StaticProc);
     if (cls == nullptr) return false;
-    theApp.m_strWndClass = cls;
+    m_className = cls;
     HWND hwnd = CreateWindowExA(exStyle, cls, "", style, rect.left, rect.top, rect.right - rect.left,
-                                rect.bottom - rect.top, parent, nullptr, theApp.m_hInstance, this);
+                                rect.bottom - rect.top, parent, nullptr, m_instance, this);
     return hwnd != nullptr;
 }
 
@@ -73,7 +72,7 @@ LRESULT CPuzzleWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
             if (Default(message, wParam, lParam) == -1) return -1;
-            theApp.m_pShowWnd = this;
+            m_owner.ShowWindowCreated(m_hWnd);
             SetTimer(m_hWnd, kShowTimerId, kShowTimerMs, nullptr);
             return 0;
         case WM_PAINT: {
@@ -81,11 +80,11 @@ LRESULT CPuzzleWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             HDC dc = BeginPaint(m_hWnd, &ps);
             RECT rc;
             GetClientRect(m_hWnd, &rc);
-            PatBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, WHITENESS);
+            m_owner.PaintBackground(dc, rc);  // the painting clip limits it to what needs it
             EndPaint(m_hWnd, &ps);
             return 0;
         }
-        case WM_TIMER: theApp.RunShowCycle(static_cast<unsigned>(wParam)); return 0;
+        case WM_TIMER: m_owner.ShowTimer(static_cast<unsigned>(wParam)); return 0;
         case WM_DESTROY:
             // The process ends with its show window, also in the middle of a cycle.
             std::exit(0);
@@ -96,14 +95,19 @@ LRESULT CPuzzleWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 bool CSaverWnd::CreateFullScreen() {
     WindowMouseReference().Reset();
     const RECT rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    return Create(0, WS_POPUP | WS_VISIBLE, rect, nullptr);
+    // Made hidden and shown with its background painted at once, so its first
+    // frame on screen is the background, never an unpainted window.
+    if (!Create(0, WS_POPUP, rect, nullptr)) return false;
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    UpdateWindow(m_hWnd);
+    return true;
 }
 
 LRESULT CSaverWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
-        theApp.m_covers.reset();  // the cover windows go with the saver window
-    } else if (message == WM_DISPLAYCHANGE && theApp.m_covers) {
-        theApp.m_covers->Layout(m_hWnd);
+        m_owner.SaverDestroying();
+    } else if (message == WM_DISPLAYCHANGE) {
+        m_owner.DisplayChanged(m_hWnd);
     }
     const QueuedMessage m{message, static_cast<std::uintptr_t>(wParam), static_cast<std::intptr_t>(lParam)};
     switch (SaverWindowRule(m, WindowMouseReference())) {
@@ -111,7 +115,7 @@ LRESULT CSaverWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case SaverReply::ReturnFalse: return FALSE;
         case SaverReply::HideCursor: SetCursor(nullptr); return TRUE;
         case SaverReply::EndSaver:
-            theApp.EndSaver();
+            m_owner.EndSaver();
             if (message == WM_MOUSEMOVE) return Default(message, wParam, lParam);
             return 0;
         case SaverReply::Default: break;

@@ -7,10 +7,8 @@
 #include "CoverWindows.h"
 #include "MessageWait.h"
 #include "PieceGroup.h"
-#include "PuzzleApp.h"
+#include "Puzzle.h"
 #include "Random.h"
-#include "ShowWindows.h"
-#include "resource.h"
 
 namespace puzzle {
 
@@ -23,68 +21,37 @@ void CALLBACK RefineTimerCallback(HWND, UINT, UINT_PTR, DWORD) {
     }
 }
 
-// Bitmap resource 229 as 24-bit top-down pixels; kept in the application's
-// m_bmTile as well, loaded once.
-void LoadTile(CPuzzleApp& app, OwnedSurface& tile) {
-    if (app.m_bmTile == nullptr) {
-        app.m_bmTile = static_cast<HBITMAP>(
-            LoadImageA(app.m_hInstance, MAKEINTRESOURCEA(IDB_TILE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    }
-    if (app.m_bmTile == nullptr) return;
-    BITMAP bm{};
-    GetObjectA(app.m_bmTile, sizeof bm, &bm);
-    if (bm.bmWidth <= 0 || bm.bmHeight <= 0) return;
-    tile.Resize(bm.bmWidth, bm.bmHeight);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = bm.bmWidth;
-    bi.bmiHeader.biHeight = -bm.bmHeight;  // top-down, like the surface
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, app.m_bmTile, 0, static_cast<UINT>(bm.bmHeight), tile.View().Row(0), &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-}
-
 }  // namespace
 
-Win32Show::Win32Show(CPuzzleApp& app, bool preview)
-    : m_app(app),
+Win32Show::Win32Show(CPuzzle& puzzle, const Surface& tile, int speed, bool preview)
+    : m_puzzle(puzzle),
+      m_speed(speed),
       m_poll(*this, preview, &m_requests),
-      m_sequence(*this, *this, m_poll, m_requests),
+      m_sequence(*this, *this, m_poll, m_requests, this),
       m_pacer(*this, *this, kStepPeriodMs),
-      m_pieces(app.m_puzzle) {
-    m_composer = std::make_unique<FrameComposer>(app.m_puzzle, m_pieces, Tile(), m_text, m_revealTicks);
-    app.m_puzzle.SetHost(this);
+      m_pieces(puzzle),
+      m_composer(puzzle, m_pieces, tile, m_text, m_revealTicks) {
+    m_puzzle.SetHost(this);
 }
 
 Win32Show::~Win32Show() {
     // Also reached at process exit, when the window ends the process in the middle of a cycle.
-    RestoreTimerResolution();
-    m_app.m_puzzle.SetHost(nullptr);
+    Restore();
+    m_puzzle.SetHost(nullptr);
 }
 
-void Win32Show::RaiseTimerResolution() {
-    // The waits sleep in the system's timer: at its default resolution a
-    // 1 ms step would sleep a whole tick and more.
+void Win32Show::Raise() {
+    // The reveal steps and the animation sleep in the system's timer: at its
+    // default resolution a 1 ms step would sleep a whole tick and more.
     if (!m_timerRaised && timeBeginPeriod(1) == TIMERR_NOERROR) m_timerRaised = true;
 }
 
-void Win32Show::RestoreTimerResolution() {
+void Win32Show::Restore() {
     if (m_timerRaised) timeEndPeriod(1);
     m_timerRaised = false;
 }
 
-void Win32Show::RunShowCycle(unsigned timerId) {
-    if (timerId != kShowTimerId) return m_sequence.RunShowCycle(timerId);
-    RaiseTimerResolution();
-    struct Restore {
-        Win32Show& show;
-        ~Restore() { show.RestoreTimerResolution(); }
-    } restore{*this};
-    m_sequence.RunShowCycle(timerId);
-}
+void Win32Show::RunShowCycle(unsigned timerId) { m_sequence.RunShowCycle(timerId); }
 
 void Win32Show::SleepMs(int ms) {
     if (ms > 0) BlockPast(m_ticks, static_cast<std::uint32_t>(ms - 1), *this);
@@ -92,18 +59,7 @@ void Win32Show::SleepMs(int ms) {
 
 void Win32Show::Block(std::uint32_t ms) { SleepUntilMessage(ms); }
 
-const Surface& Win32Show::Tile() {
-    if (!m_tileLoaded) {
-        LoadTile(m_app, m_tile);
-        m_tileLoaded = true;
-    }
-    return m_tile.View();
-}
-
-HWND Win32Show::ShowWindow() const {
-    HWND hwnd = m_app.m_pShowWnd ? m_app.m_pShowWnd->Handle() : nullptr;
-    return hwnd != nullptr && IsWindow(hwnd) ? hwnd : nullptr;
-}
+HWND Win32Show::ShowWindow() const { return m_window != nullptr && IsWindow(m_window) ? m_window : nullptr; }
 
 Rect Win32Show::ClientRect() const {
     RECT rc{};
@@ -115,8 +71,8 @@ bool Win32Show::Next(QueuedMessage& out) {
     if (!PeekMessageA(&m_last, nullptr, 0, 0, PM_REMOVE)) return false;
     // Mouse input on a cover window counts as if it were on the show window.
     HWND show = ShowWindow();
-    if (m_app.m_covers && show != nullptr && m_last.message >= WM_MOUSEFIRST && m_last.message <= WM_MOUSELAST &&
-        m_app.m_covers->IsCover(m_last.hwnd)) {
+    if (m_covers && show != nullptr && m_last.message >= WM_MOUSEFIRST && m_last.message <= WM_MOUSELAST &&
+        m_covers->IsCover(m_last.hwnd)) {
         m_last.lParam = covers::CoverWindows::ClientPointTo(m_last.hwnd, show, m_last.lParam);
     }
     out = QueuedMessage{m_last.message, static_cast<std::uintptr_t>(m_last.wParam),
@@ -145,17 +101,15 @@ Point Win32Show::BeginDrawing() {
 
 void Win32Show::TileBackground() {
     DcBlitTarget window(m_windowDc);
-    m_composer->TileBackground(window, Rect{0, 0, m_size.x, m_size.y});
+    m_composer.TileBackground(window, Rect{0, 0, m_size.x, m_size.y});
 }
 
-void Win32Show::CreateFrame(int width, int height) { m_frame.Resize(width, height); }
+// The frame is the composer's back buffer: never needed at the same time.
+void Win32Show::CreateFrame(int width, int height) { m_composer.Buffer().Resize(width, height); }
 
-void Win32Show::Cut() { m_app.m_puzzle.Cut(); }
+void Win32Show::Cut() { m_puzzle.Cut(); }
 
-void Win32Show::ComposeFrame() {
-    SurfaceTarget frame(m_frame.View());
-    m_composer->ComposeDirtyArea(frame, Rect{0, 0, m_size.x, m_size.y});
-}
+void Win32Show::ComposeFrame() { m_composer.ComposeInto(m_composer.Buffer().View(), Rect{0, 0, m_size.x, m_size.y}); }
 
 namespace {
 
@@ -177,24 +131,24 @@ private:
 
 void Win32Show::RevealFrame() {
     FlushingTarget window(m_windowDc);
-    puzzle::RevealFrame(window, m_frame.View(), m_size.x, m_size.y, 0, m_revealTicks);
+    puzzle::RevealFrame(window, m_composer.Buffer().View(), m_size.x, m_size.y, 0, m_revealTicks);
 }
 
 void Win32Show::Assemble() {
     m_pacer.Restart();
-    m_app.m_puzzle.Assemble();
+    m_puzzle.Assemble();
 }
 
 void Win32Show::ShowWholePicture() {
     DcBlitTarget window(m_windowDc);
-    m_composer->ShowWholePicture(window, m_size.x, m_size.y);
+    m_composer.ShowWholePicture(window, m_size.x, m_size.y, &m_composer.Buffer());
 }
 
-bool Win32Show::HasCustomMessage() { return m_app.m_puzzle.HasCustomMessage(); }
+bool Win32Show::HasCustomMessage() { return m_puzzle.HasCustomMessage(); }
 
 void Win32Show::ShowMessageText() {
     DcBlitTarget window(m_windowDc);
-    m_composer->ShowMessageText(window, m_size.x, m_size.y);
+    m_composer.ShowMessageText(window, m_size.x, m_size.y, &m_composer.Buffer());
 }
 
 bool Win32Show::WindowExists() { return ShowWindow() != nullptr; }
@@ -210,12 +164,12 @@ void Win32Show::EndDrawing() {
 }
 
 void Win32Show::DestroyMainWindow() {
-    if (m_app.m_hMainWnd != nullptr) DestroyWindow(m_app.m_hMainWnd);
+    if (m_window != nullptr) DestroyWindow(m_window);
 }
 
 int Win32Show::ClientWidth() { return ClientRect().Width(); }
 int Win32Show::ClientHeight() { return ClientRect().Height(); }
-int Win32Show::Speed() { return m_app.m_nSpeed; }
+int Win32Show::Speed() { return m_speed; }
 
 void Win32Show::PumpInput() {
     m_pacer.BeforeStep();
@@ -227,16 +181,16 @@ void Win32Show::RedrawDirtyArea() {
     if (hwnd == nullptr) return;
     HDC dc = GetDC(hwnd);
     DcBlitTarget window(dc);
-    m_composer->ComposeDirtyArea(window, ClientRect());
+    m_composer.ComposeDirtyArea(window, ClientRect());
     ReleaseDC(hwnd, dc);
 }
 
 void Win32Show::StartRefineTimer() {
-    if (m_app.m_hMainWnd != nullptr) SetTimer(m_app.m_hMainWnd, kRefineTimerId, kRefineTimerMs, RefineTimerCallback);
+    if (m_window != nullptr) SetTimer(m_window, kRefineTimerId, kRefineTimerMs, RefineTimerCallback);
 }
 
 void Win32Show::KillRefineTimer() {
-    if (m_app.m_hMainWnd != nullptr) KillTimer(m_app.m_hMainWnd, kRefineTimerId);
+    if (m_window != nullptr) KillTimer(m_window, kRefineTimerId);
 }
 
 }  // namespace puzzle

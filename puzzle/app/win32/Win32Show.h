@@ -2,7 +2,8 @@
 // and the tick counter, the cycle's steps on the show window, and the host the
 // jigsaw engine animates through. Every wait of the show (reveal steps, step
 // pacing, holds) sleeps until its time is up or messages come, and looks at
-// the input whenever it wakes.
+// the input whenever it wakes. It is given what it works with: the document,
+// the background tile, the speed, the mode and the windows it talks to.
 #pragma once
 #include <windows.h>
 
@@ -12,15 +13,20 @@
 #include "Compose.h"
 #include "DocumentPieces.h"
 #include "EngineHost.h"
+#include "FineTickClock.h"
 #include "GdiTargets.h"
 #include "GdiText.h"
 #include "ShowInput.h"
 #include "ShowSequence.h"
 #include "Surface.h"
 
+namespace covers {
+class CoverWindows;
+}
+
 namespace puzzle {
 
-class CPuzzleApp;
+class CPuzzle;
 
 // One animation step per display frame at most.
 constexpr int kStepPeriodMs = 15;
@@ -32,21 +38,28 @@ class Win32Show final : public IMessageSource,
                         public IClock,
                         public InputWaiter,
                         public IShowCycleHost,
+                        public ITimerResolution,
                         public EngineHost {
 public:
-    Win32Show(CPuzzleApp& app, bool preview);
+    // puzzle and tile must outlive the show; speed is the stored setting.
+    Win32Show(CPuzzle& puzzle, const Surface& tile, int speed, bool preview);
     ~Win32Show() override;
+
+    // The show window, which is also the main window: the cycle draws into
+    // it, arms its timers and destroys it when the saver ends.
+    void AttachWindow(HWND window) { m_window = window; }
+    // Cover windows whose mouse input counts as the show window's; may be null.
+    void SetCovers(const covers::CoverWindows* covers) { m_covers = covers; }
 
     void RunShowCycle(unsigned timerId);
     EndRequests& Requests() { return m_requests; }
-    const Surface& Tile();
 
     // IMessageSource
     bool Next(QueuedMessage& out) override;
     void Dispatch(const QueuedMessage& m) override;
     // ISleeper, IClock
     void SleepMs(int ms) override;
-    std::uint32_t TickMs() override { return GetTickCount(); }
+    std::uint32_t TickMs() override { return m_ticks.Ticks(); }
     // InputWaiter
     void Block(std::uint32_t ms) override;
     void CheckInput() override { m_poll.PumpInput(); }
@@ -71,6 +84,10 @@ public:
     void EndDrawing() override;
     void DestroyMainWindow() override;
 
+    // ITimerResolution: timeBeginPeriod(1) around the timed steps.
+    void Raise() override;
+    void Restore() override;
+
     // EngineHost
     int ClientWidth() override;
     int ClientHeight() override;
@@ -83,24 +100,22 @@ public:
 private:
     HWND ShowWindow() const;
     Rect ClientRect() const;
-    void RaiseTimerResolution();
-    void RestoreTimerResolution();
 
-    CPuzzleApp& m_app;
+    CPuzzle& m_puzzle;
+    int m_speed;
+    HWND m_window = nullptr;
+    const covers::CoverWindows* m_covers = nullptr;
     MSG m_last{};
     EndRequests m_requests;
     InputPoll m_poll;
     ShowSequence m_sequence;
     StepPacer m_pacer;
-    SystemTickClock m_ticks;
+    FineTickClock m_ticks;
     BlockingTickClock m_revealTicks{m_ticks, *this};
     bool m_timerRaised = false;  // timeBeginPeriod(1) in force
     GdiText m_text;
     DocumentPieces m_pieces;
-    OwnedSurface m_tile;
-    bool m_tileLoaded = false;
-    std::unique_ptr<FrameComposer> m_composer;
-    OwnedSurface m_frame;  // made on the first cycle, kept for the process
+    FrameComposer m_composer;
     HDC m_windowDc = nullptr;
     HWND m_drawWnd = nullptr;
     Point m_size;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,72 @@ TEST(RevealFrame, DrawsThePatternFromTheProgramsGenerator) {
     RecordingTarget second;
     EXPECT_EQ(RevealFrame(second, Surface(), 800, 600, 0, clock), 7);
     EXPECT_EQ(second.copies, Copies(7, 800, 600));
+}
+
+// ------------------------------------------------ larger screens
+
+TEST(RevealStepScale, WholeFactorThatBringsTheAreaWithin1920x1080) {
+    struct Case {
+        int width, height, scale;
+    };
+    const Case cases[] = {
+        {800, 600, 1},   {1920, 1080, 1}, {1921, 1080, 2}, {1920, 1081, 2}, {2560, 1440, 2}, {3840, 2160, 2},
+        {3840, 1080, 2}, {3841, 2160, 3}, {5120, 2880, 3}, {7680, 4320, 4}, {1080, 1920, 2},  // a portrait screen
+        {0, 0, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RevealStepScale(c.width, c.height), c.scale) << c.width << " x " << c.height;
+}
+
+struct ScaledRun {
+    std::vector<Rect> copies;
+    std::uint32_t ticks;  // the pattern's length on a clock that moves one tick a reading
+};
+
+ScaledRun RunScaled(int pattern, int width, int height) {
+    RecordingTarget target;
+    StepClock clock;
+    RunScaledRevealPattern(pattern, target, Surface(), width, height, 0, clock);
+    return ScaledRun{target.copies, clock.Now()};
+}
+
+// At 3840 x 2160 every pattern is the 1920 x 1080 one with each copy twice as
+// large: the same look, the same number of steps, so no longer a reveal.
+TEST(RunScaledRevealPattern, On4KEveryPatternIsThe1080pOneEnlargedWithTheSameSteps) {
+    for (int pattern = 0; pattern < kRevealPatternCount; ++pattern) {
+        SCOPED_TRACE("pattern " + std::to_string(pattern));
+        const ScaledRun hd = RunScaled(pattern, 1920, 1080);
+        const ScaledRun uhd = RunScaled(pattern, 3840, 2160);
+        EXPECT_EQ(hd.copies, Copies(pattern, 1920, 1080)) << "up to 1920 x 1080 nothing changes";
+        ASSERT_EQ(uhd.copies.size(), hd.copies.size());
+        for (std::size_t i = 0; i < hd.copies.size(); ++i) {
+            const Rect& r = hd.copies[i];
+            ASSERT_EQ(uhd.copies[i], (Rect{2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom})) << "copy " << i;
+        }
+        EXPECT_EQ(uhd.ticks, hd.ticks);
+    }
+}
+
+// Sizes that do not divide: every pixel is still copied, nothing outside.
+TEST(RunScaledRevealPattern, CoversEveryPixelOfAreasThatDoNotDivide) {
+    const Size sizes[] = {{3841, 2161}, {2001, 1079}, {1921, 1081}};
+    for (const auto& [w, h] : sizes) {
+        for (int pattern = 0; pattern < kRevealPatternCount; ++pattern) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", pattern " + std::to_string(pattern));
+            const ScaledRun run = RunScaled(pattern, w, h);
+            std::vector<bool> copied(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            int outside = 0;
+            for (const Rect& r : run.copies) {
+                outside += r.left < 0 || r.top < 0 || r.right > w || r.bottom > h;
+                for (int y = std::max(r.top, 0); y < std::min(r.bottom, h); ++y)
+                    for (int x = std::max(r.left, 0); x < std::min(r.right, w); ++x)
+                        copied[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(x)] = true;
+            }
+            EXPECT_EQ(outside, 0);
+            EXPECT_EQ(std::count(copied.begin(), copied.end(), false), 0) << "pixels never copied";
+            EXPECT_LE(run.ticks, RunScaled(pattern, 1920, 1080).ticks);
+        }
+    }
 }
 
 }  // namespace

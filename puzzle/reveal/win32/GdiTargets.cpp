@@ -16,22 +16,29 @@ void DcBlitTarget::Blit(int dx, int dy, int w, int h, const Surface& src, int sx
     w = have.Width();
     h = have.Height();
 
-    // Pack the block as a top-down 24-bit DIB: surfaces may be views with any
-    // stride and either row order.
-    const std::size_t stride = static_cast<std::size_t>(DibStride24(w));
-    m_rows.resize(stride * static_cast<std::size_t>(h));
     const int px = have.left - src.Origin().x, py = have.top - src.Origin().y;
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(m_rows.data() + stride * static_cast<std::size_t>(y), src.PixelAt(px, py + y),
-                    static_cast<std::size_t>(3 * w));
-    }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
     info.bmiHeader.biHeight = -h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
+    // A top-down surface with DIB rows (the show's own surfaces) is handed
+    // over as it is, from the block's first row: no copy of the pixels.
+    if (src.Stride() == static_cast<std::ptrdiff_t>(DibStride24(src.Width()))) {
+        info.bmiHeader.biWidth = src.Width();
+        SetDIBitsToDevice(m_dc, dx, dy, static_cast<DWORD>(w), static_cast<DWORD>(h), px, 0, 0, static_cast<UINT>(h),
+                          src.Row(py), &info, DIB_RGB_COLORS);
+        return;
+    }
+    // Other views (any stride, either row order): pack the block first.
+    const std::size_t stride = static_cast<std::size_t>(DibStride24(w));
+    m_rows.resize(stride * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(m_rows.data() + stride * static_cast<std::size_t>(y), src.PixelAt(px, py + y),
+                    static_cast<std::size_t>(3 * w));
+    }
+    info.bmiHeader.biWidth = w;
     // Top-down DIB: start scan 0 and all h lines; the source origin is (0, 0).
     SetDIBitsToDevice(m_dc, dx, dy, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
                       m_rows.data(), &info, DIB_RGB_COLORS);

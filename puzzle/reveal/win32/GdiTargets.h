@@ -1,5 +1,5 @@
 // Win32 side of the reveal seams: a window's device context as a blit
-// target, and GetTickCount as the tick counter.
+// target. The show's clock lives beside the show (puzzle/app/win32).
 #pragma once
 #include <windows.h>
 
@@ -22,11 +22,6 @@ public:
 private:
     HDC m_dc;
     std::vector<std::uint8_t> m_rows;  // the copied block, packed as a top-down DIB
-};
-
-class SystemTickClock final : public TickClock {
-public:
-    std::uint32_t Ticks() override { return GetTickCount(); }
 };
 
 }  // namespace puzzle

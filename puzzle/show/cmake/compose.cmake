@@ -28,5 +28,5 @@ if(WIN32)
   target_include_directories(puzzle_compose_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win32)
   saver_wine_test(puzzle_compose_win32_tests
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_gdi_tests.cpp
-    LIBS puzzle_compose_win32 puzzle_reveal_win32)
+    LIBS puzzle_compose_win32 puzzle_reveal_win32 puzzle_compose_testing)
 endif()

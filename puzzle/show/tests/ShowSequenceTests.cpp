@@ -354,6 +354,68 @@ TEST_F(CycleFixture, NoTimerWhenTheWindowIsGone) {
     EXPECT_EQ(host.calls.back(), "EndDrawing");
 }
 
+// ------------------------------------------------ the fine timer resolution
+
+// Logs into the host's list, so the raised stretches show among the steps.
+class RecordingTimer : public ITimerResolution {
+public:
+    explicit RecordingTimer(RecordingHost& host) : m_host(host) {}
+    void Raise() override {
+        ++depth;
+        m_host.Log("Raise");
+    }
+    void Restore() override {
+        --depth;
+        m_host.Log("Restore");
+    }
+    int depth = 0;
+
+private:
+    RecordingHost& m_host;
+};
+
+struct FineTimerFixture : CycleFixture {
+    FineTimerFixture() : timer(host), timed(host, sleeper, poll, requests, &timer) {}
+    RecordingTimer timer;
+    ShowSequence timed;
+};
+
+TEST_F(FineTimerFixture, RaisedOnlyAroundTheRevealsAndTheAssembly) {
+    timed.RunShowCycle(kShowTimerId);
+    const std::vector<std::string> expected = {
+        "KillTimer",   "Seed",          "BeginDrawing", "Tile",     "CreateFrame 640x480",
+        "SelectFrame", "Cut",           "Compose",      "Raise",    "Reveal",
+        "Restore",     "DeselectFrame", "Raise",        "Assemble", "Restore",
+        "Wait 5s",     "Raise",         "Picture",      "Restore",  "Wait 5s",
+        "Raise",       "Message",       "Restore",      "Wait 5s",  "SetTimer",
+        "EndDrawing"};
+    EXPECT_EQ(host.calls, expected);
+    EXPECT_EQ(timer.depth, 0);
+}
+
+TEST_F(FineTimerFixture, LoweredAgainWhenTheCycleEndsInsideATimedStep) {
+    host.onAssemble = [&] {
+        EXPECT_EQ(timer.depth, 1);
+        queue.queue.push_back(Msg(msg::kKeyDown, 'X'));
+        poll.PumpInput();
+    };
+    timed.RunShowCycle(kShowTimerId);
+    EXPECT_EQ(timer.depth, 0);
+    EXPECT_EQ(host.calls.back(), "Destroy");
+
+    host.calls.clear();
+    host.onAssemble = [] { throw std::runtime_error("out of drawing resources"); };
+    EXPECT_THROW(timed.RunShowCycle(kShowTimerId), std::runtime_error);
+    EXPECT_EQ(timer.depth, 0);
+}
+
+TEST_F(FineTimerFixture, NeverRaisedDuringTheHolds) {
+    sleeper.onSleep = [&](int) { EXPECT_EQ(timer.depth, 0) << "a hold slept with the fine timer in force"; };
+    timed.RunShowCycle(kShowTimerId);
+    EXPECT_EQ(sleeper.slept.size(), 0u);  // folded into the log
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "Wait 5s"), 3);
+}
+
 // ---------------------------------------------------------------- pacing
 
 class FakeClock : public IClock {

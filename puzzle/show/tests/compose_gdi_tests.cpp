@@ -2,8 +2,12 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 #include "Compose.h"
 #include "GdiTargets.h"
+#include "RevealFakes.h"
 #include "GdiText.h"
 #include "Puzzle.h"
 
@@ -75,6 +79,85 @@ TEST(GdiText, UnknownFaceStillGivesAFont) {
     EXPECT_GT(needed.Width(), 0);
 }
 
+// Ink (non-white pixels) of text drawn as TextOutA draws it: every character
+// as it stands, "&" included, starting at (x, y).
+std::vector<bool> TextOutInk(const FontRequest& font, const char* s, int w, int h, int x, int y) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const LOGFONTA lf = ToLogFont(font);
+    HFONT hfont = CreateFontIndirectA(&lf);
+    HGDIOBJ oldBitmap = SelectObject(dc, dib);
+    HGDIOBJ oldFont = SelectObject(dc, hfont);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    TextOutA(dc, x, y, s, static_cast<int>(std::strlen(s)));
+    GdiFlush();
+    std::vector<bool> ink(static_cast<std::size_t>(w * h));
+    const auto* rows = static_cast<const std::uint8_t*>(bits);
+    for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx) {
+            const std::uint8_t* p = rows + yy * DibStride24(w) + 3 * xx;
+            ink[static_cast<std::size_t>(yy * w + xx)] = !(p[0] == 255 && p[1] == 255 && p[2] == 255);
+        }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(hfont);
+    DeleteObject(dib);
+    DeleteDC(dc);
+    return ink;
+}
+
+int TextWidth(const FontRequest& font, const char* s) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const LOGFONTA lf = ToLogFont(font);
+    HFONT hfont = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(dc, hfont);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, s, static_cast<int>(std::strlen(s)), &size);
+    SelectObject(dc, old);
+    DeleteObject(hfont);
+    DeleteDC(dc);
+    return size.cx;
+}
+
+// The message is the author's text: an "&" is drawn as it stands, not taken
+// as a mnemonic prefix that disappears and underlines the character after it
+// ("Zo & Jürgen" would show as "Zo _Jürgen").
+TEST(GdiText, AmpersandsAreMeasuredAndDrawnAsTheyStand) {
+    GdiText text;
+    const FontRequest font = Font(-40);
+    const char* message = "Zo & J\xfcrgen &&";
+    Rect needed;
+    ASSERT_TRUE(text.Measure(font, message, Rect{0, 0, 600, 100}, needed));
+    EXPECT_EQ(needed.Width(), TextWidth(font, message));
+
+    const int w = 600, h = 100;
+    const Rect box{0, 10, w, h};
+    OwnedSurface surface(w, h);
+    surface.View().Fill(surface.View().Bounds(), Rgb(255, 255, 255));
+    ASSERT_TRUE(text.Draw(surface.View(), font, message, box, Rgb(0, 0, 0)));
+    const std::vector<bool> expected =
+        TextOutInk(font, message, w, h, box.left + (box.Width() - TextWidth(font, message)) / 2, box.top);
+    int differing = 0, ink = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = surface.View().PixelAt(x, y);
+            const bool drawn = !(p[0] == 255 && p[1] == 255 && p[2] == 255);
+            ink += drawn;
+            differing += drawn != expected[static_cast<std::size_t>(y * w + x)];
+        }
+    EXPECT_GT(ink, 200);
+    EXPECT_LE(differing, ink / 50) << "the drawn text differs from the text as it stands";
+}
+
 class NoPieces : public PieceLayer {
 public:
     Size DisplaySize() override { return Size{}; }
@@ -105,7 +188,7 @@ TEST(GdiText, MessageStepReachesADeviceContext) {
     doc.m_crText = Rgb(0, 0, 255);
     NoPieces pieces;
     GdiText text;
-    SystemTickClock clock;
+    testing::StepClock clock;
     FrameComposer composer(doc, pieces, tile.View(), text, clock);
     DcBlitTarget window(dc);
     ASSERT_TRUE(composer.ShowMessageText(window, w, h));

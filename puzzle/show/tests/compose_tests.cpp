@@ -180,6 +180,35 @@ TEST(ComposeDirtyArea, CopiesTheDirtyRectangleMovedIntoWindowCoordinates) {
     EXPECT_EQ(At(s, 218, 196), (Bgr{3, 2, 1}));
 }
 
+// The show's frame is the back buffer itself: composing straight into it
+// gives what composing through the back buffer gives, and takes no second
+// client-sized surface.
+TEST(ComposeInto, SamePixelsAsThroughTheBackBufferWithoutASecondBuffer) {
+    Fixture through, direct;
+    OwnedSurface expected = Screen(1024, 768);
+    SurfaceTarget target(expected.View());
+    through.doc.m_rcDirty = Rect{-128, -96, 896, 672};  // the whole client area, as after a cut
+    through.composer.ComposeDirtyArea(target, Rect{0, 0, 1024, 768});
+
+    OwnedSurface& frame = direct.composer.Buffer();
+    frame.Resize(1024, 768);
+    const std::uint8_t* pixels = frame.View().Row(0);
+    direct.doc.m_rcDirty = Rect{-128, -96, 896, 672};
+    direct.composer.ComposeInto(frame.View(), Rect{0, 0, 1024, 768});
+    EXPECT_TRUE(direct.doc.m_rcDirty.IsEmpty());
+    int different = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) different += !(At(expected.View(), x, y) == At(frame.View(), x, y));
+    EXPECT_EQ(different, 0);
+
+    // The assembly's steps then use the same surface as their back buffer.
+    direct.doc.m_rcDirty = Rect{90, 40, 200, 100};
+    RecordingTarget window;
+    direct.composer.ComposeDirtyArea(window, Rect{0, 0, 1024, 768});
+    EXPECT_EQ(direct.composer.BackBuffer().Row(0), pixels);
+    EXPECT_EQ(window.copies, (std::vector<Rect>{Rect{218, 136, 328, 196}}));
+}
+
 TEST(ComposeDirtyArea, OffsetTruncatesTowardZeroWhenThePictureIsLargerThanTheWindow) {
     Fixture f;
     f.pieces.display = Size{200, 300};  // window 101 x 100: offset (-49, -100)
@@ -310,6 +339,35 @@ TEST(ShowWholePicture, PicturePixelsLandUprightAt800x600In1024x768) {
     EXPECT_EQ(At(s, 128 + 24, 96), (Bgr{25, 0, 200}));
     EXPECT_EQ(At(s, 128 + 768, 96), TileAt(128 + 768, 96));
     EXPECT_EQ(At(s, 128, 95), TileAt(128, 95));
+}
+
+// The show lends its own frame, so a large screen never holds two: the still
+// steps draw in it, whatever it held, and the window gets the same pixels.
+TEST(ShowWholePicture, InALentFrameDrawsTheSameWithoutAFrameOfItsOwn) {
+    Fixture own, lending;
+    SetPicture(own.doc, 4, 3);
+    SetPicture(lending.doc, 4, 3);
+    OwnedSurface a = Screen(1024, 768), b = Screen(1024, 768);
+    SurfaceTarget ta(a.View()), tb(b.View());
+    OwnedSurface lent(1024, 768);
+    lent.View().Fill(lent.View().Bounds(), kPieceColour);  // the scattered puzzle of the cycle
+    const std::uint8_t* pixels = lent.View().Row(0);
+    SeedRandom(5);
+    ASSERT_TRUE(own.composer.ShowWholePicture(ta, 1024, 768));
+    SeedRandom(5);
+    ASSERT_TRUE(lending.composer.ShowWholePicture(tb, 1024, 768, &lent));
+    EXPECT_EQ(lent.View().Row(0), pixels) << "the lent frame was made again";
+    int different = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) different += !(At(a.View(), x, y) == At(b.View(), x, y));
+    EXPECT_EQ(different, 0);
+
+    // A frame of another size is made to the window's.
+    OwnedSurface small(10, 10);
+    lending.doc.m_strMessage = "Hi";
+    ASSERT_TRUE(lending.composer.ShowMessageText(tb, 1024, 768, &small));
+    EXPECT_EQ(small.View().Width(), 1024);
+    EXPECT_EQ(small.View().Height(), 768);
 }
 
 TEST(ShowWholePicture, WithoutAUsablePictureNothingIsDrawn) {

@@ -1,5 +1,6 @@
 #include "GdiText.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace puzzle {
@@ -33,6 +34,10 @@ private:
 
 RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
+// The message is the author's text: an "&" is drawn as it stands, never
+// taken as a mnemonic prefix that hides itself and underlines what follows.
+constexpr UINT kFlags = DT_NOCLIP | DT_NOPREFIX;
+
 }  // namespace
 
 LOGFONTA ToLogFont(const FontRequest& font) {
@@ -58,16 +63,30 @@ bool GdiText::Measure(const FontRequest& font, const std::string& text, const Re
     FontDc dc(font);
     if (!dc.Ok()) return false;
     RECT r = ToRect(start);
-    DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOCLIP);
+    DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, kFlags | DT_CALCRECT);
     needed = Rect{r.left, r.top, r.right, r.bottom};
     return true;
 }
 
 bool GdiText::Draw(Surface& dst, const FontRequest& font, const std::string& text, const Rect& box, ColorRef color) {
     if (dst.IsNull()) return false;
-    const int w = dst.Width(), h = dst.Height();
     FontDc dc(font);
     if (!dc.Ok()) return false;
+
+    // Only the part of the surface the text can reach goes through a DIB
+    // section: its lines centred across box from box's top, with a margin of
+    // one text height for overhangs (italics) and rounding. On a large screen
+    // a DIB of the whole surface would be one more full frame in memory.
+    RECT block = ToRect(box);
+    DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &block, kFlags | DT_CALCRECT);
+    const int margin = std::abs(font.height) + 2;
+    const int centre = box.left + box.Width() / 2, half = (block.right - block.left) / 2;
+    const Point o = dst.Origin();
+    Rect reach{centre - half - margin, box.top - margin, centre + half + margin, block.bottom + margin};
+    reach.Offset(-o.x, -o.y);  // device pixels of the surface
+    reach = IntersectRects(reach, dst.Bounds());
+    if (reach.IsEmpty()) return true;
+    const int w = reach.Width(), h = reach.Height();
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -84,22 +103,23 @@ bool GdiText::Draw(Surface& dst, const FontRequest& font, const std::string& tex
     }
     const std::size_t stride = static_cast<std::size_t>(DibStride24(w));
     auto* rows = static_cast<std::uint8_t*>(bits);
-    for (int y = 0; y < h; ++y) std::memcpy(rows + stride * y, dst.Row(y), static_cast<std::size_t>(3 * w));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rows + stride * y, dst.PixelAt(reach.left, reach.top + y), static_cast<std::size_t>(3 * w));
 
     HGDIOBJ oldBitmap = SelectObject(dc.Dc(), dib);
-    // The surface's logical coordinates: pixel (0, 0) is its origin.
-    const Point o = dst.Origin();
-    SetViewportOrgEx(dc.Dc(), -o.x, -o.y, nullptr);
+    // The surface's logical coordinates: DIB pixel (0, 0) is the reach's corner.
+    SetViewportOrgEx(dc.Dc(), -(o.x + reach.left), -(o.y + reach.top), nullptr);
     const int oldMode = SetBkMode(dc.Dc(), TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc.Dc(), color);
     RECT r = ToRect(box);
-    DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, DT_CENTER | DT_NOCLIP);
+    DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, kFlags | DT_CENTER);
     SetTextColor(dc.Dc(), oldColour);
     SetBkMode(dc.Dc(), oldMode);
     GdiFlush();
     SelectObject(dc.Dc(), oldBitmap);
 
-    for (int y = 0; y < h; ++y) std::memcpy(dst.Row(y), rows + stride * y, static_cast<std::size_t>(3 * w));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(dst.PixelAt(reach.left, reach.top + y), rows + stride * y, static_cast<std::size_t>(3 * w));
     DeleteObject(dib);
     return true;
 }

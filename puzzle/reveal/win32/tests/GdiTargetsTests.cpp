@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GdiTargets.h"
+#include "RevealFakes.h"
 #include "Reveal.h"
 #include "Surface.h"
 
@@ -102,7 +103,7 @@ TEST(DcBlitTarget, RevealPatternReachesTheDeviceContext) {
     OwnedSurface frame(152, 112);
     Paint(frame.View());
     DcBlitTarget target(screen.Dc());
-    SystemTickClock clock;
+    testing::StepClock clock;
     // The wipe from the left: 19 bands, a millisecond or two each.
     WipePattern(target, frame.View(), 152, 112, 2, 0, clock);
     for (int y = 0; y < 112; y += 7)

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "GdiTargets.h"
+#include "RevealFakes.h"
 #include "Reveal.h"
 #include "Surface.h"
 
@@ -47,7 +48,7 @@ TEST(WindowDc, RevealedFrameReachesTheWindow) {
     HDC dc = GetDC(wnd);
     ASSERT_NE(dc, nullptr);
     DcBlitTarget target(dc);
-    SystemTickClock clock;
+    testing::StepClock clock;
     BoxPattern(target, frame.View(), 160, 120, true, 0, clock);
     GdiFlush();
     EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 255, 0));
