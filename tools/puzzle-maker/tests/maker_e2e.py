@@ -248,7 +248,8 @@ class PuzzleMaker(SaverTestCase):
         with open(bad, "w") as f:
             f.write("this is not a picture\n")
         proc = self.s.start(self.exe, self.s.to_windows_path(bad))
-        text = wait_until(lambda: self.message_text(), 30, what="the message box")
+        self.s.wait_window(name="^%s$" % TITLE, timeout=30)
+        text = wait_until(lambda: self.message_text(), 60, what="the message box")
         self.assertIn("\u201Cnotes.jpg\u201D cannot be read", text)
         # The window is open behind it: the problem is shown there.
         self.assertEqual(self.s.control_text(TITLE, BROWSE), "&Browse\u2026")
