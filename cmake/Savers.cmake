@@ -48,14 +48,16 @@ elseif(WIN32)
   set(NATIVE_BUILD_DIR "${CMAKE_SOURCE_DIR}/build/native" CACHE PATH "Native build tree (tools used by the end-to-end tests)")
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-  # One Wine prefix and one X display for the whole test run.
+  # One Wine prefix and one X display for the whole test run. Setup starts
+  # what Wine keeps running (server, services, the desktop process) with no
+  # test's output pipe; cleanup fails when a Wine process holds one all the same.
   add_test(NAME wine_env_setup COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/wine-env setup ${CMAKE_BINARY_DIR})
-  set_tests_properties(wine_env_setup PROPERTIES FIXTURES_SETUP wine_env TIMEOUT 180)
+  set_tests_properties(wine_env_setup PROPERTIES FIXTURES_SETUP wine_env TIMEOUT 330)
   add_test(NAME wine_env_cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/wine-env cleanup ${CMAKE_BINARY_DIR})
   set_tests_properties(wine_env_cleanup PROPERTIES FIXTURES_CLEANUP wine_env TIMEOUT 60)
   # A second display with two monitors and a prefix of its own (tests/harness/dual-env).
   add_test(NAME dual_env_setup COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/dual-env setup ${CMAKE_BINARY_DIR})
-  set_tests_properties(dual_env_setup PROPERTIES FIXTURES_SETUP dual_display TIMEOUT 240)
+  set_tests_properties(dual_env_setup PROPERTIES FIXTURES_SETUP dual_display TIMEOUT 420)
   add_test(NAME dual_env_cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/dual-env cleanup ${CMAKE_BINARY_DIR})
   set_tests_properties(dual_env_cleanup PROPERTIES FIXTURES_CLEANUP dual_display TIMEOUT 60)
 endif()

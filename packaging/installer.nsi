@@ -3,13 +3,18 @@
 ; PROGRAMS defines the macros that install and remove the shipped files and
 ; Start-menu entries (written by package.sh from packaging/programs.txt).
 ; Silent: /S; /SCREENSAVER=0 leaves the screen saver setting alone.
+; Shown: a welcome page, the components (the screen saver option), the folder,
+; the progress and a finish page that, when the slideshow became the screen
+; saver, offers to choose its picture folders at once (vistello.scr /c).
 
 Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Savers"
-!define PUBLISHER "the savers authors"
+; The product's name is its publisher's too: one plain name everywhere.
+!define PUBLISHER "Savers"
+!define COPYRIGHT "Copyright (C) 2026 the savers authors"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define DESKTOP_KEY "Control Panel\Desktop"
 !define MENU_FOLDER "$SMPROGRAMS\${PRODUCT}"
@@ -21,6 +26,8 @@ SetCompressor /SOLID lzma
 !include "${PROGRAMS}"
 
 Name "${PRODUCT} ${VERSION}"
+; The line at the bottom of every page names the product, not the packager.
+BrandingText "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -30,12 +37,30 @@ VIAddVersionKey "ProductName" "${PRODUCT}"
 VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} setup"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
-VIAddVersionKey "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
+VIAddVersionKey "CompanyName" "${PUBLISHER}"
+VIAddVersionKey "LegalCopyright" "${COPYRIGHT}"
 
+!define MUI_WELCOMEPAGE_TITLE "Welcome to ${PRODUCT} ${VERSION}"
+!define MUI_WELCOMEPAGE_TEXT "This installs, for you alone and without administrator rights:$\r$\n$\r$\n\
+Vistello, a screen saver that shows the pictures of the folders you choose as a slideshow.$\r$\n$\r$\n\
+PuzzleMaker, which makes a jigsaw puzzle screen saver from one of your pictures and a message of your own \
+(and puzzle-pack.exe, which does the same from the Command Prompt).$\r$\n$\r$\n\
+Click Next to continue."
+!insertmacro MUI_PAGE_WELCOME
 !define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TITLE "${PRODUCT} ${VERSION} is installed"
+!define MUI_FINISHPAGE_TEXT "PuzzleMaker and the slideshow's settings are in the Start menu, in the folder ${PRODUCT}.$\r$\n$\r$\nClick Finish to close this window."
+; Runs the slideshow's options dialog from the install folder when ticked;
+; FinishPageShow offers it only when the slideshow became the screen saver.
+!define MUI_FINISHPAGE_TEXT_LARGE
+!define MUI_FINISHPAGE_RUN "$INSTDIR\vistello.scr"
+!define MUI_FINISHPAGE_RUN_PARAMETERS "/c"
+!define MUI_FINISHPAGE_RUN_TEXT "Choose the slideshow's picture folders now"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -90,6 +115,15 @@ Section "Use the slideshow as my screen saver" SecScreenSaver
   WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "ScreenSaverPath" $2
 SectionEnd
+
+Function FinishPageShow
+  ${If} ${SectionIsSelected} ${SecScreenSaver}
+    SendMessage $mui.FinishPage.Text ${WM_SETTEXT} 0 "STR:The slideshow is now your screen saver. Leave the box below ticked to choose the folders of pictures it shows now.$\r$\n$\r$\nPuzzleMaker and the slideshow's settings are in the Start menu, in the folder ${PRODUCT}."
+  ${Else}
+    SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
+    ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${EndIf}
+FunctionEnd
 
 Function .onInit
   ${GetParameters} $R0

@@ -7,6 +7,7 @@ screen saver setting; its uninstaller removes all of it and gives back the
 screen saver that was set before."""
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,6 +24,7 @@ TEXTS = ["LICENSE.txt", "README.txt", "THIRD-PARTY-NOTICES.txt"]
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Savers"
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 OTHER_SAVER = r"C:\windows\system32\other.scr"
+PRODUCT = "Savers"
 
 
 def read_programs():
@@ -238,8 +240,46 @@ class PackageTest(unittest.TestCase):
         status, out, _ = self.wine.run(VERSIONPROBE, self.setup)
         self.assertEqual(status, 0)
         self.assertIn("ProductVersion=%s" % VERSION, out)
+        self.assertIn("CompanyName=%s" % PRODUCT, out.splitlines())
 
     # ----- the installer -----
+
+    def preprocessed_script(self):
+        """The installer script as makensis compiles it in package.sh (macros expanded)."""
+        work = os.path.join(BUILD_DIR, "packaging", "work")
+        r = subprocess.run(["makensis", "-NOCD", "-DVERSION=" + VERSION, "-DPROGRAMS=../programs.nsh",
+                            "-DOUTFILE=unused.exe", "-PPO", os.path.join(SOURCE_DIR, "packaging", "installer.nsi")],
+                           cwd=os.path.join(work, NAME), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           stdin=subprocess.DEVNULL, timeout=120)
+        text = r.stdout.decode("utf-8", "replace")
+        self.assertEqual(r.returncode, 0, text)
+        return text
+
+    def test_installer_pages_name_the_product_and_offer_the_picture_folders(self):
+        script = self.preprocessed_script()
+        # The pages in order: the product's welcome, the options, the folder,
+        # the progress, the product's finish page.
+        pages = re.findall(r"^PageEx (\S+)\s*\nPageCallbacks (\S+)", script, re.M)
+        installer = [(kind, callback.split("_")[0]) for kind, callback in pages if not kind.startswith("un.")]
+        self.assertEqual(installer, [("custom", "mui.WelcomePre"), ("components", "mui.ComponentsPre"),
+                                     ("directory", "mui.DirectoryPre"), ("instfiles", "mui.InstFilesPre"),
+                                     ("custom", "mui.FinishPage.Pre")])
+        self.assertIn('"Welcome to %s %s"' % (PRODUCT, VERSION), script)
+        self.assertIn('"%s %s is installed"' % (PRODUCT, VERSION), script)
+        # The line at the bottom of the pages names the product, not the packager.
+        self.assertEqual(re.findall(r"^BrandingText (.*)$", script, re.M), ['"%s %s"' % (PRODUCT, VERSION)])
+        self.assertNotRegex(script, r"(?i)nullsoft install system")
+        # Ticked, the finish page runs the installed slideshow's options dialog;
+        # shown only when the slideshow became the screen saver.
+        leave = re.search(r'^Function "mui\.FinishPage\.Leave_[^"]*"\n(.*?)^FunctionEnd', script, re.M | re.S)
+        self.assertIsNotNone(leave, "no finish page")
+        self.assertIn('Exec "$\\"$INSTDIR\\vistello.scr$\\" /c"', leave.group(1))
+        self.assertIn("Choose the slideshow's picture folders now", script)
+        pre = re.search(r'^Function "mui\.FinishPage\.Pre_[^"]*"\n(.*?)^FunctionEnd', script, re.M | re.S)
+        self.assertIn('Call "FinishPageShow"', pre.group(1))
+        show = re.search(r"^Function FinishPageShow\n(.*?)^FunctionEnd", script, re.M | re.S)
+        self.assertIn("SectionGetFlags `${SecScreenSaver}`", show.group(1))
+        self.assertIn("ShowWindow $mui.FinishPage.Run 0", show.group(1))
 
     def test_silent_install_and_uninstall_leave_nothing_behind(self):
         w = self.wine
@@ -258,7 +298,8 @@ class PackageTest(unittest.TestCase):
         entry = w.reg_values(UNINSTALL_KEY)
         self.assertIsNotNone(entry, "no uninstall entry")
         self.assertEqual(entry["DisplayVersion"], VERSION)
-        self.assertIn("Savers", entry["DisplayName"])
+        self.assertIn(PRODUCT, entry["DisplayName"])
+        self.assertEqual(entry["Publisher"], PRODUCT)
         self.assertEqual(w.unix_path(entry["InstallLocation"]), installed)
         self.assertTrue(entry["QuietUninstallString"].endswith("uninstall.exe\" /S"))
         self.assertTrue(os.path.isfile(w.unix_path(entry["UninstallString"].strip('"'))))

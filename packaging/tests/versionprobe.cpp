@@ -52,8 +52,8 @@ int wmain(int argc, wchar_t** argv) {
         std::puts("no translation");
         return 1;
     }
-    const wchar_t* names[] = {L"FileDescription",  L"FileVersion", L"InternalName",  L"LegalCopyright",
-                              L"OriginalFilename", L"ProductName", L"ProductVersion"};
+    const wchar_t* names[] = {L"CompanyName",    L"FileDescription",  L"FileVersion", L"InternalName",
+                              L"LegalCopyright", L"OriginalFilename", L"ProductName", L"ProductVersion"};
     for (const wchar_t* name : names) {
         wchar_t path[128];
         swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translations->language, translations->codePage, name);
