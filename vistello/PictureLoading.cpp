@@ -26,6 +26,10 @@ TPictureSizing TPictureSizing::From(const TSettings& settings) {
     return {settings.GetMaxWidth(), settings.GetMaxHeight(), settings.GetStretchToMax()};
 }
 
+TPictureSizing TPictureSizing::InDevicePixels(TShowScale scale) const {
+    return {scale.ToDevice(MaxWidth), scale.ToDevice(MaxHeight), StretchToMax};
+}
+
 TPictureSize TPictureSizing::DisplaySize(TPictureSize natural) const {
     const std::int64_t w0 = natural.Width;
     const std::int64_t h0 = natural.Height;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "PictureList.h"
+#include "ShowScale.h"
 #include "unitSettings.h"
 
 namespace vistello {
@@ -41,6 +42,9 @@ struct TPictureSizing {
     bool StretchToMax = false;
 
     static TPictureSizing From(const TSettings& settings);
+    // The maxima are logical pixels; the same rule in device pixels of a
+    // monitor at the scale's DPI.
+    TPictureSizing InDevicePixels(TShowScale scale) const;
 
     // The display size of a picture of the given natural size. Stretched: a
     // portrait picture (W0 < H0) gets MaxHeight and the width by its ratio,

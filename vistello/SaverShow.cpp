@@ -1,5 +1,7 @@
 #include "SaverShow.h"
 
+#include <algorithm>
+
 namespace vistello {
 
 CaptionLayout CaptionLayoutFor(TCaptionPlacement placement) {
@@ -20,14 +22,28 @@ CaptionFontStyle CaptionFontStyleFor(TFontStyleCode code) {
 
 int RandomPlace(RandomSource& random, int span) { return span > 0 ? random.Next(span) : 0; }
 
+namespace {
+constexpr int kBouncePerTick = 1;
+constexpr int kParadePerTick = 2;
+constexpr int kSwitchMargin = 5;
+
+// A step towards an edge goes no further than the edge, so the picture turns
+// exactly there; at 100% every step is one pixel and this never bites.
+int StepTowards(int step, int room) { return std::max(1, std::min(step, room)); }
+}  // namespace
+
 SaverShow::SaverShow(TDisplayStyle style, int screenWidth, int screenHeight, SaverCanvas& canvas,
-                     PictureSource& pictures, RandomSource& random)
+                     PictureSource& pictures, RandomSource& random, TShowScale scale)
     : style_(style),
       screenWidth_(screenWidth),
       screenHeight_(screenHeight),
       canvas_(canvas),
       pictures_(pictures),
-      random_(random) {}
+      random_(random),
+      bounceVertical_(kBouncePerTick, scale),
+      bounceHorizontal_(kBouncePerTick, scale),
+      parade_(kParadePerTick, scale),
+      edgeMargin_(scale.ToDevice(kSwitchMargin)) {}
 
 void SaverShow::LoadNext() {
     const PictureSize size = pictures_.LoadNextPicture();
@@ -80,36 +96,62 @@ void SaverShow::PlacePicture() {
     PicBottom = PicTop + Height;
 }
 
+// Moving down, the rows the picture leaves are erased. Moving up, the lines
+// start on the exclusive bottom row, so the last row of the previous frame
+// stays one tick longer and goes with the next tick's lines. The lines reach
+// one step beyond the picture on each side for the other axis's move.
+void SaverShow::BounceVertically(int dy, int dx) {
+    if (MovingUp) {
+        dy = StepTowards(dy, PicTop);
+        for (int row = PicBottom - dy + 1; row <= PicBottom; ++row)
+            canvas_.EraseLine(PicLeft - dx, row, PicRight + dx, row);
+        PicTop -= dy;
+        PicBottom -= dy;
+        if (PicTop <= 0) MovingUp = false;
+    } else {
+        dy = StepTowards(dy, screenHeight_ - PicBottom);
+        for (int row = PicTop; row < PicTop + dy; ++row) canvas_.EraseLine(PicLeft - dx, row, PicRight + dx, row);
+        PicTop += dy;
+        PicBottom += dy;
+        if (PicBottom >= screenHeight_) MovingUp = true;
+    }
+}
+
+void SaverShow::BounceHorizontally(int dx, int dy) {
+    if (MovingLeft) {
+        dx = StepTowards(dx, PicLeft);
+        for (int column = PicRight - dx + 1; column <= PicRight; ++column)
+            canvas_.EraseLine(column, PicTop - dy, column, PicBottom + dy);
+        PicLeft -= dx;
+        PicRight -= dx;
+        if (PicLeft <= 0) MovingLeft = false;
+    } else {
+        dx = StepTowards(dx, screenWidth_ - PicRight);
+        for (int column = PicLeft; column < PicLeft + dx; ++column)
+            canvas_.EraseLine(column, PicTop - dy, column, PicBottom + dy);
+        PicLeft += dx;
+        PicRight += dx;
+        if (PicRight >= screenWidth_) MovingLeft = true;
+    }
+}
+
 void SaverShow::MoveTick() {
     if (style_ == dsBouncing) {
-        if (MovingUp) {
-            canvas_.EraseLine(PicLeft - 1, PicBottom, PicRight + 1, PicBottom);
-            --PicTop;
-            --PicBottom;
-            if (PicTop <= 0) MovingUp = false;
-        } else {
-            canvas_.EraseLine(PicLeft - 1, PicTop, PicRight + 1, PicTop);
-            ++PicTop;
-            ++PicBottom;
-            if (PicBottom >= screenHeight_) MovingUp = true;
-        }
-        if (MovingLeft) {
-            canvas_.EraseLine(PicRight, PicTop - 1, PicRight, PicBottom + 1);
-            --PicLeft;
-            --PicRight;
-            if (PicLeft <= 0) MovingLeft = false;
-        } else {
-            canvas_.EraseLine(PicLeft, PicTop - 1, PicLeft, PicBottom + 1);
-            ++PicLeft;
-            ++PicRight;
-            if (PicRight >= screenWidth_) MovingLeft = true;
-        }
+        // Vertical first, then horizontal with the rectangle the vertical
+        // step left.
+        const int dy = bounceVertical_.Next();
+        const int dx = bounceHorizontal_.Next();
+        BounceVertically(dy, dx);
+        BounceHorizontally(dx, dy);
         DrawCurrent();
     } else if (style_ == dsParading) {
-        canvas_.EraseLine(PicLeft - 1, PicTop, PicLeft - 1, PicBottom);
-        canvas_.EraseLine(PicLeft, PicTop, PicLeft, PicBottom);
-        PicLeft += 2;
-        PicRight += 2;
+        // The columns at the picture's left edge: from the one just left of
+        // it, as many as the step (two at 100%).
+        const int step = parade_.Next();
+        for (int column = PicLeft - 1; column < PicLeft - 1 + step; ++column)
+            canvas_.EraseLine(column, PicTop, column, PicBottom);
+        PicLeft += step;
+        PicRight += step;
         if (PicLeft > screenWidth_) {
             canvas_.Repaint();
             LoadNext();
@@ -124,9 +166,9 @@ void SaverShow::SwitchTick() {
         case dsBouncing:
             canvas_.Repaint();
             LoadNext();
-            if (PicLeft + Width > screenWidth_) PicLeft = screenWidth_ - (Width + 5);
+            if (PicLeft + Width > screenWidth_) PicLeft = screenWidth_ - (Width + edgeMargin_);
             PicRight = PicLeft + Width;
-            if (PicTop + Height > screenHeight_) PicTop = screenHeight_ - (Height + 5);
+            if (PicTop + Height > screenHeight_) PicTop = screenHeight_ - (Height + edgeMargin_);
             PicBottom = PicTop + Height;
             break;
         case dsCentered:

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ShowScale.h"
 #include "unitSettings.h"
 
 namespace vistello {
@@ -71,8 +72,11 @@ CaptionFontStyle CaptionFontStyleFor(TFontStyleCode code);
 
 class SaverShow {
 public:
+    // The screen in device pixels; the speeds and the margin are logical
+    // pixels scaled to the monitor's DPI (Bouncing 1 pixel a tick each way,
+    // Parading 2, the margin after a switch 5).
     SaverShow(TDisplayStyle style, int screenWidth, int screenHeight, SaverCanvas& canvas, PictureSource& pictures,
-              RandomSource& random);
+              RandomSource& random, TShowScale scale = TShowScale{});
 
     // Loads the first picture, places it and starts the style.
     void Start();
@@ -103,6 +107,8 @@ public:
 private:
     void LoadNext();
     void DrawCurrent();
+    void BounceVertically(int dy, int dx);
+    void BounceHorizontally(int dx, int dy);
 
     TDisplayStyle style_;
     int screenWidth_;
@@ -110,6 +116,10 @@ private:
     SaverCanvas& canvas_;
     PictureSource& pictures_;
     RandomSource& random_;
+    TMotionSteps bounceVertical_;
+    TMotionSteps bounceHorizontal_;
+    TMotionSteps parade_;
+    int edgeMargin_;
 };
 
 }  // namespace vistello

@@ -11,6 +11,7 @@ namespace vistello {
 namespace {
 
 constexpr const char* kOptions = "Options";
+constexpr const char* kEveryMonitorKey = "Pictures On Every Monitor";
 constexpr const char* kDirectories = "Directories";
 // The profile functions list a section's key names through one buffer.
 constexpr std::size_t kKeyNameBuffer = 8192;
@@ -90,7 +91,8 @@ bool TSettings::operator==(const TSettings& other) const {
            FCaptionStyle == other.FCaptionStyle && FDisplayStyle == other.FDisplayStyle &&
            FDisplayTime == other.FDisplayTime && FFontColor == other.FFontColor && FFontFace == other.FFontFace &&
            FFontSize == other.FFontSize && FFontStyle == other.FFontStyle && FMaxHeight == other.FMaxHeight &&
-           FMaxWidth == other.FMaxWidth && FSortOrder == other.FSortOrder && FStretchToMax == other.FStretchToMax;
+           FMaxWidth == other.FMaxWidth && FSortOrder == other.FSortOrder && FStretchToMax == other.FStretchToMax &&
+           FEveryMonitor == other.FEveryMonitor;
 }
 
 std::int32_t StrToIntDef(const std::string& text, std::int32_t defaultValue) {
@@ -163,6 +165,8 @@ void LoadSettingsFromText(TSettings& settings, const std::string& iniText) {
     fresh.SetSortOrder(ReadCode<TSortOrder>(ini, "Sort Order", soRandom));
     fresh.SetStretchToMax(ReadInteger(ini, kOptions, "Stretch To Max.", 0) != 0);
 
+    fresh.SetEveryMonitor(ReadInteger(ini, kOptions, kEveryMonitorKey, 0) != 0);
+
     settings = fresh;
 }
 
@@ -186,7 +190,14 @@ std::string SaveSettingsToText(const TSettings& settings) {
     WriteInteger(ini, "Max. Width", settings.GetMaxWidth());
     WriteInteger(ini, "Sort Order", settings.GetSortOrder());
     ini.WriteString(kOptions, "Stretch To Max.", settings.GetStretchToMax() ? "1" : "0");
+
+    // Written only when on, so a file without it reads as before.
+    if (settings.GetEveryMonitor()) ini.WriteString(kOptions, kEveryMonitorKey, "1");
     return ini.Text();
+}
+
+bool SettingsFileFound(const SettingsLocation& location) {
+    return (!location.FallbackPath.empty() && FileExists(location.FallbackPath)) || FileExists(location.Path);
 }
 
 void LoadSettings(TSettings& settings, const SettingsLocation& location) {

@@ -116,6 +116,11 @@ public:
     void AddDirectory(const TDirSelection& selection);
     void ClearDirectories() { FDirectoryCount = 0; }
 
+    // Pictures on every monitor ("Pictures On Every Monitor"; absent: the
+    // monitors besides the primary one are covered in the background colour).
+    bool GetEveryMonitor() const { return FEveryMonitor; }
+    void SetEveryMonitor(bool value) { FEveryMonitor = value; }
+
     // Field by field, only the used directory positions count.
     bool operator==(const TSettings& other) const;
 
@@ -135,6 +140,8 @@ private:
     std::int32_t FDirectoryCount = 0;
     TSortOrder FSortOrder = soAscending;
     bool FStretchToMax = false;
+
+    bool FEveryMonitor = false;
 };
 
 // Raised by SaveSettings; what() is "Unable to write to Vistello.ini".
@@ -169,6 +176,10 @@ void SaveSettings(const TSettings& settings, const SettingsLocation& location);
 // Windows build only (library vistello_settings_win32).
 void LoadSettings(TSettings& settings);
 void SaveSettings(const TSettings& settings);
+
+// Whether the file (or its per-user copy) exists: a first run has none.
+bool SettingsFileFound(const SettingsLocation& location);
+bool SettingsFileFound();  // the machine's own file (Windows build only)
 
 // The text forms behind the two operations, for callers that hold the file's
 // bytes themselves.

@@ -54,15 +54,31 @@ void CoverWindows::Layout(HWND main) {
                                       r.left, r.top, r.Width(), r.Height(), nullptr, nullptr, m_instance, this);
         if (window == nullptr) continue;
         m_windows.push_back(window);
+        m_ownPainters.emplace_back();
+        // Painted now rather than when the queue is next idle: a busy start
+        // must never leave a mapped cover unpainted (black).
         ShowWindow(window, SW_SHOWNOACTIVATE);
+        UpdateWindow(window);
     }
+}
+
+void CoverWindows::SetPainter(std::size_t index, Painter painter) {
+    if (index >= m_ownPainters.size()) return;
+    m_ownPainters[index] = std::move(painter);
 }
 
 void CoverWindows::Destroy() {
     // Taken out first: destroying a window may send messages back here.
     std::vector<HWND> windows;
     windows.swap(m_windows);
+    m_ownPainters.clear();
     for (HWND window : windows) DestroyWindow(window);
+}
+
+const CoverWindows::Painter* CoverWindows::OwnPainter(HWND window) const {
+    for (std::size_t i = 0; i < m_windows.size(); ++i)
+        if (m_windows[i] == window && m_ownPainters[i]) return &m_ownPainters[i];
+    return nullptr;
 }
 
 bool CoverWindows::IsCover(HWND window) const {
@@ -90,13 +106,26 @@ LRESULT CALLBACK CoverWindows::WindowProc(HWND window, UINT message, WPARAM wPar
 
 LRESULT CoverWindows::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND: return 1;
+        case WM_ERASEBKGND: {
+            // The background goes on with the erase, so the cover is never
+            // shown unpainted even if WM_PAINT waits.
+            if (OwnPainter(window) == nullptr && m_painter) {
+                RECT client;
+                GetClientRect(window, &client);
+                m_painter(reinterpret_cast<HDC>(wParam), client);
+            }
+            return 1;
+        }
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window, &ps);
-            RECT client;
-            GetClientRect(window, &client);
-            if (m_painter) m_painter(dc, client);
+            if (const Painter* own = OwnPainter(window)) {
+                (*own)(dc, ps.rcPaint);
+            } else if (m_painter) {
+                RECT client;
+                GetClientRect(window, &client);
+                m_painter(dc, client);
+            }
             EndPaint(window, &ps);
             return 0;
         }

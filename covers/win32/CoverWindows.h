@@ -20,13 +20,18 @@ public:
     CoverWindows(const CoverWindows&) = delete;
     CoverWindows& operator=(const CoverWindows&) = delete;
 
-    // Makes (or makes again) one visible cover per uncovered monitor; input
-    // on them goes to main.
+    // Makes (or makes again) one visible cover per uncovered monitor, painted
+    // before it returns; input on them goes to main.
     void Layout(HWND main);
     void Destroy();
 
     bool IsCover(HWND window) const;
     std::size_t Count() const { return m_windows.size(); }
+    HWND Window(std::size_t index) const { return m_windows[index]; }
+    // A painter of one cover's own, given the area to paint (nullptr: the
+    // common painter again); a new Layout drops them all. A window with a
+    // painter of its own is not erased first: its painter covers the area.
+    void SetPainter(std::size_t index, Painter painter);
 
     // A mouse message's position packed in lParam, moved from one window's
     // client coordinates to another's.
@@ -35,11 +40,13 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    const Painter* OwnPainter(HWND window) const;
 
     HINSTANCE m_instance;
     Painter m_painter;
     HWND m_main = nullptr;
     std::vector<HWND> m_windows;
+    std::vector<Painter> m_ownPainters;  // beside m_windows
 };
 
 }  // namespace covers

@@ -10,16 +10,33 @@
 //   winctl click TITLE CONTROL      posts a click (the window may go modal)
 //   winctl settext TITLE CONTROL TEXT
 //   winctl gettext TITLE CONTROL
+//   winctl type TITLE CONTROL TEXT  posts TEXT to the control as typed
+//                                   characters (WM_CHAR), for characters no
+//                                   key on the X keyboard gives
 //   winctl select TITLE CONTROL ITEM   selects a combo box item by its text
 //                                      and tells the window, as a user's
 //                                      choice would
 //   winctl drop TITLE PATH          drops a file on the window (WM_DROPFILES
 //                                   with the file list in its process)
+//   winctl dropwait TITLE PATH CONTROL [SECONDS]
+//                                   drops PATH, then waits until CONTROL's
+//                                   text is PATH; prints the milliseconds that
+//                                   took and the longest the window took to
+//                                   answer meanwhile (asked every 20 ms)
+//   winctl fit TITLE [FACE POINTS]  measures the text of every label, button,
+//                                   check box, radio button and group box in
+//                                   its font: one line per control with id,
+//                                   class, text, the width and height the text
+//                                   needs and has in pixels, and 1 when it
+//                                   fits. The control's own font when this
+//                                   process can read it, else FACE at POINTS
+//                                   (the dialog's font) at the screen's DPI.
 //
 // Exit status 0, or 1 with the reason on standard error.
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -116,6 +133,82 @@ std::wstring OneLine(const std::wstring& text) {
     return out;
 }
 
+// The text of one control measured in its font, against the room it has.
+struct Fit {
+    SIZE need{}, room{};
+    bool measured = false;
+};
+
+Fit Measure(HWND control, const std::wstring& face, int points) {
+    Fit fit;
+    const std::wstring kind = Plain(ClassOf(control));
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    const std::wstring text = TextOf(control);
+    if (text.empty() || (kind != L"static" && kind != L"button")) return fit;
+    if (kind == L"static" && (style & SS_TYPEMASK) > SS_RIGHT && (style & SS_TYPEMASK) != SS_LEFTNOWORDWRAP &&
+        (style & SS_TYPEMASK) != SS_SIMPLE)
+        return fit;  // pictures, frames, owner-drawn
+    RECT client;
+    GetClientRect(control, &client);
+    HDC dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    LOGFONTW logFont{};
+    const HFONT own = reinterpret_cast<HFONT>(Send(control, WM_GETFONT));
+    if (!own || !GetObjectW(own, sizeof logFont, &logFont)) {
+        logFont = LOGFONTW{};
+        logFont.lfHeight = -MulDiv(points, dpi, 72);
+        logFont.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
+    }
+    HFONT font = CreateFontIndirectW(&logFont);
+    HGDIOBJ old = SelectObject(dc, font);
+    fit.room = {client.right, client.bottom};
+    UINT format = DT_CALCRECT | DT_EXPANDTABS;
+    if (kind == L"static") {
+        const bool wraps = (style & SS_TYPEMASK) <= SS_RIGHT;
+        format |= wraps ? DT_WORDBREAK : DT_SINGLELINE;
+    } else {
+        format |= DT_SINGLELINE;
+        const LONG type = style & BS_TYPEMASK;
+        const int scaled = MulDiv(1, dpi, 96);
+        if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON ||
+            type == BS_3STATE || type == BS_AUTO3STATE)
+            fit.room.cx -= 13 * scaled + 4 * scaled;  // the box and the gap after it
+        else if (type == BS_GROUPBOX)
+            fit.room.cx -= 16 * scaled;  // the frame's corners either side
+        else
+            fit.room.cx -= 6 * scaled;  // the button's edges
+    }
+    RECT box{0, 0, fit.room.cx, 0};
+    DrawTextW(dc, text.c_str(), -1, &box, format);
+    fit.need = {box.right, box.bottom};
+    if (format & DT_SINGLELINE) fit.room.cy = std::max<LONG>(fit.room.cy, fit.need.cy);
+    fit.measured = true;
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return fit;
+}
+
+// Drops a file on the window: WM_DROPFILES with the file list in the
+// window's own process, where the receiver's DragQueryFile reads it.
+bool Drop(HWND window, const std::wstring& path) {
+    const std::size_t size = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+    std::vector<char> block(size, 0);
+    auto* drop = reinterpret_cast<DROPFILES*>(block.data());
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::copy(path.begin(), path.end(), reinterpret_cast<wchar_t*>(block.data() + sizeof(DROPFILES)));
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    void* remote = process ? VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
+    if (!remote || !WriteProcessMemory(process, remote, block.data(), size, nullptr)) return false;
+    CloseHandle(process);
+    PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+    return true;
+}
+
 int Fail(const char* what, const std::wstring& name) {
     std::fprintf(stderr, "winctl: %s: %s\n", what, Utf8(name).c_str());
     return 1;
@@ -124,6 +217,7 @@ int Fail(const char* what, const std::wstring& name) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    SetProcessDPIAware();  // measures in the screen's pixels, as the windows it looks at
     if (argc < 3) return Fail("usage", L"winctl list|click|settext|gettext|select TITLE [CONTROL [TEXT]]");
     const std::wstring command = argv[1];
     std::vector<HWND> windows;
@@ -141,25 +235,38 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 0;
     }
-    if (command == L"drop" && argc >= 4) {
-        // The file list goes into the window's own process, where the
-        // receiver's DragQueryFile reads it.
-        const std::wstring path = argv[3];
-        const std::size_t size = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
-        std::vector<char> block(size, 0);
-        auto* drop = reinterpret_cast<DROPFILES*>(block.data());
-        drop->pFiles = sizeof(DROPFILES);
-        drop->fWide = TRUE;
-        std::copy(path.begin(), path.end(), reinterpret_cast<wchar_t*>(block.data() + sizeof(DROPFILES)));
-        DWORD pid = 0;
-        GetWindowThreadProcessId(windows[0], &pid);
-        HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
-        void* remote =
-            process ? VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
-        if (!remote || !WriteProcessMemory(process, remote, block.data(), size, nullptr))
-            return Fail("cannot drop", path);
-        CloseHandle(process);
-        PostMessageW(windows[0], WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+    if (command == L"fit") {
+        const std::wstring face = argc >= 5 ? argv[3] : L"MS Shell Dlg 2";
+        const int points = argc >= 5 ? _wtoi(argv[4]) : 8;
+        for (HWND window : windows) {
+            for (HWND child : Children(window)) {
+                const Fit fit = Measure(child, face, points);
+                if (!fit.measured) continue;
+                const bool fits = fit.need.cx <= fit.room.cx && fit.need.cy <= fit.room.cy;
+                std::printf("%d\t%s\t%s\t%ld\t%ld\t%ld\t%ld\t%d\n", GetDlgCtrlID(child), Utf8(ClassOf(child)).c_str(),
+                            Utf8(OneLine(TextOf(child))).c_str(), fit.need.cx, fit.room.cx, fit.need.cy, fit.room.cy,
+                            fits ? 1 : 0);
+            }
+        }
+        return 0;
+    }
+    if ((command == L"drop" || command == L"dropwait") && argc >= 4) {
+        if (!Drop(windows[0], argv[3])) return Fail("cannot drop", argv[3]);
+        if (command == L"drop") return 0;
+        HWND control = argc >= 5 ? FindControl(windows[0], argv[4]) : nullptr;
+        if (!control) return Fail("no control", argc >= 5 ? argv[4] : L"");
+        const DWORD limit = (argc >= 6 ? _wtoi(argv[5]) : 60) * 1000u;
+        const DWORD start = GetTickCount();
+        DWORD longest = 0;
+        for (;;) {
+            const DWORD asked = GetTickCount();
+            const bool shown = TextOf(control) == argv[3];
+            longest = std::max(longest, GetTickCount() - asked);
+            if (shown) break;
+            if (GetTickCount() - start > limit) return Fail("not shown in time", argv[3]);
+            Sleep(20);
+        }
+        std::printf("shown after %lu ms, longest answer %lu ms\n", GetTickCount() - start, longest);
         return 0;
     }
     if (argc < 4) return Fail("no control named", command);
@@ -176,6 +283,10 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (argc < 5) return Fail("no text for", command);
+    if (command == L"type") {
+        for (const wchar_t* c = argv[4]; *c; ++c) PostMessageW(control, WM_CHAR, *c, 1);
+        return 0;
+    }
     if (command == L"settext") {
         Send(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
         return 0;

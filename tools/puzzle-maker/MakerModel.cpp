@@ -27,8 +27,8 @@ std::size_t Utf8Length(unsigned char lead) {
     return 1;
 }
 
-// Each distinct character of text that Windows-1252 lacks, as
-// "“あ” (U+3042)".
+// Each distinct character of text that the saver's Windows-1252 text
+// lacks, quoted: "“♥”".
 std::vector<std::string> CharactersOutsideCodePage(const std::string& text) {
     std::vector<std::string> found;
     for (std::size_t i = 0; i < text.size();) {
@@ -38,31 +38,51 @@ std::vector<std::string> CharactersOutsideCodePage(const std::string& text) {
         try {
             puzzlepack::Utf8ToAnsi(one, "text");
         } catch (const PackError&) {
-            unsigned code = static_cast<unsigned char>(one[0]) & (n == 1 ? 0x7F : 0x3F >> (n - 1));
-            for (std::size_t k = 1; k < n; ++k) code = code << 6 | (static_cast<unsigned char>(one[k]) & 0x3F);
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "U+%04X", code);
-            const std::string named = Quoted(one) + " (" + hex + ")";
+            const std::string named = Quoted(one);
             if (std::find(found.begin(), found.end(), named) == found.end()) found.push_back(named);
         }
     }
     return found;
 }
 
-std::string JoinList(const std::vector<std::string>& items) {
+std::string JoinList(const std::vector<std::string>& items, const std::string& last = " and ") {
     std::string out;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+        if (i > 0) out += i + 1 == items.size() ? last : ", ";
         out += items[i];
     }
     return out;
 }
-
 // The system's reason inside a sentence: without its own full stop.
 std::string Reason(const std::exception& e) {
     std::string reason = e.what();
     while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
     return reason;
+}
+
+std::string Pixels(Size size) { return std::to_string(size.width) + " \u00D7 " + std::to_string(size.height); }
+
+// Whether the saver can keep a picture of that size as it is.
+bool FitsUnscaled(Size size) {
+    return size.width > 0 && size.height > 0 && size.width <= 65535 && size.height <= 65535 &&
+           static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) <=
+               puzzlepack::kMaxInputPixels &&
+           puzzle::PictureHeaderProblem(puzzle::MakePictureHeader(size.width, size.height)).empty();
+}
+
+std::string ReadProblem(const std::string& path, const PackError& e) {
+    // A file that cannot be opened is not a matter of its format.
+    if (e.Status() == 2) return "The picture " + Quoted(FileName(path)) + " cannot be opened: " + Reason(e) + ".";
+    const std::string formats = puzzlepack::PictureFormatNames();
+    std::string problem = "The picture " + Quoted(FileName(path)) + " cannot be read: " + Reason(e) + ".";
+    // Advice that names the formats, unless the reason already did.
+    if (Reason(e).find(formats) == std::string::npos)
+        problem += "\n\nChoose a picture file in one of these formats: " + formats + ".";
+    return problem;
+}
+
+bool SameWork(const MakerValues& a, const MakerValues& b) {
+    return a.picturePath == b.picturePath && a.message == b.message && a.font == b.font && a.size == b.size;
 }
 
 std::string WriteProblem(const WriteError& e, const std::string& path) {
@@ -98,8 +118,19 @@ private:
 
 }  // namespace
 
+Size PackPictureReader::ReadSize(const std::string& path) {
+    m_kept.clear();
+    m_keptPath.clear();
+    m_kept = puzzlepack::ReadFileBytes(path);
+    m_keptPath = path;
+    return puzzlepack::PictureDimensions(m_kept);
+}
+
 RgbImage PackPictureReader::Read(const std::string& path, int maxWidth, int maxHeight) {
-    return puzzlepack::ReadPicture(path, maxWidth, maxHeight);
+    Bytes file = path == m_keptPath ? std::move(m_kept) : puzzlepack::ReadFileBytes(path);
+    m_kept.clear();
+    m_keptPath.clear();
+    return puzzlepack::DecodePicture(file, maxWidth, maxHeight);
 }
 
 std::string FontDescription(const MessageFont& font) {
@@ -113,15 +144,16 @@ std::string DefaultSaveName(const std::string& picturePath) {
 }
 
 const std::vector<FileTypeFilter>& PictureFilters() {
-    static const std::vector<FileTypeFilter> filters = {
-        {"Pictures", "*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.dib;*.gif;*.tif;*.tiff"},
-        {"JPEG pictures", "*.jpg;*.jpeg;*.jpe;*.jfif"},
-        {"PNG pictures", "*.png"},
-        {"Bitmaps", "*.bmp;*.dib"},
-        {"GIF pictures", "*.gif"},
-        {"TIFF pictures", "*.tif;*.tiff"},
-        {"All files", "*.*"},
-    };
+    static const std::vector<FileTypeFilter> filters = [] {
+        std::vector<FileTypeFilter> made{{"Pictures", ""}};
+        for (const puzzlepack::PictureFormat& format : puzzlepack::PictureFormats()) {
+            if (!made[0].patterns.empty()) made[0].patterns += ';';
+            made[0].patterns += format.patterns;
+            made.push_back({std::string(format.name) + " pictures", format.patterns});
+        }
+        made.push_back({"All files", "*.*"});
+        return made;
+    }();
     return filters;
 }
 
@@ -134,34 +166,83 @@ PuzzleMakerModel::PuzzleMakerModel(Bytes bareSaver, ScreenSize screen, PictureRe
       m_desktop(desktop),
       m_runner(runner) {}
 
-Outcome PuzzleMakerModel::ChoosePicture(const std::string& path) {
+LoadedPicture LoadPicture(PictureReader& pictures, const std::string& path, ScreenSize screen) {
+    LoadedPicture loaded;
+    loaded.path = path;
     try {
-        auto picture = std::make_unique<RgbImage>(m_pictures.Read(path, m_screen.width, m_screen.height));
-        m_preview = std::move(picture);
-        m_previewPath = path;
-        values.picturePath = path;
-        return {};
+        loaded.original = pictures.ReadSize(path);
+        loaded.fitted = std::make_shared<const RgbImage>(pictures.Read(path, screen.width, screen.height));
     } catch (const PackError& e) {
-        return {"The picture " + Quoted(FileName(path)) + " cannot be read: " + Reason(e) +
-                ".\n\nChoose a picture file in one of these formats: JPEG, PNG, BMP, GIF or TIFF."};
+        loaded.problem = ReadProblem(path, e);
     } catch (const std::bad_alloc&) {
-        return {"The picture " + Quoted(FileName(path)) +
-                " is too large to hold in memory.\n\nChoose a smaller picture."};
+        loaded.problem =
+            "The picture " + Quoted(FileName(path)) + " is too large to hold in memory.\n\nChoose a smaller picture.";
     }
+    return loaded;
+}
+
+const Bytes& PreviewRows::For(const RgbImage& picture, std::uint64_t version) {
+    if (version == m_version && version != 0) return m_rows;
+    const std::size_t stride = (3 * static_cast<std::size_t>(picture.width) + 3) / 4 * 4;
+    m_rows.assign(stride * picture.height, 0);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* in = &picture.pixels[static_cast<std::size_t>(y) * picture.width * 3];
+        std::uint8_t* out = &m_rows[static_cast<std::size_t>(y) * stride];
+        for (int x = 0; x < picture.width; ++x, in += 3, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+    }
+    m_version = version;
+    return m_rows;
+}
+
+Outcome PuzzleMakerModel::ChoosePicture(const std::string& path) {
+    return AcceptPicture(LoadPicture(m_pictures, path, m_screen));
+}
+
+Outcome PuzzleMakerModel::AcceptPicture(const LoadedPicture& loaded, bool atStart) {
+    if (!loaded.problem.empty() || !loaded.fitted) return {loaded.problem, {}};
+    m_preview = loaded.fitted;
+    m_previewPath = loaded.path;
+    m_original = loaded.original;
+    ++m_previewVersion;
+    values.picturePath = loaded.path;
+    if (atStart) m_saved.picturePath = loaded.path;
+    return {};
+}
+
+std::string PuzzleMakerModel::MessageNote() const {
+    const auto bad = CharactersOutsideCodePage(values.message);
+    if (bad.empty()) return {};
+    return "The screen saver cannot store " + JoinList(bad, " or ") +
+           ": it keeps only Western European letters and signs. Remove or replace " +
+           (bad.size() == 1 ? "it." : "them.");
+}
+
+bool PuzzleMakerModel::HasUnsavedWork() const {
+    const bool anything = !values.picturePath.empty() || !values.message.empty();
+    return anything && !SameWork(values, m_saved);
 }
 
 Outcome PuzzleMakerModel::Check() const {
     const MakerValues& v = values;
     if (v.picturePath.empty())
-        return {"Choose a picture first: click Browse\u2026 or drop a picture file on this window."};
-    if (const auto bad = CharactersOutsideCodePage(v.message); !bad.empty()) {
-        return {"The screen saver cannot show " + JoinList(bad) +
-                " in the message.\n\nIt shows only Western European characters (Windows-1252). Remove or replace " +
-                (bad.size() == 1 ? "that character." : "those characters.")};
-    }
-    if (!CharactersOutsideCodePage(v.font.face).empty() || v.font.face.empty() || v.font.face.size() > 31) {
+        return {"Choose a picture first: click Browse\u2026 or drop a picture file on this window.", {}};
+    if (const std::string note = MessageNote(); !note.empty()) return {note, {}};
+    if (!puzzlepack::FontFaceProblem(v.font.face).empty()) {
         return {"The font " + Quoted(v.font.face) +
-                " cannot be stored in the screen saver.\n\nChoose another font with Font\u2026."};
+                    " cannot be stored in the screen saver.\n\nChoose another font with Font\u2026.",
+                {}};
+    }
+    if (v.size == PictureSize::Original && v.picturePath == m_previewPath && !FitsUnscaled(m_original)) {
+        return {"The picture " + Quoted(FileName(v.picturePath)) + " is too large to keep at its original size (" +
+                    Pixels(m_original) + " pixels): the screen saver holds at most " +
+                    std::to_string(puzzle::kMaxPictureBytes / 3 / 1000000) +
+                    " million pixels.\n\nChoose \u201CFit my screen\u201D: the picture is then made as large as "
+                    "this screen.",
+                {}};
     }
     return {};
 }
@@ -192,8 +273,7 @@ std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
                                   : m_pictures.Read(v.picturePath, puzzlepack::kAnySize, puzzlepack::kAnySize);
         }
     } catch (const PackError& e) {
-        outcome.problem = "The picture " + name + " cannot be read: " + Reason(e) +
-                          ".\n\nChoose a picture file in one of these formats: JPEG, PNG, BMP, GIF or TIFF.";
+        outcome.problem = ReadProblem(v.picturePath, e);
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         outcome.problem = "The picture " + name +
@@ -203,8 +283,8 @@ std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
     const RgbImage& image = content.picture;
     if (!puzzle::PictureHeaderProblem(puzzle::MakePictureHeader(image.width, image.height)).empty() ||
         image.width > 65535 || image.height > 65535) {
-        outcome.problem = "The picture " + name + " is too large for the screen saver (" + std::to_string(image.width) +
-                          " \u00D7 " + std::to_string(image.height) +
+        outcome.problem = "The picture " + name + " is too large for the screen saver (" +
+                          Pixels({image.width, image.height}) +
                           " pixels).\n\nChoose \u201CFit my screen\u201D, or a smaller picture.";
         return std::nullopt;
     }
@@ -225,17 +305,31 @@ Outcome PuzzleMakerModel::Save(const std::string& path) {
     try {
         m_files.WriteWhole(path, *saver);
     } catch (const WriteError& e) {
-        return {WriteProblem(e, path)};
+        return {WriteProblem(e, path), {}};
     }
-    if (!values.useAsScreenSaver) return {};
+    m_saved = values;
+    const std::string saved = "The puzzle is saved as " + Quoted(path) + ".";
+    if (!values.useAsScreenSaver) return {{}, saved};
+
+    // The setting takes no spaces and no quotes, so the saver goes in by
+    // its short name, as the display settings write it.
+    std::string name = m_files.ShortName(path);
+    if (name.empty() && path.find(' ') == std::string::npos) name = path;
+    if (name.empty()) {
+        return {"The puzzle is saved as " + Quoted(path) +
+                    ", but it cannot be your screen saver from there: Windows keeps no short name for it, and the "
+                    "screen saver setting takes no spaces.\n\nSave it in a folder whose path has no spaces.",
+                {}};
+    }
     try {
-        m_desktop.SetString("SCRNSAVE.EXE", path);
-        m_desktop.SetString("ScreenSaveActive", "1");
+        m_desktop.SetString("SCRNSAVE.EXE", name);
+        m_desktop.ScreenSaverChanged();
     } catch (const std::runtime_error& e) {
-        return {"The puzzle was saved as " + Quoted(path) + ", but it could not be made your screen saver: " +
-                Reason(e) + ".\n\nRight-click the file and choose Install instead."};
+        return {"The puzzle is saved as " + Quoted(path) + ", but it could not be made your screen saver: " +
+                    Reason(e) + ".\n\nRight-click the file and choose Install instead.",
+                {}};
     }
-    return {};
+    return {{}, saved + " It is now your screen saver."};
 }
 
 Outcome PuzzleMakerModel::TryIt() {
@@ -247,12 +341,12 @@ Outcome PuzzleMakerModel::TryIt() {
     try {
         m_files.WriteWhole(path, *saver);
     } catch (const WriteError& e) {
-        return {WriteProblem(e, path)};
+        return {WriteProblem(e, path), {}};
     }
     try {
         m_runner.RunAndWait(path, "/s");
     } catch (const std::runtime_error& e) {
-        return {"The puzzle could not be started: " + Reason(e) + "."};
+        return {"The puzzle could not be started: " + Reason(e) + ".", {}};
     }
     return {};
 }

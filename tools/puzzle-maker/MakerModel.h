@@ -16,12 +16,17 @@ namespace puzzlemaker {
 
 using puzzlepack::Bytes;
 using puzzlepack::RgbImage;
+using puzzlepack::Size;
 
-// Reads a picture turned upright, scaled down to fit maxWidth x maxHeight
-// when it is larger. Throws puzzlepack::PackError saying what is wrong.
+// Reads pictures. Throws puzzlepack::PackError saying what is wrong (status
+// 2 when the file itself cannot be read). Used from a worker thread too.
 class PictureReader {
 public:
     virtual ~PictureReader() = default;
+    // The upright picture's size from its header, decoding nothing.
+    virtual Size ReadSize(const std::string& path) = 0;
+    // The picture turned upright, scaled down to fit maxWidth x maxHeight
+    // when it is larger.
     virtual RgbImage Read(const std::string& path, int maxWidth, int maxHeight) = 0;
 };
 
@@ -38,9 +43,16 @@ private:
 };
 
 // The tool's own reader: ReadPicture of the platform's core.
+// The file ReadSize reads is kept for the Read of the same path that
+// follows, so a large picture is read from the disk once.
 class PackPictureReader : public PictureReader {
 public:
+    Size ReadSize(const std::string& path) override;
     RgbImage Read(const std::string& path, int maxWidth, int maxHeight) override;
+
+private:
+    std::string m_keptPath;
+    Bytes m_kept;
 };
 
 // Files as the maker writes them. Throws WriteError.
@@ -53,6 +65,9 @@ public:
     // A new file name in the user's temporary folder ending in extension.
     virtual std::string TemporaryName(const std::string& extension) = 0;
     virtual void Remove(const std::string& path) = 0;  // quietly, if it exists
+    // The short (8.3) form of an existing file's path; empty when the disk
+    // keeps no short names.
+    virtual std::string ShortName(const std::string& path) = 0;
 };
 
 // String values under HKEY_CURRENT_USER\Control Panel\Desktop. Throws
@@ -61,6 +76,9 @@ class DesktopSettings {
 public:
     virtual ~DesktopSettings() = default;
     virtual void SetString(const std::string& name, const std::string& value) = 0;
+    // Turns the screen saver on and tells running programs that it changed,
+    // as the display settings do.
+    virtual void ScreenSaverChanged() = 0;
 };
 
 // Runs a program and waits for it to end. Throws std::runtime_error when it
@@ -103,11 +121,38 @@ struct ScreenSize {
     int height = 0;
 };
 
-// What the user is told when something cannot be done; empty when it went
-// well.
+// What the user is told: a problem when something cannot be done, or a
+// notice of what was done.
 struct Outcome {
     std::string problem;
+    std::string notice;
     bool Ok() const { return problem.empty(); }
+};
+
+// A picture read for the preview, made off the window's thread by
+// LoadPicture and handed to PuzzleMakerModel::AcceptPicture.
+struct LoadedPicture {
+    std::string path;
+    Size original;                           // upright, as the file holds it
+    std::shared_ptr<const RgbImage> fitted;  // fitted to the screen; null on failure
+    std::string problem;
+};
+
+// Reads the picture's size from its header, then the picture scaled down to
+// the screen (a large JPEG is decoded at a reduced scale). Safe on any
+// thread: it touches nothing but `pictures`.
+LoadedPicture LoadPicture(PictureReader& pictures, const std::string& path, ScreenSize screen);
+
+// The preview picture as top-down blue-green-red rows padded to 4 bytes, the
+// layout StretchDIBits takes; converted again only for a new version of
+// the picture, whatever its address.
+class PreviewRows {
+public:
+    const Bytes& For(const RgbImage& picture, std::uint64_t version);
+
+private:
+    std::uint64_t m_version = 0;
+    Bytes m_rows;
 };
 
 // The text the font control shows, such as "Arial, bold italic".
@@ -132,19 +177,35 @@ public:
 
     MakerValues values;
 
-    // Reads the picture for the preview, fitted to the screen. On failure
-    // the previous picture stays chosen and the problem says why.
+    // Reads the picture for the preview, fitted to the screen, here and
+    // now: LoadPicture then AcceptPicture.
     Outcome ChoosePicture(const std::string& path);
+    // Takes a picture LoadPicture read. On failure the previous picture
+    // stays chosen and the problem says why. `atStart`: the picture the
+    // program was started with, which is no unsaved work.
+    Outcome AcceptPicture(const LoadedPicture& loaded, bool atStart = false);
     // The chosen picture fitted to the screen; null before one is chosen.
     const RgbImage* PreviewPicture() const { return m_preview.get(); }
+    // Changes with every picture chosen.
+    std::uint64_t PreviewVersion() const { return m_previewVersion; }
+    ScreenSize Screen() const { return m_screen; }
 
     // What stands in the way of saving with the current values, before any
     // file name is asked for: no picture, a message or font the saver
-    // cannot store.
+    // cannot store, a picture too large for "Original size".
     Outcome Check() const;
 
+    // What the user should know about the message as it is typed: the
+    // characters the saver cannot store; empty when there are none.
+    std::string MessageNote() const;
+
+    // Whether closing now would lose what the user wrote or chose since
+    // the last save.
+    bool HasUnsavedWork() const;
+
     // Builds the saver and writes it to path; with "Use it as my screen
-    // saver" checked it then becomes the screen saver.
+    // saver" checked it then becomes the screen saver. The notice says
+    // where it went and what became of it.
     Outcome Save(const std::string& path);
 
     // Builds the saver into a temporary file, runs it full screen until it
@@ -162,7 +223,10 @@ private:
     DesktopSettings& m_desktop;
     ProgramRunner& m_runner;
     std::string m_previewPath;
-    std::unique_ptr<RgbImage> m_preview;
+    Size m_original;
+    std::shared_ptr<const RgbImage> m_preview;
+    std::uint64_t m_previewVersion = 0;
+    MakerValues m_saved;  // as last saved, or as the window started
 };
 
 }  // namespace puzzlemaker

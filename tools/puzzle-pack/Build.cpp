@@ -29,10 +29,8 @@ Bytes BuildPuzzleSaver(const Bytes& bareSaver, const PuzzleContent& content) {
     puzzle::PuzzleRecord record;
     record.message = content.message ? Utf8ToAnsi(WindowsLineBreaks(*content.message), "the message")
                                      : std::string(puzzle::kPlaceholderMessage);
+    if (const std::string problem = FontFaceProblem(content.fontFace); !problem.empty()) throw PackError(problem);
     record.fontFace = Utf8ToAnsi(content.fontFace, "the font face");
-    if (record.fontFace.empty() || record.fontFace.size() > 31) {
-        throw PackError("the font face must be 1 to 31 characters");
-    }
     const std::uint32_t c = content.color;
     record.textColor =
         puzzle::Rgb(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF));

@@ -161,8 +161,9 @@ int Build(const std::vector<std::string>& args, std::ostream& out, const Bytes* 
     content.message = MessageFrom(o);
     if (content.message) Utf8ToAnsi(WindowsLineBreaks(*content.message), "the message");  // refused before any work
     content.fontFace = o.Get("--font").value_or("Arial");
-    const std::string face = Utf8ToAnsi(content.fontFace, "the font face");
-    if (face.empty() || face.size() > 31) throw Usage("--font must be 1 to 31 characters");
+    if (const std::string problem = FontFaceProblem(content.fontFace); !problem.empty()) {
+        throw Usage("--font: " + problem);
+    }
     content.color = ParseColor(o.Get("--color").value_or("FFFFFF"));
     content.bold = o.Flag("--bold");
     content.italic = o.Flag("--italic");

@@ -88,6 +88,14 @@ Bytes StripPuzzleBlocks(const Bytes& saver, bool& hadBlock);
 std::string Utf8ToAnsi(const std::string& text, const std::string& what, bool lenient = false);
 std::string AnsiToUtf8(const std::string& text);
 
+// The one rule for a message font's face name, in every tool: 1 to 31
+// characters, each in the saver's Windows-1252 text (the saver hands it to
+// the system's 32-character face field). Empty when `face` (UTF-8) keeps
+// it, else what is wrong, as a phrase: "the font face must be 1 to 31
+// characters", "the font face holds U+2665, which ...".
+inline constexpr std::size_t kMaxFontFaceCharacters = 31;
+std::string FontFaceProblem(const std::string& face);
+
 // "\n" becomes "\r\n", as Windows text has it.
 std::string WindowsLineBreaks(const std::string& text);
 

@@ -5,12 +5,24 @@
 // both write the same bytes. CMake picks the files; paths are UTF-8 here.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "PackCore.h"
 
 namespace puzzlepack {
 
 // ---- pictures
+
+// The picture formats this platform's reader takes, with their file
+// patterns: the one list that the tools' messages and file dialogs name.
+struct PictureFormat {
+    const char* name;      // "JPEG"
+    const char* patterns;  // "*.jpg;*.jpeg;*.jpe;*.jfif"
+};
+const std::vector<PictureFormat>& PictureFormats();
+// Their names for a sentence: "JPEG, PNG, BMP or GIF".
+std::string PictureFormatNames();
 
 // Decodes a picture file: JPEG, PNG, BMP and GIF (first frame) everywhere,
 // plus TIFF and the system's codecs on Windows. The result is upright by
@@ -22,6 +34,16 @@ RgbImage DecodePicture(const Bytes& file, int maxWidth = kAnySize, int maxHeight
 
 // The same for a file; PackError status 2 when it cannot be read.
 RgbImage ReadPicture(const std::string& path, int maxWidth = kAnySize, int maxHeight = kAnySize);
+
+// The size of the upright picture, from its header alone (nothing is
+// decoded), so a picture too large for what is asked can be refused at once.
+Size PictureDimensions(const Bytes& file);
+
+// JPEG files, read the same way on both platforms (JpegReader.cpp): what
+// DecodePicture and PictureDimensions do with a file that IsJpeg.
+bool IsJpeg(const Bytes& file);
+RgbImage DecodeJpeg(const Bytes& file, int maxWidth, int maxHeight);
+Size JpegDimensions(const Bytes& file);
 
 // A baseline JPEG (one scan, 4:4:4, JFIF) whose first row is the picture's
 // bottom row, as the puzzle record stores it.

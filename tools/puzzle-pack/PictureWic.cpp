@@ -1,10 +1,11 @@
-// Pictures on Windows, through the Windows Imaging Component: BMP, PNG, GIF
-// (first frame), JPEG, TIFF and whatever codecs the system adds. A picture
-// larger than the output is made smaller as it is read: a JPEG by its
-// decoder where that offers the scale-while-decoding interface (at the eighth
-// libjpeg would use, then resampled as on Linux), otherwise by area
-// averaging the rows as they come, so only the output is held here. (Wine's
-// IWICBitmapScaler picks the nearest pixel, whatever mode is asked for.)
+// Pictures on Windows: JPEG through libjpeg-turbo as on Linux
+// (JpegReader.cpp: it decodes a huge photo at a reduced scale, where the
+// system's JPEG codec may decode it whole first), everything else through
+// the Windows Imaging Component: BMP, PNG, GIF (first frame), TIFF and
+// whatever codecs the system adds. A picture larger than the output is
+// made smaller by area averaging the rows as they come, so only the output
+// is held here. (Wine's IWICBitmapScaler picks the nearest pixel, whatever
+// mode is asked for.)
 #include <windows.h>
 #include <wincodec.h>
 
@@ -14,7 +15,6 @@
 
 #include "PackPlatform.h"
 #include "win32/Com.h"
-#include "win32/WicSourceTransform.h"
 
 namespace puzzlepack {
 
@@ -29,30 +29,20 @@ std::string HresultText(HRESULT hr) {
     return text;
 }
 
-class Reader {
-public:
-    explicit Reader(bool jpeg) : m_jpeg(jpeg) {}
-
-    void Check(HRESULT hr) const {
-        if (SUCCEEDED(hr)) return;
-        if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
-        throw PackError(std::string(m_jpeg ? "cannot read the JPEG picture: " : "cannot read the picture: ") +
-                        HresultText(hr));
-    }
-
-private:
-    bool m_jpeg;
-};
+void Check(HRESULT hr) {
+    if (SUCCEEDED(hr)) return;
+    if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+    throw PackError("cannot read the picture: " + HresultText(hr));
+}
 
 // Hands `source` (any pixel format) to `row` as RGB rows on white, top
 // first, in bands so the 32-bit copy never holds more than a band.
 template <typename RowSink>
-void ReadRows(IWICImagingFactory* factory, IWICBitmapSource* source, UINT width, UINT height, const Reader& r,
-              RowSink row) {
+void ReadRows(IWICImagingFactory* factory, IWICBitmapSource* source, UINT width, UINT height, RowSink row) {
     ComRef<IWICFormatConverter> converter;
-    r.Check(factory->CreateFormatConverter(converter.Put()));
-    r.Check(converter->Initialize(source, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                  WICBitmapPaletteTypeCustom));
+    Check(factory->CreateFormatConverter(converter.Put()));
+    Check(converter->Initialize(source, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                WICBitmapPaletteTypeCustom));
     const UINT band = std::max(1u, std::min(height, (4u << 20) / (width * 4 + 1)));
     const UINT stride = width * 4;
     std::vector<std::uint8_t> bgra(static_cast<std::size_t>(stride) * band);
@@ -60,7 +50,7 @@ void ReadRows(IWICImagingFactory* factory, IWICBitmapSource* source, UINT width,
     for (UINT y = 0; y < height; y += band) {
         const UINT rows = std::min(band, height - y);
         const WICRect rect = {0, static_cast<INT>(y), static_cast<INT>(width), static_cast<INT>(rows)};
-        r.Check(converter->CopyPixels(&rect, stride, static_cast<UINT>(stride * rows), bgra.data()));
+        Check(converter->CopyPixels(&rect, stride, static_cast<UINT>(stride * rows), bgra.data()));
         for (UINT k = 0; k < rows; ++k) {
             std::uint8_t* p = &bgra[static_cast<std::size_t>(k) * stride];
             for (UINT x = 0; x < width; ++x) std::swap(p[4 * x], p[4 * x + 2]);  // to RGBA
@@ -74,95 +64,76 @@ void RefuseTooLarge(std::uint64_t width, std::uint64_t height) {
     if (width * height > kMaxInputPixels) throw PackError("picture is too large to read");
 }
 
-// A JPEG decoder that scales while it decodes (IWicSourceTransform)
-// makes only the smallest eighth that still covers the target. False when
-// the decoder cannot, or not to that size.
-bool DecodeReduced(IWICBitmapFrameDecode* frame, int w, int h, Size target, const Reader& r, RgbImage& out) {
-    const int eighths = ReducedScaleEighths(w, h, target);
-    UINT closeW = static_cast<UINT>((static_cast<std::uint64_t>(w) * eighths + 7) / 8);
-    UINT closeH = static_cast<UINT>((static_cast<std::uint64_t>(h) * eighths + 7) / 8);
-    ComRef<savers::IWicSourceTransform> transform;
-    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    if (eighths == 8 || FAILED(frame->QueryInterface(savers::IID_WicSourceTransform, transform.PutVoid())) ||
-        FAILED(transform->GetClosestSize(&closeW, &closeH)) || closeW < static_cast<UINT>(target.width) ||
-        closeH < static_cast<UINT>(target.height) || closeW >= static_cast<UINT>(w) ||
-        FAILED(transform->GetClosestPixelFormat(&format)) || !IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
-        return false;
-    }
-    const UINT stride = (closeW * 3 + 3) & ~3u;
-    std::vector<std::uint8_t> bgr(static_cast<std::size_t>(stride) * closeH);
-    r.Check(transform->CopyPixels(nullptr, closeW, closeH, &format, WICBitmapTransformRotate0, stride,
-                                  static_cast<UINT>(bgr.size()), bgr.data()));
-    RgbImage image;
-    image.width = static_cast<int>(closeW);
-    image.height = static_cast<int>(closeH);
-    image.pixels.resize(static_cast<std::size_t>(closeW) * closeH * 3);
-    for (UINT y = 0; y < closeH; ++y) {
-        for (UINT x = 0; x < closeW; ++x) {
-            const std::uint8_t* p = &bgr[static_cast<std::size_t>(y) * stride + 3 * x];
-            std::uint8_t* o = &image.pixels[(static_cast<std::size_t>(y) * closeW + x) * 3];
-            o[0] = p[2];
-            o[1] = p[1];
-            o[2] = p[0];
+// The first frame of a picture the system's codecs read, with its size.
+struct WicFrame {
+    ComRef<IWICImagingFactory> factory;
+    ComRef<IWICStream> stream;
+    ComRef<IWICBitmapDecoder> decoder;
+    ComRef<IWICBitmapFrameDecode> frame;
+    UINT width = 0, height = 0;
+
+    explicit WicFrame(const Bytes& file) {
+        if (file.size() > 0xFFFFFFFFu) throw PackError("picture file is too large");
+        Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                               factory.PutVoid()));
+        Check(factory->CreateStream(stream.Put()));
+        Check(stream->InitializeFromMemory(const_cast<BYTE*>(file.data()), static_cast<DWORD>(file.size())));
+        const HRESULT opened =
+            factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Put());
+        if (opened == WINCODEC_ERR_COMPONENTNOTFOUND) {
+            throw PackError("not a picture this tool reads (" + PictureFormatNames() + ")");
         }
+        Check(opened);
+        Check(decoder->GetFrame(0, frame.Put()));
+        Check(frame->GetSize(&width, &height));
+        if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) Check(WINCODEC_ERR_BADIMAGE);
     }
-    out = std::move(image);
-    return true;
-}
+};
 
 }  // namespace
 
+// The codecs every Windows has; others the system adds are read as well.
+const std::vector<PictureFormat>& PictureFormats() {
+    static const std::vector<PictureFormat> formats = {
+        {"JPEG", "*.jpg;*.jpeg;*.jpe;*.jfif"},
+        {"PNG", "*.png"},
+        {"BMP", "*.bmp;*.dib"},
+        {"GIF", "*.gif"},
+        {"TIFF", "*.tif;*.tiff"},
+    };
+    return formats;
+}
+
 RgbImage DecodePicture(const Bytes& file, int maxWidth, int maxHeight) {
-    if (file.size() > 0xFFFFFFFFu) throw PackError("picture file is too large");
-    const bool jpeg = file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF;
-    const Reader r(jpeg);
-    ComScope com(COINIT_MULTITHREADED);  // a caller that already chose another apartment keeps it
-    ComRef<IWICImagingFactory> factory;
-    r.Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                             factory.PutVoid()));
-    ComRef<IWICStream> stream;
-    r.Check(factory->CreateStream(stream.Put()));
-    r.Check(stream->InitializeFromMemory(const_cast<BYTE*>(file.data()), static_cast<DWORD>(file.size())));
-    ComRef<IWICBitmapDecoder> decoder;
-    const HRESULT opened =
-        factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Put());
-    if (opened == WINCODEC_ERR_COMPONENTNOTFOUND && !jpeg) {
-        throw PackError("not a picture this tool reads (JPEG, PNG, BMP or GIF)");
+    if (IsJpeg(file)) return DecodeJpeg(file, maxWidth, maxHeight);
+    ComScope com;
+    const WicFrame picture(file);
+    const int w = static_cast<int>(picture.width), h = static_cast<int>(picture.height);
+    const Size target = FitSize(w, h, maxWidth, maxHeight);
+    // The same pictures are too large as on Linux, where they are decoded whole.
+    RefuseTooLarge(picture.width, picture.height);
+
+    RgbImage image;
+    if (target.width == w && target.height == h) {
+        image.width = w;
+        image.height = h;
+        image.pixels.reserve(static_cast<std::size_t>(w) * h * 3);
+        ReadRows(picture.factory.Get(), picture.frame.Get(), picture.width, picture.height,
+                 [&](const std::uint8_t* row) { image.pixels.insert(image.pixels.end(), row, row + 3 * w); });
+        return image;
     }
-    r.Check(opened);
-    ComRef<IWICBitmapFrameDecode> frame;
-    r.Check(decoder->GetFrame(0, frame.Put()));
-    UINT storedW = 0, storedH = 0;
-    r.Check(frame->GetSize(&storedW, &storedH));
-    if (storedW == 0 || storedH == 0 || storedW > INT_MAX || storedH > INT_MAX) r.Check(WINCODEC_ERR_BADIMAGE);
+    // Reduced while read, row by row: only the output is ever held here.
+    AreaReducer reducer(w, h, target.width, target.height);
+    ReadRows(picture.factory.Get(), picture.frame.Get(), picture.width, picture.height,
+             [&](const std::uint8_t* row) { reducer.AddRow(row); });
+    return reducer.Take();
+}
 
-    const int orientation = jpeg ? JpegExifOrientation(file) : 1;
-    const bool swap = OrientationSwapsSides(orientation);
-    const int w = static_cast<int>(storedW), h = static_cast<int>(storedH);
-    const Size target = swap ? FitSize(h, w, maxWidth, maxHeight) : FitSize(w, h, maxWidth, maxHeight);
-    const Size storedTarget = swap ? Size{target.height, target.width} : target;
-
-    // The same pictures are too large as on Linux: there, a JPEG is decoded
-    // at the eighth that covers the target, anything else whole.
-    const std::uint64_t eighths = jpeg ? static_cast<std::uint64_t>(ReducedScaleEighths(w, h, storedTarget)) : 8;
-    RefuseTooLarge((storedW * eighths + 7) / 8, (storedH * eighths + 7) / 8);
-
-    RgbImage stored;
-    if (storedTarget.width == w && storedTarget.height == h) {
-        stored.width = w;
-        stored.height = h;
-        stored.pixels.reserve(static_cast<std::size_t>(w) * h * 3);
-        ReadRows(factory.Get(), frame.Get(), storedW, storedH, r,
-                 [&](const std::uint8_t* row) { stored.pixels.insert(stored.pixels.end(), row, row + 3 * w); });
-    } else if (!(jpeg && DecodeReduced(frame.Get(), w, h, storedTarget, r, stored))) {
-        // Reduced while read, row by row: only the output is ever held here.
-        AreaReducer reducer(w, h, storedTarget.width, storedTarget.height);
-        ReadRows(factory.Get(), frame.Get(), storedW, storedH, r,
-                 [&](const std::uint8_t* row) { reducer.AddRow(row); });
-        stored = reducer.Take();
-    }
-    RgbImage upright = Orient(std::move(stored), orientation);
-    return ResizeTo(upright, target.width, target.height);
+Size PictureDimensions(const Bytes& file) {
+    if (IsJpeg(file)) return JpegDimensions(file);
+    ComScope com;
+    const WicFrame picture(file);
+    return {static_cast<int>(picture.width), static_cast<int>(picture.height)};
 }
 
 RgbImage ReadPicture(const std::string& path, int maxWidth, int maxHeight) {

@@ -3,6 +3,7 @@
 
 #include "Archive.h"
 #include "PackCore.h"
+#include "PackPlatform.h"
 
 namespace puzzlepack {
 
@@ -79,6 +80,26 @@ std::string AnsiToUtf8(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string PictureFormatNames() {
+    const std::vector<PictureFormat>& formats = PictureFormats();
+    std::string names;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (i > 0) names += i + 1 == formats.size() ? " or " : ", ";
+        names += formats[i].name;
+    }
+    return names;
+}
+
+std::string FontFaceProblem(const std::string& face) {
+    try {
+        const std::string ansi = Utf8ToAnsi(face, "the font face");
+        if (!ansi.empty() && ansi.size() <= kMaxFontFaceCharacters) return {};
+    } catch (const PackError& e) {
+        return e.what();
+    }
+    return "the font face must be 1 to " + std::to_string(kMaxFontFaceCharacters) + " characters";
 }
 
 std::string WindowsLineBreaks(const std::string& text) {

@@ -32,3 +32,22 @@ if(WIN32 AND TARGET vistello_scr)
   saver_warnings(dialogdriver)
   saver_e2e_test(vistello_dialogs_e2e SCRIPT tests/e2e/dialogs_e2e.py)
 endif()
+
+if(WIN32 AND TARGET vistello_scr)
+  # Every text of the options dialog and the about box fits its control, at
+  # the test prefix's 96 DPI and, in a prefix of its own, at 192.
+  saver_wine_test(vistello_dialog_fit_wine_test DISPLAY
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/DialogFitWineTest.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/win32/formSettings.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/win32/formAbout.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/win32/FormHelpers.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/win32/ShellOpen.cpp
+    LIBS vistello_dialogs vistello_pictures vistello_settings_win32 vistello_settings vistello_miscutils
+         comctl32 comdlg32 shell32 ole32 gdi32 user32)
+  target_include_directories(vistello_dialog_fit_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
+  target_compile_definitions(vistello_dialog_fit_wine_test PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+  add_test(NAME vistello_dialog_fit_192dpi
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/hidpi-run ${CMAKE_BINARY_DIR} 1920x1080 192
+                   $<TARGET_FILE:vistello_dialog_fit_wine_test>)
+  set_tests_properties(vistello_dialog_fit_192dpi PROPERTIES LABELS "wine;hidpi" TIMEOUT 400)
+endif()

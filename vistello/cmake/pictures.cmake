@@ -15,11 +15,12 @@ saver_native_test(vistello_miscutils_test
   LIBS vistello_miscutils)
 
 saver_library(vistello_pictures
-  SOURCES PictureList.cpp PictureLoading.cpp PictureResample.cpp PictureOrientation.cpp
+  SOURCES PictureList.cpp PictureDealer.cpp PictureLoading.cpp ShowScale.cpp PictureResample.cpp PictureOrientation.cpp
   LIBS vistello_miscutils vistello_settings savers_picture)
 
 saver_native_test(vistello_pictures_test
-  SOURCES tests/PictureListTest.cpp tests/PictureLoadingTest.cpp tests/PictureResampleTest.cpp
+  SOURCES tests/PictureListTest.cpp tests/PictureLoadingTest.cpp tests/ShowScaleTest.cpp tests/PictureDealerTest.cpp
+          tests/PictureResampleTest.cpp
   LIBS vistello_pictures)
 
 # The next picture prepared on a worker thread, and the switches it feeds.

@@ -5,7 +5,8 @@
 saver_library(vistello_saver SOURCES
   CommandLine.cpp
   SaverShow.cpp
-  SaverInput.cpp)
+  SaverInput.cpp
+  LIBS vistello_pictures)
 
 saver_native_test(vistello_saver_test
   SOURCES tests/CommandLineTest.cpp tests/SaverShowTest.cpp tests/SaverInputTest.cpp
@@ -26,6 +27,7 @@ if(WIN32)
     win32/SaverMain.cpp
     win32/SaverForm.cpp
     win32/SaverCanvasGdi.cpp
+    win32/MonitorShows.cpp
     win32/CloseQueryWin32.cpp
     win32/vistello.rc)
   set_target_properties(vistello_scr PROPERTIES OUTPUT_NAME vistello SUFFIX .scr)

@@ -288,3 +288,118 @@ TEST(Caption, PlacementTable) {
 
 }  // namespace
 }  // namespace vistello
+
+namespace vistello {
+namespace {
+
+// A small screen of pixels: drawn pictures set them, erase lines and repaints
+// clear them, so what a run of ticks leaves behind can be checked.
+class PixelCanvas : public SaverCanvas {
+public:
+    PixelCanvas(int width, int height) : width_(width), height_(height), pixels_(width * height, false) {}
+    void EraseLine(int x1, int y1, int x2, int y2) override {
+        // The styles draw only horizontal and vertical lines; the end point is left.
+        if (y1 == y2)
+            for (int x = std::min(x1, x2); x < std::max(x1, x2); ++x) Set(x, y1, false);
+        else
+            for (int y = std::min(y1, y2); y < std::max(y1, y2); ++y) Set(x1, y, false);
+    }
+    void DrawPicture(int left, int top, int right, int bottom) override {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) Set(x, y, true);
+    }
+    void Repaint() override { std::fill(pixels_.begin(), pixels_.end(), false); }
+    void ShowPictureControl(bool) override {}
+    void MovePictureControl(int, int) override {}
+
+    // Set pixels outside the rectangle (right and bottom exclusive).
+    int SetOutside(int left, int top, int right, int bottom) const {
+        int count = 0;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (pixels_[y * width_ + x] && (x < left || x >= right || y < top || y >= bottom)) ++count;
+        return count;
+    }
+
+private:
+    void Set(int x, int y, bool on) {
+        if (x >= 0 && x < width_ && y >= 0 && y < height_) pixels_[y * width_ + x] = on;
+    }
+    int width_, height_;
+    std::vector<bool> pixels_;
+};
+
+TEST(HighDpi, MotionKeepsItsTimeAcrossTheScreen) {
+    // The 800 x 600 screen of the tests above at 200%, with a 640 x 480
+    // picture at 200%: the same ticks as at 100%.
+    std::vector<std::string> log;
+    RecordingCanvas canvas(log);
+    FakePictures pictures(log, {{1280, 960}});
+    ScriptedRandom random({74});
+    SaverShow parade(dsParading, 1600, 1200, canvas, pictures, random, TShowScale(192));
+    parade.Start();
+    log.clear();
+    parade.MoveTick();
+    // Four columns a tick; the one at the new left edge minus one waits a tick.
+    EXPECT_THAT(log, ElementsAre("erase -1281,74,-1281,1034", "erase -1280,74,-1280,1034", "erase -1279,74,-1279,1034",
+                                 "erase -1278,74,-1278,1034", "draw -1276,74,4,1034"));
+    for (int tick = 2; tick <= 720; ++tick) parade.MoveTick();
+    EXPECT_EQ(pictures.loads, 1);
+    parade.MoveTick();  // tick 721, as at 100%
+    EXPECT_EQ(pictures.loads, 2);
+
+    SaverShow bounce(dsBouncing, 1600, 1200, canvas, pictures, random, TShowScale(192));
+    bounce.Start();
+    EXPECT_EQ(bounce.PicLeft, 160);
+    for (int tick = 1; tick < 80; ++tick) bounce.MoveTick();
+    EXPECT_FALSE(bounce.MovingLeft);
+    bounce.MoveTick();
+    EXPECT_EQ(bounce.PicRight, 1600);
+    EXPECT_TRUE(bounce.MovingLeft);
+}
+
+TEST(HighDpi, SwitchMarginIsScaled) {
+    std::vector<std::string> log;
+    RecordingCanvas canvas(log);
+    FakePictures pictures(log, {{200, 100}, {400, 300}});
+    ScriptedRandom random;
+    SaverShow show(dsBouncing, 800, 600, canvas, pictures, random, TShowScale(192));
+    show.Start();
+    show.PicLeft = 700;
+    show.PicTop = 550;
+    show.SwitchTick();
+    EXPECT_EQ(show.PicLeft, 800 - 400 - 10);
+    EXPECT_EQ(show.PicTop, 600 - 300 - 10);
+}
+
+TEST(HighDpi, MovingStylesLeaveNoTrailAtAnyScale) {
+    for (int dpi : {96, 120, 144, 192, 288}) {
+        for (TDisplayStyle style : {dsBouncing, dsParading}) {
+            PixelCanvas canvas(160, 120);
+            std::vector<std::string> log;
+            FakePictures pictures(log, {{50, 30}, {30, 50}});
+            ScriptedRandom random({40, 10, 60});
+            SaverShow show(style, 160, 120, canvas, pictures, random, TShowScale(dpi));
+            show.Start();
+            for (int tick = 1; tick <= 600; ++tick) {
+                show.MoveTick();
+                if (tick % 97 == 0 && style == dsBouncing) show.SwitchTick();
+                // At most one row or column of the last frame waits for the
+                // next tick: below or right of Bouncing's picture, left of
+                // Parading's.
+                const int stray =
+                    style == dsBouncing
+                        ? canvas.SetOutside(show.PicLeft, show.PicTop, show.PicRight + 1, show.PicBottom + 1)
+                        : canvas.SetOutside(show.PicLeft - 1, show.PicTop, show.PicRight, show.PicBottom);
+                ASSERT_EQ(stray, 0) << "style " << static_cast<int>(style) << " at " << dpi << " dpi, tick " << tick;
+                if (style == dsBouncing) {
+                    ASSERT_GE(show.PicRight, 1);
+                    ASSERT_LE(show.PicLeft, 160);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vistello

@@ -246,6 +246,17 @@ TEST(SaveSettings, RoundTrip) {
     EXPECT_EQ(Load(SaveSettingsToText(s)), s);
 }
 
+TEST(Settings, EveryMonitorKeyIsWrittenOnlyWhenOn) {
+    TSettings s;
+    EXPECT_FALSE(s.GetEveryMonitor());
+    EXPECT_EQ(SaveSettingsToText(s).find("Every Monitor"), std::string::npos);
+    s.SetEveryMonitor(true);
+    EXPECT_NE(SaveSettingsToText(s).find("Pictures On Every Monitor=1\r\n"), std::string::npos);
+    EXPECT_EQ(Load(SaveSettingsToText(s)), s);
+    EXPECT_FALSE(Load("[Options]\r\nPictures On Every Monitor=0\r\n").GetEveryMonitor());
+    EXPECT_TRUE(Load("[Options]\r\nPictures On Every Monitor=1\r\n").GetEveryMonitor());
+}
+
 TEST(SaveSettings, PathsDifferingOnlyInCaseShareOneKey) {
     TSettings s;
     s.AddDirectory({"C:\\Pics\\", true});
@@ -293,6 +304,15 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaults) {
     s.SetFontSize(99);
     LoadSettings(s, {Path("absent.ini"), Path("absent-too.ini"), {}});
     EXPECT_EQ(s, TSettings{});
+    EXPECT_FALSE(SettingsFileFound({Path("absent.ini"), Path("absent-too.ini"), {}}));
+}
+
+TEST_F(SettingsFileTest, EitherCopyMeansTheFileWasFound) {
+    Write(Path("shared.ini"), "");
+    Write(Path("own.ini"), "");
+    EXPECT_TRUE(SettingsFileFound({Path("shared.ini"), "", {}}));
+    EXPECT_TRUE(SettingsFileFound({Path("absent.ini"), Path("own.ini"), {}}));
+    EXPECT_TRUE(SettingsFileFound({Path("shared.ini"), Path("absent.ini"), {}}));
 }
 
 TEST_F(SettingsFileTest, RefusedWriteFallsBackAndTheFallbackLoadsFirst) {

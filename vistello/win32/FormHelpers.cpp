@@ -2,14 +2,94 @@
 
 namespace vistello {
 
-HFONT CreateFormFont(int pixelHeight, bool underline) {
-    return CreateFontA(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                       "MS Sans Serif");
+namespace {
+
+int SystemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
+int MonitorDpi(HMONITOR monitor) {
+    // GetDpiForMonitor (Windows 8.1 and later), looked up so that older
+    // systems fall back to the system DPI.
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const GetDpiForMonitorFn getDpi = [] {
+        HMODULE shcore = LoadLibraryA("shcore.dll");
+        return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
+                            reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                      : nullptr;
+    }();
+    UINT x = 0, y = 0;
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    if (monitor && getDpi && SUCCEEDED(getDpi(monitor, kEffectiveDpi, &x, &y)) && y > 0) return static_cast<int>(y);
+    return SystemDpi();
+}
+
+int PrimaryMonitorDpi() { return MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
+
+namespace {
+constexpr const char kFormDpiProperty[] = "VistelloFormDpi";
+}  // namespace
+
+HFONT CreateFormFont(int pixelHeight, int dpi, bool underline) {
+    return CreateFontA(-MulDiv(pixelHeight, dpi, kFormDesignDpi), 0, 0, 0, FW_NORMAL, FALSE, underline ? TRUE : FALSE,
+                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+}
+
+void SetFormDpi(HWND form, int dpi) {
+    SetPropA(form, kFormDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
+}
+
+int FormDpi(HWND form) {
+    const int dpi = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropA(form, kFormDpiProperty)));
+    return dpi > 0 ? dpi : kFormDesignDpi;
+}
+
+int ScaleToForm(HWND form, int pixels) { return MulDiv(pixels, FormDpi(form), kFormDesignDpi); }
+
+TFormPlacement PlaceForm(HWND owner, int clientWidth, int clientHeight, DWORD style, DWORD exStyle) {
+    HMONITOR monitor = nullptr;
+    if (owner && IsWindowVisible(owner)) {
+        monitor = MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY);
+    } else {
+        POINT cursor{0, 0};
+        GetCursorPos(&cursor);
+        monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY);
+    }
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info))
+        info.rcMonitor = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    TFormPlacement placement;
+    placement.Dpi = MonitorDpi(monitor);
+    RECT rect{0, 0, MulDiv(clientWidth, placement.Dpi, kFormDesignDpi),
+              MulDiv(clientHeight, placement.Dpi, kFormDesignDpi)};
+    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const RECT& area = info.rcMonitor;
+    const int left = area.left + (area.right - area.left - width) / 2;
+    const int top = area.top + (area.bottom - area.top - height) / 2;
+    placement.Window = RECT{left, top, left + width, top + height};
+    return placement;
 }
 
 HWND CreateControl(HWND parent, const char* className, const char* text, DWORD style, int x, int y, int width,
                    int height, int id, HFONT font, DWORD exStyle) {
+    x = ScaleToForm(parent, x);
+    y = ScaleToForm(parent, y);
+    width = ScaleToForm(parent, width);
+    height = ScaleToForm(parent, height);
+    return CreateControlAt(parent, className, text, style, x, y, width, height, id, font, exStyle);
+}
+
+HWND CreateControlAt(HWND parent, const char* className, const char* text, DWORD style, int x, int y, int width,
+                     int height, int id, HFONT font, DWORD exStyle) {
     HWND control =
         CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, x, y, width, height,
                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
@@ -29,18 +109,8 @@ HWND CreateLabel(HWND parent, const char* text, int x, int y, int id, HFONT font
     GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
     SelectObject(dc, old);
     ReleaseDC(parent, dc);
-    return CreateControl(parent, "STATIC", text, SS_LEFT | SS_NOPREFIX | extraStyle, x, y, size.cx + 1, size.cy, id,
-                         font);
-}
-
-RECT CentredWindowRect(int clientWidth, int clientHeight, DWORD style, DWORD exStyle) {
-    RECT rect{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    return RECT{left, top, left + width, top + height};
+    return CreateControlAt(parent, "STATIC", text, SS_LEFT | SS_NOPREFIX | extraStyle, ScaleToForm(parent, x),
+                           ScaleToForm(parent, y), size.cx + 1, size.cy, id, font);
 }
 
 std::string WindowTextOf(HWND window) {

@@ -48,9 +48,13 @@ void GdiSaverCanvas::SetCaptionLayout(CaptionLayout layout) {
 
 void GdiSaverCanvas::SetCaptionFont(const std::string& face, int points, COLORREF colour, CaptionFontStyle style) {
     const RECT before = CaptionRect();
-    HDC screen = GetDC(window_);
-    const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(window_, screen);
+    int dpi = dpi_;
+    if (dpi <= 0) {
+        HDC screen = GetDC(window_);
+        dpi = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(window_, screen);
+    }
+    const int height = -MulDiv(points, dpi, 72);
     HFONT font = CreateFontA(height, 0, 0, 0, style.bold ? FW_BOLD : FW_NORMAL, style.italic, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, face.c_str());
@@ -218,9 +222,13 @@ void GdiSaverCanvas::Flush() {
 void GdiSaverCanvas::Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window_, &ps);
-    BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - ps.rcPaint.top,
-           memory_, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    PaintTo(dc, ps.rcPaint);
     EndPaint(window_, &ps);
+}
+
+void GdiSaverCanvas::PaintTo(HDC dc, const RECT& area) {
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_, area.left, area.top,
+           SRCCOPY);
 }
 
 }  // namespace vistello

@@ -14,6 +14,13 @@
 
 namespace vistello {
 
+// A stored colour as the screen shows it: 0x00BBGGRR as it is, a system
+// colour (high byte 0x80, index in the low byte) through the system's table.
+inline COLORREF ColourToRgb(TColor colour) {
+    if ((colour & 0xFF000000u) == 0x80000000u) return GetSysColor(static_cast<int>(colour & 0xFF));
+    return colour & 0xFFFFFFu;
+}
+
 class GdiSaverCanvas : public SaverCanvas {
 public:
     GdiSaverCanvas(HWND window, int width, int height);
@@ -23,6 +30,10 @@ public:
 
     // The form's colour and the pen of the erase lines.
     void SetBackground(COLORREF colour);
+
+    // The DPI the caption's point size is turned into pixels at (the
+    // monitor's; until set, the system's). Set before SetCaptionFont.
+    void SetDpi(int dpi) { dpi_ = dpi; }
 
     // The caption label: docking, alignment and font; its height follows the
     // font.
@@ -47,6 +58,8 @@ public:
     void Flush();
     // WM_PAINT: copies the back buffer into the invalid part of the window.
     void Paint();
+    // The same into a paint already begun (a cover window's).
+    void PaintTo(HDC dc, const RECT& area);
     // What the back buffer holds at a point.
     COLORREF PixelAt(int x, int y) const { return GetPixel(memory_, x, y); }
     int CaptionHeight() const { return captionHeight_; }
@@ -69,6 +82,7 @@ private:
     HGDIOBJ oldBitmap_ = nullptr;
     HPEN pen_ = nullptr;
     COLORREF background_ = RGB(0, 0, 0);
+    int dpi_ = 0;  // 0: the system's
 
     HFONT font_ = nullptr;
     COLORREF fontColour_ = RGB(255, 255, 255);

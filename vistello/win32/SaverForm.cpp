@@ -5,6 +5,8 @@
 
 #include "CloseQueryWin32.h"
 #include "FindFileLister.h"
+#include "FormHelpers.h"
+#include "PictureDealer.h"
 #include "PictureList.h"
 #include "WicPictureLoader.h"
 
@@ -22,13 +24,6 @@ constexpr UINT kPictureReadyMessage = WM_APP + 1;
 
 void ShowTaskBar(int command) {
     if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) ShowWindow(tray, command);
-}
-
-// A stored colour as the screen shows it: 0x00BBGGRR as it is, a system
-// colour (high byte 0x80, index in the low byte) through the system's table.
-COLORREF ColourToRgb(TColor colour) {
-    if ((colour & 0xFF000000u) == 0x80000000u) return GetSysColor(static_cast<int>(colour & 0xFF));
-    return colour & 0xFFFFFFu;
 }
 
 void SetScreenSaverRunning(bool running) {
@@ -56,6 +51,7 @@ bool TfrmSaver::Create() {
 
     screenWidth_ = GetSystemMetrics(SM_CXSCREEN);
     screenHeight_ = GetSystemMetrics(SM_CYSCREEN);
+    scale_ = TShowScale(PrimaryMonitorDpi());
     // Borderless, always on top, owned by the hidden application window so it
     // has no task-bar button of its own.
     window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, kTitle, WS_POPUP, 0, 0, screenWidth_, screenHeight_,
@@ -70,13 +66,26 @@ bool TfrmSaver::Create() {
         DestroyWindow(window_);
         return false;
     }
+    return true;
+}
+
+void TfrmSaver::ShowCovers() {
     const COLORREF background = ColourToRgb(settings_.GetBackgroundColor());
     covers_ = std::make_unique<covers::CoverWindows>(instance_, [background](HDC dc, const RECT& client) {
         SetBkColor(dc, background);
         ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
     });
     covers_->Layout(window_);
-    return true;
+}
+
+void TfrmSaver::DealToEveryMonitor(TPictureList& list) {
+    if (!settings_.GetEveryMonitor() || !covers_ || covers_->Count() == 0) return;
+    std::vector<TPictureList> hands = DealPictures(list, 1 + static_cast<int>(covers_->Count()));
+    list = std::move(hands.front());
+    hands.erase(hands.begin());
+    if (list.size() == 1) switchTimerEnabled_ = false;
+    monitorShows_ = std::make_unique<TMonitorShows>(window_, *covers_, settings_, std::move(hands),
+                                                    [this](int n) { return Next(n); });
 }
 
 void TfrmSaver::FormCreate() {
@@ -88,7 +97,15 @@ void TfrmSaver::FormCreate() {
         static_cast<std::mt19937::result_type>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 
     LoadSettings(settings_);
+    if (!SettingsFileFound()) {
+        // A first run: the largest pictures three quarters of the screen.
+        const TScreenSize max = FirstRunMaxSize(LogicalScreen({screenWidth_, screenHeight_}, scale_));
+        settings_.SetMaxWidth(max.Width);
+        settings_.SetMaxHeight(max.Height);
+    }
+    ShowCovers();
     canvas_ = std::make_unique<GdiSaverCanvas>(window_, screenWidth_, screenHeight_);
+    canvas_->SetDpi(scale_.Dpi());
     canvas_->SetBackground(ColourToRgb(settings_.GetBackgroundColor()));
     canvas_->SetCaptionLayout(CaptionLayoutFor(settings_.GetCaptionPlacement()));
     canvas_->SetCaptionFont(settings_.GetFontFace(), settings_.GetFontSize(), ColourToRgb(settings_.GetFontColor()),
@@ -109,19 +126,20 @@ void TfrmSaver::FormCreate() {
             OrderPictureList(list, settings_.GetSortOrder(), [this](int n) { return Next(n); });
             break;
     }
+    DealToEveryMonitor(list);
 
     loader_ = std::make_unique<TWicPictureLoader>(ColourToRgb(settings_.GetBackgroundColor()));
-    pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_, TPictureSizing::From(settings_),
-                                               settings_.GetCaptionStyle());
+    const TPictureSizing sizing = TPictureSizing::From(settings_).InDevicePixels(scale_);
+    pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_, sizing, settings_.GetCaptionStyle());
     show_ = std::make_unique<SaverShow>(settings_.GetDisplayStyle(), screenWidth_, screenHeight_, *canvas_,
-                                        static_cast<PictureSource&>(*this), static_cast<RandomSource&>(*this));
+                                        static_cast<PictureSource&>(*this), static_cast<RandomSource&>(*this), scale_);
     show_->Start();
     // The first picture is on; from now on the worker prepares the next one.
     const TColor background = ColourToRgb(settings_.GetBackgroundColor());
     const HWND window = window_;
-    preparer_ = std::make_unique<TNextPicturePreparer>(
-        [background] { return std::make_unique<TWicPictureLoader>(background); }, TPictureSizing::From(settings_),
-        [window] { PostMessageA(window, kPictureReadyMessage, 0, 0); });
+    preparer_ =
+        std::make_unique<TNextPicturePreparer>([background] { return std::make_unique<TWicPictureLoader>(background); },
+                                               sizing, [window] { PostMessageA(window, kPictureReadyMessage, 0, 0); });
     switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
     switcher_->Start();
     mouseMoves_.Reset();
@@ -134,6 +152,8 @@ void TfrmSaver::FormCreate() {
 void TfrmSaver::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    // The covers' shows first: they paint into the covers.
+    monitorShows_.reset();
     covers_.reset();
     KillTimer(window_, kSwitchTimer);
     KillTimer(window_, kMoveTimer);
@@ -234,7 +254,9 @@ LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_TIMER:
-            if (destroyed_ || !show_) return 0;
+            if (destroyed_) return 0;
+            if (monitorShows_ && monitorShows_->OnTimer(wParam)) return 0;
+            if (!show_) return 0;
             if (wParam == kSwitchTimer)
                 tmrSwitchPictureTimer();
             else if (wParam == kMoveTimer)
@@ -242,6 +264,9 @@ LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             else if (wParam == kMouseTimer)
                 tmrMouseMovesTimer();
             canvas_->Flush();
+            return 0;
+        case TMonitorShows::kPictureReadyMessage:
+            if (monitorShows_ && !destroyed_) monitorShows_->OnPictureReady(wParam);
             return 0;
         case kPictureReadyMessage:
             if (destroyed_ || !switcher_) return 0;
@@ -263,6 +288,8 @@ LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_CLOSE: Close(); return 0;
         case WM_DISPLAYCHANGE:
+            // New covers in the background colour; the covers' shows end.
+            monitorShows_.reset();
             if (covers_ && !destroyed_) covers_->Layout(window_);
             break;
         case WM_ENDSESSION:

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "CoverWindows.h"
+#include "MonitorShows.h"
 #include "NextPicturePreparer.h"
 #include "PictureLoading.h"
 #include "PreparedSwitch.h"
@@ -42,6 +43,11 @@ private:
     bool FormCloseQuery();
     // Any key, button or mouse burst: asks the form to close.
     void Close();
+    // Covers over the other monitors, painted at once, before any slow work.
+    void ShowCovers();
+    // "Show pictures on every monitor": deals the list to the monitors and
+    // starts the covers' shows; the primary keeps the first share.
+    void DealToEveryMonitor(TPictureList& list);
 
     void tmrSwitchPictureTimer();
     void tmrMovePictureTimer();
@@ -57,6 +63,8 @@ private:
     HWND window_ = nullptr;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    // The primary monitor's scale: the sizes the user sets are logical pixels.
+    TShowScale scale_;
 
     TSettings settings_;
     std::mt19937 generator_;
@@ -70,6 +78,7 @@ private:
     MouseMoveCounter mouseMoves_;
     // The monitors besides the primary one, in the background colour.
     std::unique_ptr<covers::CoverWindows> covers_;
+    std::unique_ptr<TMonitorShows> monitorShows_;
 
     bool switchTimerEnabled_ = true;
     bool terminated_ = false;

@@ -56,4 +56,6 @@ void LoadSettings(TSettings& settings) { LoadSettings(settings, WindowsSettingsL
 
 void SaveSettings(const TSettings& settings) { SaveSettings(settings, WindowsSettingsLocation()); }
 
+bool SettingsFileFound() { return SettingsFileFound(WindowsSettingsLocation()); }
+
 }  // namespace vistello

@@ -54,16 +54,20 @@ void TfrmAbout::ShowModal() {
         wc.lpszClassName = kAboutClass;
         RegisterClassExA(&wc);
     }
-    FFont = CreateFormFont(11);
-    FBigFont = CreateFormFont(24);
-    FLinkFont = CreateFormFont(11, true);
+    const TFormPlacement place = PlaceForm(FOwner, 225, 147, kStyle, kExStyle);
+    FFont = CreateFormFont(11, place.Dpi);
+    FBigFont = CreateFormFont(24, place.Dpi);
+    FLinkFont = CreateFormFont(11, place.Dpi, true);
     FBlack = CreateSolidBrush(RGB(0, 0, 0));
-    FIcon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, 32, 32, 0));
+    const int iconSize = MulDiv(32, place.Dpi, kFormDesignDpi);
+    FIcon = static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, iconSize, iconSize, 0));
 
-    const RECT r = CentredWindowRect(225, 147, kStyle, kExStyle);
+    const RECT& r = place.Window;
     FWindow = CreateWindowExA(kExStyle, kAboutClass, kAboutCaption, kStyle, r.left, r.top, r.right - r.left,
                               r.bottom - r.top, FOwner, nullptr, GetModuleHandleA(nullptr), this);
     if (!FWindow) return;
+    SetFormDpi(FWindow, place.Dpi);
     HWND icon = CreateControl(FWindow, "STATIC", "", SS_ICON, 8, 8, 32, 32, idImgVistello, nullptr);
     SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(FIcon), 0);
     CreateLabel(FWindow, "Vis", 48, 8, idLblVis, FBigFont);
@@ -71,11 +75,11 @@ void TfrmAbout::ShowModal() {
     CreateLabel(FWindow, "3.0", 152, 8, idLbl30, FBigFont);
     CreateLabel(FWindow, kMakerLine, 8, 56, idLblMaker, FFont);
     // Each link sits at 60 unless the system's font makes its caption reach
-    // further; then it follows the caption.
-    auto rightOf = [](HWND label) {
+    // further; then it follows the caption (in 96-DPI pixels, as the layout).
+    auto rightOf = [this](HWND label) {
         RECT r{};
         GetWindowRect(label, &r);
-        return static_cast<int>(8 + (r.right - r.left) + 1);
+        return 8 + MulDiv(r.right - r.left, kFormDesignDpi, FormDpi(FWindow)) + 1;
     };
     HWND email = CreateLabel(FWindow, "e-mail:", 28, 72, idLblEMail, FFont);
     CreateLabel(FWindow, kEMailAddress, std::max(60, 20 + rightOf(email)), 72, idLblEMailLink, FLinkFont, SS_NOTIFY);

@@ -8,6 +8,7 @@
 
 #include "FormHelpers.h"
 #include "SettingsDialogIds.h"
+#include "ShowScale.h"
 #include "formAbout.h"
 
 namespace vistello {
@@ -64,11 +65,13 @@ TfrmSettings::~TfrmSettings() {
 
 void TfrmSettings::ShowModal() {
     RegisterClasses(WindowProc, SwatchProc);
-    FFont = CreateFormFont(11);
-    const RECT r = CentredWindowRect(kClientWidth, kClientHeight, kStyle, kExStyle);
+    const TFormPlacement place = PlaceForm(FOwner, kClientWidth, kClientHeight, kStyle, kExStyle);
+    FFont = CreateFormFont(11, place.Dpi);
+    const RECT& r = place.Window;
     FWindow = CreateWindowExA(kExStyle, kSettingsClass, kSettingsCaption, kStyle, r.left, r.top, r.right - r.left,
                               r.bottom - r.top, FOwner, nullptr, GetModuleHandleA(nullptr), this);
     if (!FWindow) return;
+    SetFormDpi(FWindow, place.Dpi);
     CreateControls();
     FormCreate();
     ShowWindow(FWindow, SW_SHOWNORMAL);
@@ -91,7 +94,7 @@ void TfrmSettings::CreateControls() {
                  LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     LVCOLUMNA column{};
     column.mask = LVCF_WIDTH;
-    column.cx = 276 - 4 - GetSystemMetrics(SM_CXVSCROLL);
+    column.cx = ScaleToForm(w, 276 - 4) - GetSystemMetrics(SM_CXVSCROLL);
     SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
     CreateControl(w, "BUTTON", "&Add...", tab | BS_PUSHBUTTON, 76, 108, 75, 25, idBtnAdd, f);
     CreateControl(w, "BUTTON", "&Remove", tab | BS_PUSHBUTTON, 168, 108, 75, 25, idBtnRemove, f);
@@ -111,10 +114,11 @@ void TfrmSettings::CreateControls() {
     CreateControl(w, "BUTTON", "Stretch to Max.", tab | BS_AUTOCHECKBOX, 36, 228, 105, 17, idChkStretchToMax, f);
 
     // The three radio groups.
+    // 121 wide, 4 short of the group's frame: at 117 "Random Positions" is cut.
     auto radios = [&](int firstId, std::initializer_list<const char*> texts, int x, int y) {
         int id = firstId;
         for (const char* text : texts) {
-            CreateControl(w, "BUTTON", text, BS_AUTORADIOBUTTON | (id == firstId ? tab : 0), x, y, 117, 16, id, f);
+            CreateControl(w, "BUTTON", text, BS_AUTORADIOBUTTON | (id == firstId ? tab : 0), x, y, 121, 16, id, f);
             ++id;
             y += 16;
         }
@@ -123,7 +127,8 @@ void TfrmSettings::CreateControls() {
     radios(idRadAscending, {"Ascending", "Descending", "Random"}, 180, 164);
     radios(idRadNone, {"None", "File Name Only", "Full Path"}, 332, 164);
     CreateLabel(w, "Placement:", 340, 224, idLblCaptionPlacement, f);
-    HWND combo = CreateControl(w, "COMBOBOX", "", tab | CBS_DROPDOWNLIST | WS_VSCROLL, 340, 240, 93, 200,
+    // As wide as the group allows: "Bottom-Center" is cut at 93.
+    HWND combo = CreateControl(w, "COMBOBOX", "", tab | CBS_DROPDOWNLIST | WS_VSCROLL, 340, 240, 109, 200,
                                idCboCaptionPlacement, f);
     for (const char* text : kPlacements) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     CreateControl(w, "BUTTON", "&Font...", tab | BS_PUSHBUTTON, 350, 280, 75, 25, idBtnFont, f);
@@ -146,10 +151,19 @@ void TfrmSettings::CreateControls() {
 }
 
 void TfrmSettings::FormCreate() {
-    // The size fields' upper bounds become the screen size.
-    FWidthRange = {kSizeMin, GetSystemMetrics(SM_CXSCREEN)};
-    FHeightRange = {kSizeMin, GetSystemMetrics(SM_CYSCREEN)};
+    // The size fields' upper bounds become the screen size, in the logical
+    // pixels the sizes are kept in.
+    const TScreenSize screen =
+        LogicalScreen({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, TShowScale(PrimaryMonitorDpi()));
+    FWidthRange = {kSizeMin, screen.Width};
+    FHeightRange = {kSizeMin, screen.Height};
     LoadSettings(FSettings);
+    if (!SettingsFileFound()) {
+        // A first run offers what the saver would show: three quarters of the screen.
+        const TScreenSize max = FirstRunMaxSize(screen);
+        FSettings.SetMaxWidth(max.Width);
+        FSettings.SetMaxHeight(max.Height);
+    }
     WriteControls(DialogValuesFromSettings(FSettings, FWidthRange.Max, FHeightRange.Max));
 }
 
@@ -395,7 +409,7 @@ LRESULT TfrmSettings::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             // tabSettings: the frame of a tab page without tabs around the groups.
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(FWindow, &ps);
-            RECT frame{0, 0, kClientWidth, 333};
+            RECT frame{0, 0, ScaleToForm(FWindow, kClientWidth), ScaleToForm(FWindow, 333)};
             DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
             EndPaint(FWindow, &ps);
             return 0;

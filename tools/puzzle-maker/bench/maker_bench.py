@@ -1,9 +1,20 @@
 #!/usr/bin/env python3
-"""Times PuzzleMaker.exe making a puzzle from a 12-megapixel JPEG with
-"Fit my screen" under Wine, through its hidden /make switch (the path Save
-takes: read, fit, encode, write). Not a test: it prints the figures.
+"""Times PuzzleMaker.exe under Wine. Not a test: it prints the figures.
+
+Making a puzzle from a 12-megapixel JPEG with "Fit my screen", through its
+hidden /make switch (the path Save takes: read, fit, encode, write):
 
     python3 tools/puzzle-maker/bench/maker_bench.py [--runs N] [--screen 1920x1080]
+
+Choosing a 20000 x 15000 JPEG (300 megapixels) in the window with "Fit my
+screen": the picture is dropped on the window and the time until the
+preview shows it is taken inside Wine (harness/winctl.exe dropwait), with
+the longest the window took to answer meanwhile and the process's peak
+memory (VmHWM of its Wine process, Wine's own share included):
+
+    python3 tools/puzzle-maker/bench/maker_bench.py --huge [--runs N]
+
+Goal: the preview within 3 s, peak memory under 400 MB.
 
 Needs the windows build (build/windows) and its Wine prefix. It starts its
 own Xvfb with the chosen screen size, so "Fit my screen" means that size.
@@ -35,6 +46,88 @@ def make_photo(path):
                     "-quality", "92", path], check=True, timeout=300)
 
 
+def make_huge_photo(path, width=20000, height=15000):
+    """A width x height JPEG tiled from a photograph (mirrored, so it has no
+    seams), streamed row by row into cjpeg: nothing holds it whole."""
+    photos = sorted(glob.glob("/usr/share/backgrounds/mate/nature/*.jpg"), key=os.path.getsize)
+    ppm = subprocess.run(["djpeg", "-pnm", photos[-1]], stdout=subprocess.PIPE, check=True, timeout=120).stdout
+    magic, size, depth, pixels = ppm.split(b"\n", 3)
+    tw, th = (int(v) for v in size.split())
+    rows = [pixels[y * tw * 3:(y + 1) * tw * 3] for y in range(th)]
+
+    def wide(row):
+        back = bytearray(len(row))
+        back[0::3], back[1::3], back[2::3] = row[-3::-3], row[-2::-3], row[-1::-3]
+        pair = row + bytes(back)
+        return (pair * (width * 3 // len(pair) + 1))[:width * 3]
+
+    encoder = subprocess.Popen(["cjpeg", "-quality", "92", "-outfile", path], stdin=subprocess.PIPE)
+    encoder.stdin.write(b"P6\n%d %d\n255\n" % (width, height))
+    order = list(range(th)) + list(range(th - 1, -1, -1))
+    made = {}
+    for y in range(height):
+        source = order[y % len(order)]
+        if source not in made:
+            made[source] = wide(rows[source])
+        encoder.stdin.write(made[source])
+    encoder.stdin.close()
+    if encoder.wait(600) != 0:
+        sys.exit("cjpeg failed")
+
+
+def peak_memory_mb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def processor_seconds(pid):
+    """User and system time of a process so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def bench_huge(env, work, runs):
+    winctl = os.path.join(BUILD, "harness", "winctl.exe")
+    photo = os.path.join(work, "huge.jpg")
+    print("making a 20000 x 15000 JPEG ...", flush=True)
+    make_huge_photo(photo)
+    to_win = lambda p: "Z:" + p.replace("/", "\\")  # noqa: E731
+    shown, answers, peaks, idle, processor = [], [], [], [], []
+    for _ in range(runs):
+        maker = subprocess.Popen(["wine", MAKER], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            subprocess.run(["wine", winctl, "list", "Puzzle Maker"], env=env, stdout=subprocess.DEVNULL, timeout=60)
+            time.sleep(1)
+            pid = maker.pid  # wine becomes the Windows process in place
+            idle.append(peak_memory_mb(pid))
+            before = processor_seconds(pid)
+            r = subprocess.run(["wine", winctl, "dropwait", "Puzzle Maker", to_win(photo), "1001", "120"], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
+            if r.returncode != 0:
+                sys.exit("the preview did not show the picture: " + r.stderr.decode(errors="replace"))
+            words = r.stdout.decode().split()  # shown after N ms, longest answer M ms
+            shown.append(int(words[2]) / 1000)
+            answers.append(int(words[6]) / 1000)
+            processor.append(processor_seconds(pid) - before)
+            time.sleep(0.5)
+            peaks.append(peak_memory_mb(pid))
+        finally:
+            maker.kill()
+            subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
+    print("20000 x 15000 JPEG (%.1f MB), \"Fit my screen\", %d runs" % (os.path.getsize(photo) / 1e6, runs))
+    print("  dropped on the window to shown in the preview:  median %.2f s, worst %.2f s" %
+          (statistics.median(shown), max(shown)))
+    print("  processor time of the maker meanwhile:         median %.2f s" % statistics.median(processor))
+    print("  longest the window took to answer meanwhile:   %.3f s" % max(answers))
+    print("  peak memory of the process (VmHWM):            median %.0f MB, worst %.0f MB (%.0f MB before)" %
+          (statistics.median(peaks), max(peaks), statistics.median(idle)))
+    print("  goal: at most 3 s, under 400 MB")
+
+
 def timed(env, *args):
     start = time.monotonic()
     r = subprocess.run(["wine", MAKER, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
@@ -45,6 +138,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--screen", default="1920x1080")
+    parser.add_argument("--huge", action="store_true", help="choose a 20000 x 15000 JPEG in the window")
     a = parser.parse_args()
     if not os.path.exists(MAKER):
         sys.exit("build the windows preset first: %s is missing" % MAKER)
@@ -56,6 +150,9 @@ def main():
                WINEDLLOVERRIDES="mscoree,mshtml=")
     try:
         time.sleep(1)
+        if a.huge:
+            bench_huge(env, work, a.runs)
+            return
         photo = os.path.join(work, "photo.jpg")
         make_photo(photo)
         out = os.path.join(work, "photo.scr")

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "Archive.h"
@@ -24,13 +25,20 @@ public:
     int fullWidth = 1600, fullHeight = 1200;
     std::string failure;  // thrown as PackError when set
     bool outOfMemory = false;
-    int lastMaxWidth = 0, lastMaxHeight = 0, reads = 0;
+    int lastMaxWidth = 0, lastMaxHeight = 0, reads = 0, sizeReads = 0;
+
+    Size ReadSize(const std::string&) override {
+        ++sizeReads;
+        if (!failure.empty()) throw PackError(failure, failureStatus);
+        return {fullWidth, fullHeight};
+    }
+    int failureStatus = 1;
 
     RgbImage Read(const std::string&, int maxWidth, int maxHeight) override {
         ++reads;
         lastMaxWidth = maxWidth;
         lastMaxHeight = maxHeight;
-        if (!failure.empty()) throw PackError(failure);
+        if (!failure.empty()) throw PackError(failure, failureStatus);
         if (outOfMemory) throw std::bad_alloc();
         const double scale = std::min({1.0, double(maxWidth) / fullWidth, double(maxHeight) / fullHeight});
         return QuadrantPicture(std::max(1, int(fullWidth * scale)), std::max(1, int(fullHeight * scale)));
@@ -48,6 +56,11 @@ public:
         files[path] = data;
     }
     std::string TemporaryName(const std::string& extension) override { return "C:\\Temp\\try" + extension; }
+    std::map<std::string, std::string> shortNames;  // none unless given
+    std::string ShortName(const std::string& path) override {
+        const auto found = shortNames.find(path);
+        return found == shortNames.end() ? std::string() : found->second;
+    }
     void Remove(const std::string& path) override {
         removed.push_back(path);
         files.erase(path);
@@ -58,10 +71,12 @@ class FakeDesktop : public DesktopSettings {
 public:
     std::map<std::string, std::string> values;
     bool fail = false;
+    int changes = 0;
     void SetString(const std::string& name, const std::string& value) override {
         if (fail) throw std::runtime_error("Access denied.");
         values[name] = value;
     }
+    void ScreenSaverChanged() override { ++changes; }
 };
 
 class FakeRunner : public ProgramRunner {
@@ -86,6 +101,7 @@ private:
 const Bytes kBareSaver = {'M', 'Z', 1, 2, 3, 4};
 const std::string kPicture = "C:\\Photos\\Sunset at sea.jpg";
 const std::string kTarget = "C:\\Users\\me\\Sunset at sea.scr";
+const std::string kShortTarget = "C:\\Users\\me\\SUNSET~1.SCR";
 
 class MakerModelTest : public ::testing::Test {
 protected:
@@ -201,6 +217,95 @@ TEST_F(MakerModelTest, PreviewIsThePictureFittedToTheScreen) {
     EXPECT_EQ(pictures.reads, 1);
 }
 
+TEST_F(MakerModelTest, AMissingFileGetsNoFormatAdvice) {
+    pictures.failure = "cannot open C:\\Photos\\gone.jpg: No such file or directory";
+    pictures.failureStatus = 2;
+    const Outcome outcome = model.ChoosePicture("C:\\Photos\\gone.jpg");
+    EXPECT_NE(outcome.problem.find("\u201Cgone.jpg\u201D cannot be opened: "), std::string::npos) << outcome.problem;
+    EXPECT_EQ(outcome.problem.find("format"), std::string::npos) << outcome.problem;
+    EXPECT_EQ(model.PreviewPicture(), nullptr);
+}
+
+TEST_F(MakerModelTest, PicturesReadElsewhereAreTakenInTurn) {
+    // What the window's worker thread does: read apart from the model,
+    // then hand the result over.
+    const LoadedPicture first = LoadPicture(pictures, "C:\\a.jpg", model.Screen());
+    pictures.fullWidth = 300;
+    pictures.fullHeight = 200;
+    const LoadedPicture second = LoadPicture(pictures, "C:\\b.jpg", model.Screen());
+    EXPECT_EQ(model.PreviewPicture(), nullptr);
+    EXPECT_EQ(first.original.width, 1600);
+    EXPECT_EQ(first.fitted->width, 1024);
+    EXPECT_EQ(second.fitted->width, 300);
+
+    ASSERT_TRUE(model.AcceptPicture(first).Ok());
+    const std::uint64_t version = model.PreviewVersion();
+    EXPECT_EQ(model.PreviewPicture(), first.fitted.get());
+    ASSERT_TRUE(model.AcceptPicture(second).Ok());
+    EXPECT_NE(model.PreviewVersion(), version);
+    EXPECT_EQ(model.values.picturePath, "C:\\b.jpg");
+
+    pictures.failure = "not a picture this tool reads";
+    const LoadedPicture bad = LoadPicture(pictures, "C:\\c.txt", model.Screen());
+    EXPECT_EQ(bad.fitted, nullptr);
+    EXPECT_EQ(model.AcceptPicture(bad).problem, bad.problem);
+    EXPECT_EQ(model.values.picturePath, "C:\\b.jpg");
+}
+
+TEST_F(MakerModelTest, UnsavedWorkIsWhatChangedSinceTheLastSave) {
+    EXPECT_FALSE(model.HasUnsavedWork());
+    // The picture the program was started with is no work of the user's.
+    ASSERT_TRUE(model.AcceptPicture(LoadPicture(pictures, kPicture, model.Screen()), true).Ok());
+    EXPECT_FALSE(model.HasUnsavedWork());
+    model.values.useAsScreenSaver = true;
+    files.shortNames[kTarget] = kShortTarget;
+    EXPECT_FALSE(model.HasUnsavedWork());
+
+    model.values.message = "Hello";
+    EXPECT_TRUE(model.HasUnsavedWork());
+    ASSERT_TRUE(model.Save(kTarget).Ok());
+    EXPECT_FALSE(model.HasUnsavedWork());
+
+    const auto changes = std::vector<std::function<void(MakerValues&)>>{
+        [](MakerValues& v) { v.message += "!"; },
+        [](MakerValues& v) { v.font.bold = true; },
+        [](MakerValues& v) { v.size = PictureSize::Original; },
+        [](MakerValues& v) { v.picturePath = "C:\\other.jpg"; },
+    };
+    for (const auto& change : changes) {
+        const MakerValues saved = model.values;
+        change(model.values);
+        EXPECT_TRUE(model.HasUnsavedWork());
+        model.values = saved;
+        EXPECT_FALSE(model.HasUnsavedWork());
+    }
+    // A message typed without a picture is work too; a failed save keeps it.
+    PuzzleMakerModel fresh{kBareSaver, {1024, 768}, pictures, files, desktop, runner};
+    fresh.values.message = "Hi";
+    EXPECT_TRUE(fresh.HasUnsavedWork());
+    EXPECT_FALSE(fresh.Save(kTarget).Ok());
+    EXPECT_TRUE(fresh.HasUnsavedWork());
+}
+
+TEST(PreviewRows, AreMadeAgainForEveryNewVersionAtTheSameAddress) {
+    PreviewRows rows;
+    RgbImage picture = QuadrantPicture(5, 3);
+    const Bytes& first = rows.For(picture, 1);
+    ASSERT_EQ(first.size(), 16u * 3);        // 15 bytes a row, padded to 16
+    EXPECT_EQ(first[0], picture.pixels[2]);  // blue first
+    EXPECT_EQ(first[2], picture.pixels[0]);
+
+    // A new, larger picture in the same place.
+    picture = QuadrantPicture(40, 30);
+    const Bytes& second = rows.For(picture, 2);
+    ASSERT_EQ(second.size(), 120u * 30);
+    const std::size_t last = (29u * 40 + 39) * 3;
+    EXPECT_EQ(second[29 * 120 + 39 * 3], picture.pixels[last + 2]);
+    // The same version is not converted again.
+    picture.pixels[0] ^= 0xFF;
+    EXPECT_EQ(rows.For(picture, 2)[2], static_cast<std::uint8_t>(picture.pixels[0] ^ 0xFF));
+}
+
 TEST_F(MakerModelTest, UnreadablePictureIsExplainedAndKeepsThePreviousOne) {
     ChooseAndExpectOk("C:\\Photos\\good.png");
     pictures.failure = "not a picture this tool reads";
@@ -208,7 +313,12 @@ TEST_F(MakerModelTest, UnreadablePictureIsExplainedAndKeepsThePreviousOne) {
     EXPECT_NE(outcome.problem.find("\u201Cnotes.txt\u201D cannot be read: not a picture this tool reads"),
               std::string::npos)
         << outcome.problem;
-    EXPECT_NE(outcome.problem.find("JPEG, PNG, BMP, GIF or TIFF"), std::string::npos);
+    // The formats this platform's reader takes, as the reader names them.
+    EXPECT_NE(outcome.problem.find("one of these formats: JPEG, PNG, BMP or GIF."), std::string::npos);
+    // Named once, when the reason names them already.
+    pictures.failure = "not a picture this tool reads (JPEG, PNG, BMP or GIF)";
+    const std::string once = model.ChoosePicture("C:\\Photos\\notes.txt").problem;
+    EXPECT_EQ(once.find("JPEG"), once.rfind("JPEG")) << once;
     EXPECT_EQ(model.values.picturePath, "C:\\Photos\\good.png");
     EXPECT_NE(model.PreviewPicture(), nullptr);
 }
@@ -222,26 +332,38 @@ TEST_F(MakerModelTest, SaveWithoutAPictureAsksForOne) {
     EXPECT_TRUE(model.Check().Ok());
 }
 
-TEST_F(MakerModelTest, MessageCharactersOutsideTheCodePageAreNamed) {
+TEST_F(MakerModelTest, MessageCharactersTheSaverCannotStoreAreNamedAsTyped) {
     struct Case {
         std::string message;
-        std::string named;
+        std::string note;  // empty: nothing to say
     };
     const Case cases[] = {
-        {"Hello \u3042", "\u201C\u3042\u201D (U+3042)"},
-        {"\u65E5\u672C \u65E5 \u2013 ok", "\u201C\u65E5\u201D (U+65E5) and \u201C\u672C\u201D (U+672C)"},
-        {"cake \U0001F382!", "\u201C\U0001F382\u201D (U+1F382)"},
-        {"\u0160a \u0100 \u0101", "\u201C\u0100\u201D (U+0100) and \u201C\u0101\u201D (U+0101)"},  // Š is in it
+        {"Love from Zo & J\u00FCrgen \u20AC5 \u0160", ""},
+        {"I \u2665 you",
+         "cannot store \u201C\u2665\u201D: it keeps only Western European letters and signs. "
+         "Remove or replace it."},
+        {"\u65E5\u672C \u65E5 \u2013 ok", "cannot store \u201C\u65E5\u201D or \u201C\u672C\u201D: "},
+        {"cake \U0001F382!", "cannot store \u201C\U0001F382\u201D: "},
+        {"\u0100 \u0101 \u3042",
+         "\u201C\u0100\u201D, \u201C\u0101\u201D or \u201C\u3042\u201D: it keeps "
+         "only Western European letters and signs. Remove or replace them."},
     };
     ChooseAndExpectOk();
     model.values.useAsScreenSaver = true;
     for (const Case& c : cases) {
         model.values.message = c.message;
-        EXPECT_EQ(model.Check().problem, model.Save(kTarget).problem);
-        const Outcome outcome = model.Check();
-        EXPECT_NE(outcome.problem.find("cannot show " + c.named + " in the message"), std::string::npos)
-            << outcome.problem;
-        EXPECT_NE(outcome.problem.find("Remove or replace"), std::string::npos);
+        const std::string note = model.MessageNote();
+        if (c.note.empty()) {
+            EXPECT_EQ(note, "") << c.message;
+            continue;
+        }
+        EXPECT_NE(note.find(c.note), std::string::npos) << note;
+        // Words a user reads: no code points, no code page names.
+        EXPECT_EQ(note.find("U+"), std::string::npos) << note;
+        EXPECT_EQ(note.find("1252"), std::string::npos) << note;
+        // Save refuses with the same words.
+        EXPECT_EQ(model.Check().problem, note);
+        EXPECT_EQ(model.Save(kTarget).problem, note);
     }
     EXPECT_TRUE(files.files.empty());
     EXPECT_TRUE(desktop.values.empty());
@@ -249,6 +371,11 @@ TEST_F(MakerModelTest, MessageCharactersOutsideTheCodePageAreNamed) {
 
 TEST_F(MakerModelTest, FontTheSaverCannotStoreIsRefused) {
     ChooseAndExpectOk();
+    // The tools' one rule: 31 characters of Windows-1252, whatever their UTF-8 length.
+    std::string accented;
+    for (int i = 0; i < 31; ++i) accented += "\u00E9";
+    model.values.font.face = accented;
+    EXPECT_TRUE(model.Check().Ok()) << model.Check().problem;
     for (const std::string& face :
          {std::string("\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"), std::string(32, 'A'), std::string()}) {
         model.values.font.face = face;
@@ -257,18 +384,50 @@ TEST_F(MakerModelTest, FontTheSaverCannotStoreIsRefused) {
     EXPECT_TRUE(files.files.empty());
 }
 
+TEST_F(MakerModelTest, OriginalSizeOfAHugePictureIsRefusedAtOnce) {
+    struct Case {
+        int width, height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {20000, 15000, true},  // 300 million pixels
+        {70000, 2, true},      // wider than the saver takes
+        {7000, 6000, false},   // 126 MB of rows: what the saver holds
+        {8000, 6000, true},    // 144 MB
+        {1600, 1200, false},
+    };
+    for (const Case& c : cases) {
+        pictures.fullWidth = c.width;
+        pictures.fullHeight = c.height;
+        model.values.size = PictureSize::FitScreen;
+        ChooseAndExpectOk();
+        model.values.size = PictureSize::Original;
+        const int reads = pictures.reads;
+        const Outcome outcome = model.Check();
+        EXPECT_EQ(!outcome.Ok(), c.refused) << c.width << " x " << c.height << ": " << outcome.problem;
+        if (!c.refused) continue;
+        const std::string size = std::to_string(c.width) + " \u00D7 " + std::to_string(c.height) + " pixels";
+        EXPECT_NE(outcome.problem.find("too large to keep at its original size (" + size +
+                                       "): the screen saver "
+                                       "holds at most 44 million pixels"),
+                  std::string::npos)
+            << outcome.problem;
+        EXPECT_NE(outcome.problem.find("Choose \u201CFit my screen\u201D"), std::string::npos);
+        // Save and Try it stop there, reading nothing more.
+        EXPECT_EQ(model.Save(kTarget).problem, outcome.problem);
+        EXPECT_EQ(model.TryIt().problem, outcome.problem);
+        EXPECT_EQ(pictures.reads, reads);
+        // "Fit my screen" makes it.
+        model.values.size = PictureSize::FitScreen;
+        EXPECT_TRUE(model.Check().Ok());
+    }
+}
+
 TEST_F(MakerModelTest, PictureTooLargeToHoldIsExplained) {
-    pictures.fullWidth = 70000;
-    pictures.fullHeight = 2;
     ChooseAndExpectOk();
     model.values.size = PictureSize::Original;
-    Outcome outcome = model.Save(kTarget);
-    EXPECT_NE(outcome.problem.find("too large for the screen saver (70000 \u00D7 2 pixels)"), std::string::npos)
-        << outcome.problem;
-    EXPECT_NE(outcome.problem.find("Fit my screen"), std::string::npos);
-
     pictures.outOfMemory = true;
-    outcome = model.Save(kTarget);
+    Outcome outcome = model.Save(kTarget);
     EXPECT_NE(outcome.problem.find("too large to hold in memory"), std::string::npos) << outcome.problem;
     EXPECT_TRUE(files.files.empty());
 }
@@ -293,23 +452,58 @@ TEST_F(MakerModelTest, WriteFailuresSayWhatToDoAndLeaveTheSettingsAlone) {
     EXPECT_TRUE(desktop.values.empty());
 }
 
-TEST_F(MakerModelTest, UseAsScreenSaverSetsTheDesktopValues) {
+TEST_F(MakerModelTest, SaveSaysWhereThePuzzleWent) {
     ChooseAndExpectOk();
-    ASSERT_TRUE(model.Save(kTarget).Ok());
+    const Outcome outcome = model.Save(kTarget);
+    ASSERT_TRUE(outcome.Ok());
+    EXPECT_EQ(outcome.notice, "The puzzle is saved as \u201C" + kTarget + "\u201D.");
     EXPECT_TRUE(desktop.values.empty());
+    EXPECT_EQ(desktop.changes, 0);
+}
 
+TEST_F(MakerModelTest, UseAsScreenSaverWritesTheShortNameAndAnnouncesIt) {
+    struct Case {
+        std::string target, shortName;
+        std::string stored;  // empty: not made the screen saver
+    };
+    const Case cases[] = {
+        {kTarget, kShortTarget, kShortTarget},
+        {"C:\\Savers\\garden.scr", "C:\\Savers\\garden.scr", "C:\\Savers\\garden.scr"},
+        {"C:\\Savers\\garden.scr", "", "C:\\Savers\\garden.scr"},  // no short names, and none needed
+        {kTarget, "", ""},                                         // no short name for a name with spaces
+    };
+    ChooseAndExpectOk();
     model.values.useAsScreenSaver = true;
-    ASSERT_TRUE(model.Save(kTarget).Ok());
-    EXPECT_EQ(desktop.values,
-              (std::map<std::string, std::string>{{"SCRNSAVE.EXE", kTarget}, {"ScreenSaveActive", "1"}}));
+    for (const Case& c : cases) {
+        desktop.values.clear();
+        desktop.changes = 0;
+        files.shortNames.clear();
+        if (!c.shortName.empty()) files.shortNames[c.target] = c.shortName;
+        const Outcome outcome = model.Save(c.target);
+        EXPECT_EQ(files.files.count(c.target), 1u);
+        if (c.stored.empty()) {
+            EXPECT_NE(outcome.problem.find("saved as \u201C" + c.target + "\u201D, but it cannot be your screen saver"),
+                      std::string::npos)
+                << outcome.problem;
+            EXPECT_NE(outcome.problem.find("no short name"), std::string::npos);
+            EXPECT_TRUE(desktop.values.empty());
+            EXPECT_EQ(desktop.changes, 0);
+            continue;
+        }
+        ASSERT_TRUE(outcome.Ok()) << outcome.problem;
+        EXPECT_EQ(outcome.notice, "The puzzle is saved as \u201C" + c.target + "\u201D. It is now your screen saver.");
+        EXPECT_EQ(desktop.values, (std::map<std::string, std::string>{{"SCRNSAVE.EXE", c.stored}}));
+        EXPECT_EQ(desktop.changes, 1);
+    }
 }
 
 TEST_F(MakerModelTest, RefusedDesktopSettingsSayTheFileIsSaved) {
     ChooseAndExpectOk();
     model.values.useAsScreenSaver = true;
+    files.shortNames[kTarget] = kShortTarget;
     desktop.fail = true;
     const Outcome outcome = model.Save(kTarget);
-    EXPECT_NE(outcome.problem.find("was saved as \u201C" + kTarget +
+    EXPECT_NE(outcome.problem.find("is saved as \u201C" + kTarget +
                                    "\u201D, but it could not be made your screen "
                                    "saver: Access denied."),
               std::string::npos)
@@ -375,7 +569,9 @@ TEST(PackPictureReader, ReadsFitsAndExplainsFiles) {
 
     const Outcome outcome = model.ChoosePicture(text);
     EXPECT_NE(outcome.problem.find("\u201Cnotes.jpg\u201D cannot be read: "), std::string::npos) << outcome.problem;
-    EXPECT_NE(model.ChoosePicture(dir / "missing.png").problem.find("cannot be read"), std::string::npos);
+    const std::string missing = model.ChoosePicture(dir / "missing.png").problem;
+    EXPECT_NE(missing.find("\u201Cmissing.png\u201D cannot be opened: "), std::string::npos) << missing;
+    EXPECT_EQ(missing.find("format"), std::string::npos) << missing;
 }
 
 TEST(DefaultSaveName, IsThePictureNameWithScr) {
@@ -387,6 +583,15 @@ TEST(DefaultSaveName, IsThePictureNameWithScr) {
         {"", "Puzzle.scr"},
     };
     for (const auto& [picture, name] : cases) EXPECT_EQ(DefaultSaveName(picture), name) << picture;
+}
+
+TEST(PictureFilters, OfferTheFormatsTheReaderTakes) {
+    const auto& filters = PictureFilters();
+    ASSERT_EQ(filters.size(), 6u);
+    EXPECT_EQ(filters[0].description, "Pictures");
+    EXPECT_EQ(filters[0].patterns, "*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.dib;*.gif");
+    EXPECT_EQ(filters[1].description, "JPEG pictures");
+    EXPECT_EQ(filters.back().patterns, "*.*");
 }
 
 TEST(FontDescription, NamesFaceAndStyle) {

@@ -78,6 +78,31 @@ TEST(Win32Files, FailedWritesLeaveNothingBehind) {
     EXPECT_TRUE(folder.Names().empty());
 }
 
+// The temporary file beside a target near 260 characters is past the old
+// limit; the save works all the same, and a failure there says why.
+TEST(Win32Files, SavesATargetNearTheOldPathLimit) {
+    Folder folder;
+    Win32Files files;
+    const std::string root = folder / L"";
+    ASSERT_LT(root.size(), 150u);
+    const std::string inner = root + std::string(200 - root.size(), 'f');
+    ASSERT_TRUE(CreateDirectoryW(savers::Widen(inner).c_str(), nullptr));
+    const std::string target = inner + "\\" + std::string(258 - inner.size() - 1 - 4, 'n') + ".scr";
+    ASSERT_EQ(target.size(), 258u);
+    files.WriteWhole(target, {4, 5, 6});
+    EXPECT_EQ(ReadAll(target), (Bytes{4, 5, 6}));
+    EXPECT_TRUE(DeleteFileW(savers::Widen(target).c_str()));
+
+    const std::string missing = inner + "\\gone\\" + std::string(60, 'n') + ".scr";
+    try {
+        files.WriteWhole(missing, {1});
+        ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const WriteError& e) {
+        EXPECT_STREQ(e.what(), "No such file or directory");
+    }
+    EXPECT_TRUE(RemoveDirectoryW(savers::Widen(inner).c_str()));
+}
+
 TEST(Win32Files, ReplacingAFileInUseIsRefusedAndKeepsIt) {
     Folder folder;
     Win32Files files;

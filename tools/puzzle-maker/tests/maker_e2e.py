@@ -1,25 +1,29 @@
 """PuzzleMaker.exe under Wine, worked through its controls: a picture from the
 command line, a message typed in, bold and red chosen in the Font dialog and
-the puzzle saved; Browse and the default save name; pictures dropped on the
-window; Unicode file names; "Use it as my screen saver"; a bad picture;
-Try it."""
+the puzzle saved with word of where it went; Browse, which starts in the
+Pictures folder, and the default save name; pictures dropped on the window;
+Unicode file names; "Use it as my screen saver" by the short name; a bad
+picture; Try it; an "&" drawn as it stands; characters the saver cannot
+store named as they are typed; closing with unsaved work; every label
+uncut at 96 and at 192 DPI, the window centred."""
 import glob
 import math
 import os
+import shutil
 import struct
 import subprocess
 import sys
 import time
 
-from saverharness import HarnessError, SaverTestCase, run_tests, wait_until
+from saverharness import HarnessError, SaverTestCase, Session, run_tests, wait_until
 
 sys.path.insert(0, os.path.join(os.environ.get("SAVERS_SOURCE_DIR", ""), "puzzle", "app", "tests"))
 from saver_fixture import write_test_picture  # noqa: E402
 
 TITLE = "Puzzle Maker"
 # Control ids (win32/MakerIds.h).
-PICTURE_PATH, BROWSE = 1001, 1002
-MESSAGE, FONT, FONT_NAME, USE_AS_SAVER, TRY, SAVE = 1004, 1005, 1006, 1009, 1010, 1011
+PICTURE_PATH, BROWSE, PREVIEW = 1001, 1002, 1003
+MESSAGE, FONT, FONT_NAME, USE_AS_SAVER, TRY, SAVE, MESSAGE_NOTE = 1004, 1005, 1006, 1009, 1010, 1011, 1012
 # The common dialogs' own ids: the Font dialog's style list and OK, and the
 # edit box inside the Save dialog's file name box.
 FONT_STYLE, FONT_COLOUR, OK, FILE_NAME, FILE_TYPE = 1137, 1139, 1, "1148/Edit", 1136
@@ -40,6 +44,35 @@ def read_bmp(path):
     if height > 0:
         rows.reverse()
     return width, abs(height), rows
+
+
+def group_icon_sizes(exe):
+    """The image sizes of the first icon group in a PE file's resources."""
+    with open(exe, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional = struct.unpack_from("<HxxxxxxxxxxxxH", data, pe + 6)
+    rsrc_rva = struct.unpack_from("<I", data, pe + 24 + 112 + 2 * 8)[0]  # PE32+ data directory 2
+    table = pe + 24 + optional
+    for i in range(sections):
+        va, size, raw = struct.unpack_from("<III", data, table + 40 * i + 12)
+        if va <= rsrc_rva < va + size:
+            section_va, section_raw = va, raw
+    base = section_raw + rsrc_rva - section_va
+
+    def entries(offset):
+        named, numbered = struct.unpack_from("<HH", data, base + offset + 12)
+        return [struct.unpack_from("<II", data, base + offset + 16 + 8 * k) for k in range(named + numbered)]
+
+    for kind, sub in entries(0):
+        if kind == 14:  # RT_GROUP_ICON
+            names = entries(sub & 0x7FFFFFFF)
+            langs = entries(names[0][1] & 0x7FFFFFFF)
+            rva, size = struct.unpack_from("<II", data, base + langs[0][1])
+            group = section_raw + rva - section_va
+            count = struct.unpack_from("<H", data, group + 4)[0]
+            return sorted((data[group + 6 + 14 * k] or 256) for k in range(count))
+    return []
 
 
 def psnr(a, b):
@@ -64,21 +97,34 @@ class PuzzleMaker(SaverTestCase):
             raise HarnessError("puzzle-pack not built in %s" % self.s.native_build_dir)
 
     def open_maker(self, *args):
+        """Starts the maker; with a picture, waits until it is read."""
         proc = self.s.start(self.exe, *args)
         win = self.s.wait_window(name="^%s$" % TITLE, timeout=30)
+        if args:
+            wait_until(lambda: self.s.control_text(TITLE, PICTURE_PATH) == args[0], 30, what="the picture read")
         time.sleep(0.5)
         return proc, win
 
-    def close_maker(self, proc):
+    def close_maker(self, proc, unsaved=False):
+        """Closes the window; with unsaved work it asks first, and "No" closes it."""
         self.s.click_control(TITLE, "Close")
+        if unsaved:
+            text = wait_until(lambda: self.message_text(), 20, what="the question before closing")
+            self.assertIn("save your puzzle", text)
+            self.s.click_control(TITLE, "No")
         self.assertEqual(proc.wait(20), 0)
 
     def save_as(self, path):
+        """Saves through the Save dialog; returns what the maker then says."""
         self.s.click_control(TITLE, SAVE)
         self.s.set_control_text("Save the puzzle", FILE_NAME, self.s.to_windows_path(path))
         self.s.click_control("Save the puzzle", "Save")
         wait_until(lambda: os.path.exists(path), 30, what="the saved puzzle")
         self.s.wait_no_window(name="^Save the puzzle$", timeout=10)
+        text = wait_until(lambda: self.message_text(), 20, what="word of the saved puzzle")
+        self.s.click_control(TITLE, "OK")
+        wait_until(lambda: self.message_text() is None, 10, what="the message box to close")
+        return text
 
     def pack(self, *args):
         r = subprocess.run([self.tool, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
@@ -108,7 +154,8 @@ class PuzzleMaker(SaverTestCase):
         self.assertIn("bold", self.s.control_text(TITLE, FONT_NAME))
         # The preview shows the message in the chosen colour.
         wait_until(lambda: self.red_text_pixels(win) > 30, 10, what="the red message in the preview")
-        self.save_as(out)
+        said = self.save_as(out)
+        self.assertEqual(said, "The puzzle is saved as \u201C%s\u201D." % self.s.to_windows_path(out))
         self.close_maker(proc)
 
         info = self.pack("info", out)
@@ -139,7 +186,7 @@ class PuzzleMaker(SaverTestCase):
         self.assertEqual(self.s.control_text("Save the puzzle", FILE_TYPE), "Screen savers (*.scr)")
         self.s.click_control("Save the puzzle", "Cancel")
         self.s.wait_no_window(name="^Save the puzzle$", timeout=10)
-        self.close_maker(proc)
+        self.close_maker(proc, unsaved=True)
         self.assertEqual(self.files_here(), ["picture.bmp"])
 
     def test_drop_pictures_on_the_window(self):
@@ -157,7 +204,7 @@ class PuzzleMaker(SaverTestCase):
         self.s.click_control(TITLE, "OK")
         time.sleep(0.5)
         self.assertEqual(self.s.control_text(TITLE, PICTURE_PATH), self.s.to_windows_path(self.picture))
-        self.close_maker(proc)
+        self.close_maker(proc, unsaved=True)
 
     def test_unicode_names(self):
         # Wine reads the command line in the locale's encoding.
@@ -172,6 +219,8 @@ class PuzzleMaker(SaverTestCase):
         self.s.click_control("Save the puzzle", "Save")
         out = os.path.join(self.dir, "Bl\u00FCte \u685C.scr")
         wait_until(lambda: os.path.exists(out), 30, what="the saved puzzle")
+        self.assertIn("saved as", wait_until(lambda: self.message_text(), 20, what="word of the saved puzzle"))
+        self.s.click_control(TITLE, "OK")
         self.close_maker(proc)
         # The title keeps what the saver's code page has.
         self.assertIn("title:    Bl\u00FCte ?\n", self.pack("info", out))
@@ -179,12 +228,19 @@ class PuzzleMaker(SaverTestCase):
     def test_use_it_as_my_screen_saver(self):
         for value in ("SCRNSAVE.EXE", "ScreenSaveActive"):
             subprocess.run(["wine", "reg", "delete", DESKTOP, "/v", value, "/f"], capture_output=True, timeout=60)
-        out = os.path.join(self.dir, "mine.scr")
+        out = os.path.join(self.dir, "Garden original.scr")
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
         self.s.click_control(TITLE, USE_AS_SAVER)
-        self.save_as(out)
+        said = self.save_as(out)
+        self.assertIn("It is now your screen saver.", said)
         self.close_maker(proc)
-        self.assertEqual(self.s.reg_query(DESKTOP, "SCRNSAVE.EXE"), ("REG_SZ", self.s.to_windows_path(out)))
+        # The short name: the setting takes no spaces and no quotes.
+        kind, name = self.s.reg_query(DESKTOP, "SCRNSAVE.EXE")
+        self.assertEqual(kind, "REG_SZ")
+        self.assertNotIn(" ", name)
+        self.assertNotEqual(name, self.s.to_windows_path(out))
+        r = subprocess.run(["winepath", "-u", name], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+        self.assertEqual(os.path.realpath(r.stdout.decode().strip()), os.path.realpath(out))
         self.assertEqual(self.s.reg_query(DESKTOP, "ScreenSaveActive"), ("REG_SZ", "1"))
 
     def test_bad_picture_is_explained_and_nothing_is_written(self):
@@ -192,8 +248,11 @@ class PuzzleMaker(SaverTestCase):
         with open(bad, "w") as f:
             f.write("this is not a picture\n")
         proc = self.s.start(self.exe, self.s.to_windows_path(bad))
-        text = wait_until(lambda: self.message_text(), 30, what="the message box")
+        self.s.wait_window(name="^%s$" % TITLE, timeout=30)
+        text = wait_until(lambda: self.message_text(), 60, what="the message box")
         self.assertIn("\u201Cnotes.jpg\u201D cannot be read", text)
+        # The window is open behind it: the problem is shown there.
+        self.assertEqual(self.s.control_text(TITLE, BROWSE), "&Browse\u2026")
         self.s.click_control(TITLE, "OK")
         self.s.wait_window(name="^%s$" % TITLE, timeout=20)
         time.sleep(0.5)
@@ -248,6 +307,177 @@ class PuzzleMaker(SaverTestCase):
         self.assertFalse(os.path.exists(running[0]))
         self.assertIsNone(proc.poll(), "the maker ended with the saver")
         self.close_maker(proc)
+
+
+    def test_icon_carries_the_sizes_windows_uses(self):
+        self.assertEqual(group_icon_sizes(self.exe), [16, 20, 24, 32, 40, 48, 64, 96, 128, 256])
+
+    def preview_shot(self):
+        x, y, w, h = self.s.geometry(self.s.wait_window(name="^%s$" % TITLE))
+        return list(self.s.screenshot().region(x, y, x + w, y + h))
+
+    def test_an_ampersand_is_drawn_as_it_stands(self):
+        proc, win = self.open_maker(self.s.to_windows_path(self.picture))
+        before = self.preview_shot()
+        self.s.key("alt+m", window=win)
+        # Taken as a mnemonic prefix, a lone "&" would draw nothing at all.
+        self.s.type_text("&")
+        time.sleep(1)
+        after = self.preview_shot()
+        changed = sum(1 for a, b in zip(before, after) if a != b)
+        self.assertGreater(changed, 1000, "the message \"&\" is not in the preview")
+        self.close_maker(proc, unsaved=True)
+
+    def test_characters_the_saver_cannot_store_are_named_as_typed(self):
+        proc, win = self.open_maker(self.s.to_windows_path(self.picture))
+        self.assertEqual(self.s.control_text(TITLE, MESSAGE_NOTE), "")
+        # X has no key for it: posted as typed characters.
+        self.s.winctl("type", TITLE, str(MESSAGE), "I \u2665 you")
+        note = wait_until(lambda: self.s.control_text(TITLE, MESSAGE_NOTE), 10, what="the note under the message")
+        self.assertIn("\u201C\u2665\u201D", note)
+        self.assertIn("cannot store", note)
+        self.assertNotIn("U+", note)
+        self.s.key("alt+m", window=win)
+        self.s.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+        wait_until(lambda: self.s.control_text(TITLE, MESSAGE_NOTE) == "", 10, what="the note to go")
+        self.close_maker(proc, unsaved=True)
+
+    def test_closing_with_unsaved_work_asks_first(self):
+        proc, win = self.open_maker(self.s.to_windows_path(self.picture))
+        # Started with a picture and nothing done: closes at once.
+        self.s.key("Escape", window=win)
+        self.assertEqual(proc.wait(20), 0)
+
+        proc, win = self.open_maker(self.s.to_windows_path(self.picture))
+        self.s.key("alt+m", window=win)
+        self.s.type_text("Do not lose me")
+        self.s.key("Escape")
+        text = wait_until(lambda: self.message_text(), 20, what="the question before closing")
+        self.assertIn("save your puzzle", text)
+        self.s.click_control(TITLE, "Cancel")
+        wait_until(lambda: self.message_text() is None, 10, what="the question to go")
+        self.assertIsNone(proc.poll())
+        self.assertEqual(self.s.control_text(TITLE, MESSAGE), "Do not lose me")
+        # Yes saves first, then closes.
+        out = os.path.join(self.dir, "kept.scr")
+        self.s.key("Escape", window=win)
+        wait_until(lambda: self.message_text(), 20, what="the question again")
+        self.s.click_control(TITLE, "Yes")
+        self.s.set_control_text("Save the puzzle", FILE_NAME, self.s.to_windows_path(out))
+        self.s.click_control("Save the puzzle", "Save")
+        wait_until(lambda: os.path.exists(out), 30, what="the saved puzzle")
+        wait_until(lambda: self.message_text(), 20, what="word of the saved puzzle")
+        self.s.click_control(TITLE, "OK")
+        self.assertEqual(proc.wait(20), 0)
+        self.assertIn("message:  Do not lose me\n", self.pack("info", out))
+
+    def test_browse_starts_in_the_pictures_folder(self):
+        users = [d for d in glob.glob(os.path.join(self.s.prefix, "drive_c", "users", "*"))
+                 if os.path.basename(d) != "Public"]
+        pictures = os.path.join(users[0], "Pictures")
+        # Wine links Pictures to the home folder: a folder of the test's own
+        # stands in for it meanwhile.
+        kept = pictures + ".kept-by-test"
+        os.rename(pictures, kept)
+        try:
+            os.makedirs(pictures)
+            write_test_picture(os.path.join(pictures, "holiday.bmp"))
+            proc, win = self.open_maker()
+            self.s.click_control(TITLE, BROWSE)
+            # A bare name is taken from the folder the dialog is in.
+            self.s.set_control_text("Choose a picture", FILE_NAME, "holiday.bmp")
+            self.s.click_control("Choose a picture", "Open")
+            self.s.wait_no_window(name="^Choose a picture$", timeout=10)
+            chosen = wait_until(lambda: self.s.control_text(TITLE, PICTURE_PATH), 20, what="the chosen picture")
+            self.assertTrue(chosen.lower().endswith("\\pictures\\holiday.bmp"), chosen)
+            self.close_maker(proc, unsaved=True)
+        finally:
+            shutil.rmtree(pictures, ignore_errors=True)
+            os.rename(kept, pictures)
+
+    def labels_that_do_not_fit(self):
+        rows = [line.split("\t") for line in self.s.winctl("fit", TITLE).splitlines() if line.count("\t") >= 7]
+        self.assertGreaterEqual(len(rows), 10, "too few labels measured")
+        return [row for row in rows if row[7] != "1"]
+
+    def check_layout(self, shot_name):
+        """Every label uncut, with the longest texts the window shows; the
+        window centred on the screen and inside it."""
+        proc, win = self.open_maker(self.s.to_windows_path(self.picture))
+        self.s.winctl("type", TITLE, str(MESSAGE), "I \u2665 you")
+        wait_until(lambda: self.s.control_text(TITLE, MESSAGE_NOTE), 10, what="the note under the message")
+        self.s.set_control_text(TITLE, FONT_NAME, "Times New Roman, bold italic")
+        self.assertEqual(self.labels_that_do_not_fit(), [])
+        x, y, w, h = self.s.geometry(win)
+        sw, sh = self.s.screen_size()
+        self.assertTrue(0 <= x and 0 <= y and x + w <= sw and y + h <= sh, (x, y, w, h))
+        self.assertLessEqual(abs((x + w / 2) - sw / 2), 16, (x, w, sw))
+        self.assertLessEqual(abs((y + h / 2) - sh / 2), 40, (y, h, sh))
+        self.save_screenshot(self.s.screenshot(), shot_name)
+        self.close_maker(proc, unsaved=True)
+        return w, h
+
+    def test_labels_fit_and_the_window_is_centred_at_96_dpi(self):
+        self.check_layout("maker-96dpi.png")
+
+    def test_labels_fit_and_the_window_is_centred_at_192_dpi(self):
+        w96, h96 = self.check_layout("maker-96dpi.png")
+        outer = self.s
+        try:
+            with HighDpiDisplay(outer) as display:
+                self.s = display.session
+                w192, h192 = self.check_layout("maker-192dpi.png")
+        finally:
+            self.s = outer
+        # Laid out in dialog units: twice the size, give or take the font's rounding.
+        self.assertAlmostEqual(w192 / w96, 2.0, delta=0.25)
+        self.assertAlmostEqual(h192 / h96, 2.0, delta=0.25)
+
+
+class HighDpiDisplay:
+    """A 3840 x 2160 Xvfb display and a copy of the Wine prefix set to 192 DPI
+    (200%), for one test; the session's own display and prefix are put back
+    afterwards."""
+
+    def __init__(self, session):
+        self.outer = session
+        self.saved = {k: os.environ.get(k) for k in ("DISPLAY", "WINEPREFIX")}
+
+    def __enter__(self):
+        work = self.outer.scratch_dir("high-dpi")
+        self.prefix = os.path.join(work, "wineprefix")
+        # Linked, not copied (the prefix is large); the registry files, which
+        # Wine writes, are copies of their own.
+        subprocess.run(["cp", "-al", self.outer.prefix, self.prefix], check=True, timeout=300)
+        for name in glob.glob(os.path.join(self.prefix, "*.reg")):
+            os.unlink(name)
+            shutil.copy(os.path.join(self.outer.prefix, os.path.basename(name)), name)
+        n = 100 + (os.getpid() + 211) % 400
+        self.xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "3840x2160x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.environ["DISPLAY"] = ":%d" % n
+        os.environ["WINEPREFIX"] = self.prefix
+        wait_until(lambda: os.path.exists("/tmp/.X11-unix/X%d" % n), 10, what="the 4K display")
+        subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                        "/d", "192", "/f"], capture_output=True, timeout=120)
+        # The prefix's wineserver reads the setting when it starts again.
+        subprocess.run(["wineserver", "-k"], capture_output=True, timeout=60)
+        subprocess.run(["wineserver", "-w"], capture_output=True, timeout=60)
+        self.session = Session()
+        return self
+
+    def __exit__(self, *exc):
+        self.session.cleanup()
+        subprocess.run(["wineserver", "-k"], capture_output=True, timeout=60)
+        self.xvfb.terminate()
+        self.xvfb.wait(10)
+        for k, v in self.saved.items():
+            if v is None:
+                os.environ.pop(k, None)
+            else:
+                os.environ[k] = v
+        shutil.rmtree(self.prefix, ignore_errors=True)
+        return False
 
 
 if __name__ == "__main__":

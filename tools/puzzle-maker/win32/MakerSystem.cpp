@@ -49,12 +49,27 @@ void Win32Files::Remove(const std::string& path) {
     }
 }
 
+std::string Win32Files::ShortName(const std::string& path) {
+    const std::wstring wide = savers::Widen(path);
+    std::wstring out(GetShortPathNameW(wide.c_str(), nullptr, 0), L'\0');
+    out.resize(out.empty() ? 0 : GetShortPathNameW(wide.c_str(), out.data(), static_cast<DWORD>(out.size())));
+    // A disk without short names gives the long path back.
+    if (out.empty() || out.find(L' ') != std::wstring::npos) return {};
+    return savers::Narrow(out);
+}
+
 void Win32DesktopSettings::SetString(const std::string& name, const std::string& value) {
     const std::wstring data = savers::Widen(value);
     const LSTATUS status =
         RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", savers::Widen(name).c_str(), REG_SZ, data.c_str(),
                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS) throw std::runtime_error(savers::ErrorReason(status));
+}
+
+void Win32DesktopSettings::ScreenSaverChanged() {
+    // Writes ScreenSaveActive and sends WM_SETTINGCHANGE to every window.
+    if (!SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE))
+        throw std::runtime_error(savers::ErrorReason(GetLastError()));
 }
 
 void Win32ProgramRunner::RunAndWait(const std::string& program, const std::string& argument) {

@@ -17,12 +17,14 @@ public:
     void WriteWhole(const std::string& path, const Bytes& data) override;
     std::string TemporaryName(const std::string& extension) override;
     void Remove(const std::string& path) override;
+    std::string ShortName(const std::string& path) override;
 };
 
 // HKEY_CURRENT_USER\Control Panel\Desktop.
 class Win32DesktopSettings : public DesktopSettings {
 public:
     void SetString(const std::string& name, const std::string& value) override;
+    void ScreenSaverChanged() override;
 };
 
 // Starts "program" argument and waits for it, keeping `window` painted and

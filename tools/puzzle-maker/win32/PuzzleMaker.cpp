@@ -12,10 +12,13 @@
 #include <commdlg.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "Compose.h"
 #include "MakerIds.h"
@@ -56,6 +59,42 @@ void Tell(HWND window, const std::string& problem) {
                 MB_OK | MB_ICONWARNING);
 }
 
+// A problem as a warning, a notice of what was done as information.
+void Tell(HWND window, const Outcome& outcome) {
+    if (!outcome.Ok()) {
+        Tell(window, outcome.problem);
+    } else if (!outcome.notice.empty()) {
+        MessageBoxW(window, savers::Widen(outcome.notice).c_str(), savers::Widen(kApplicationTitle).c_str(),
+                    MB_OK | MB_ICONINFORMATION);
+    }
+}
+
+// Posted by a picture reader thread: wParam the read's ticket, lParam a
+// LoadedPicture* that the window then owns.
+constexpr UINT kPictureRead = WM_APP + 1;
+
+// Picture reads still running; the process must not run its exit code
+// under one that may hold a lock inside the codecs.
+std::atomic<int> g_runningReads{0};
+
+// Reads a picture for the preview on a thread of its own, so the window
+// stays responsive, and posts what it read to `window`.
+void ReadInBackground(HWND window, std::string path, ScreenSize screen, WPARAM ticket) {
+    ++g_runningReads;
+    std::thread([=] {
+        PackPictureReader pictures;
+        auto loaded = std::make_unique<LoadedPicture>(LoadPicture(pictures, path, screen));
+        if (PostMessageW(window, kPictureRead, ticket, reinterpret_cast<LPARAM>(loaded.get()))) loaded.release();
+        --g_runningReads;
+    }).detach();
+}
+
+std::wstring PicturesFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+    return folder;
+}
+
 // "Pictures\0*.jpg;...\0...\0\0" for the Open dialog.
 std::wstring OpenFilter() {
     std::wstring filter;
@@ -86,8 +125,19 @@ private:
             case WM_INITDIALOG:
                 Init(window);
                 // Start where the next step is: the message once there is a picture.
-                SetFocus(GetDlgItem(window, m_maker->model.PreviewPicture() ? IDC_MESSAGE : IDC_BROWSE));
+                SetFocus(GetDlgItem(window, m_firstPicture.empty() ? IDC_BROWSE : IDC_MESSAGE));
                 return FALSE;
+            case kPictureRead: {
+                std::unique_ptr<LoadedPicture> loaded(reinterpret_cast<LoadedPicture*>(lParam));
+                if (wParam == m_ticket) PictureRead(*loaded);
+                return TRUE;
+            }
+            case WM_SETCURSOR:
+                if (!m_reading) return FALSE;
+                // Busy, but still taking input.
+                SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32650) /* IDC_APPSTARTING */));
+                SetWindowLongPtrW(window, DWLP_MSGRESULT, TRUE);
+                return TRUE;
             case WM_DROPFILES: {
                 HDROP drop = reinterpret_cast<HDROP>(wParam);
                 std::wstring path(DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
@@ -100,7 +150,7 @@ private:
                 if (wParam == IDC_PREVIEW) DrawPreview(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
                 return TRUE;
             case WM_COMMAND: Command(LOWORD(wParam), HIWORD(wParam)); return TRUE;
-            case WM_CLOSE: EndDialog(window, 0); return TRUE;
+            case WM_CLOSE: Close(); return TRUE;
         }
         return FALSE;
     }
@@ -117,7 +167,7 @@ private:
         CheckRadioButton(window, IDC_FIT_SCREEN, IDC_ORIGINAL_SIZE, IDC_FIT_SCREEN);
         ShowFont();
         DragAcceptFiles(window, TRUE);
-        if (!m_firstPicture.empty()) ChoosePicture(m_firstPicture);
+        if (!m_firstPicture.empty()) ChoosePicture(m_firstPicture, true);
     }
 
     void Command(int id, int code) {
@@ -127,6 +177,7 @@ private:
             case IDC_MESSAGE:
                 if (code == EN_CHANGE) {
                     values.message = savers::Narrow(TextOf(GetDlgItem(m_window, IDC_MESSAGE)));
+                    SetDlgItemTextW(m_window, IDC_MESSAGE_NOTE, savers::Widen(m_maker->model.MessageNote()).c_str());
                     RedrawPreview();
                 }
                 break;
@@ -141,23 +192,54 @@ private:
                 break;
             case IDC_TRY: WithWaitCursor([&] { return m_maker->model.TryIt(); }); break;
             case IDC_SAVE: Save(); break;
-            case IDCANCEL: EndDialog(m_window, 0); break;
+            case IDCANCEL: Close(); break;  // also Esc, wherever the focus is
         }
     }
 
+    // Closing with unsaved work asks first.
+    void Close() {
+        if (m_maker->model.HasUnsavedWork()) {
+            const int answer = MessageBoxW(m_window, L"Do you want to save your puzzle before you close Puzzle Maker?",
+                                           savers::Widen(kApplicationTitle).c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == IDCANCEL || (answer == IDYES && !Save())) return;
+        }
+        EndDialog(m_window, 0);
+    }
+
     template <typename Action>
-    void WithWaitCursor(Action action) {
+    Outcome WithWaitCursor(Action action) {
         HCURSOR previous = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514) /* IDC_WAIT */));
         const Outcome outcome = action();
         SetCursor(previous);
-        if (!outcome.Ok()) Tell(m_window, outcome.problem);
+        Tell(m_window, outcome);
+        return outcome;
     }
 
-    void ChoosePicture(const std::wstring& path) {
-        Outcome outcome;
-        WithWaitCursor([&] { return outcome = m_maker->model.ChoosePicture(savers::Narrow(path)); });
-        if (outcome.Ok()) SetDlgItemTextW(m_window, IDC_PICTURE_PATH, path.c_str());
+    // Reads the picture off this thread; PictureRead takes it. A newer
+    // choice makes an older read's result be dropped.
+    void ChoosePicture(const std::wstring& path, bool atStart = false) {
+        m_readingAtStart = atStart;
+        SetReading(true);
+        ReadInBackground(m_window, savers::Narrow(path), m_maker->model.Screen(), ++m_ticket);
+    }
+
+    void PictureRead(const LoadedPicture& loaded) {
+        SetReading(false);
+        const Outcome outcome = m_maker->model.AcceptPicture(loaded, m_readingAtStart);
+        if (outcome.Ok()) SetDlgItemTextW(m_window, IDC_PICTURE_PATH, savers::Widen(loaded.path).c_str());
         RedrawPreview();
+        Tell(m_window, outcome);
+    }
+
+    // While a picture is read the preview says so and what needs the
+    // picture waits; everything else keeps working.
+    void SetReading(bool reading) {
+        m_reading = reading;
+        for (int id : {IDC_TRY, IDC_SAVE}) EnableWindow(GetDlgItem(m_window, id), !reading);
+        RedrawPreview();
+        POINT cursor;
+        GetCursorPos(&cursor);
+        SetCursorPos(cursor.x, cursor.y);  // the cursor shows it at once
     }
 
     void Browse() {
@@ -170,6 +252,11 @@ private:
         ofn.lpstrFile = path;
         ofn.nMaxFile = static_cast<DWORD>(std::size(path));
         ofn.lpstrTitle = L"Choose a picture";
+        // The first time in the user's Pictures folder, then where the
+        // chosen picture is.
+        const std::wstring chosen = savers::Widen(m_maker->model.values.picturePath);
+        const std::wstring folder = chosen.empty() ? PicturesFolder() : FolderOf(chosen);
+        ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
         ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
         if (GetOpenFileNameW(&ofn)) ChoosePicture(path);
     }
@@ -203,10 +290,11 @@ private:
         SetDlgItemTextW(m_window, IDC_FONT_NAME, savers::Widen(FontDescription(m_maker->model.values.font)).c_str());
     }
 
-    void Save() {
+    // True when the puzzle was saved.
+    bool Save() {
         if (const Outcome ready = m_maker->model.Check(); !ready.Ok()) {
             Tell(m_window, ready.problem);
-            return;
+            return false;
         }
         const MakerValues& values = m_maker->model.values;
         const std::wstring picture = savers::Widen(values.picturePath);
@@ -223,8 +311,10 @@ private:
         ofn.lpstrDefExt = L"scr";
         ofn.lpstrTitle = L"Save the puzzle";
         ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-        if (!GetSaveFileNameW(&ofn)) return;
+        if (!GetSaveFileNameW(&ofn)) return false;
         WithWaitCursor([&] { return m_maker->model.Save(savers::Narrow(path)); });
+        // Written, even when making it the screen saver failed.
+        return !m_maker->model.HasUnsavedWork();
     }
 
     void RedrawPreview() { InvalidateRect(GetDlgItem(m_window, IDC_PREVIEW), nullptr, FALSE); }
@@ -266,25 +356,20 @@ private:
 
     void DrawPicturePane(HDC dc, const RECT& pane) {
         FillBackground(dc, pane);
+        if (m_reading) {
+            RECT box = pane;
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(0, 0, 0));
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0)));
+            DrawTextW(dc, L"Reading the picture\u2026", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            SelectObject(dc, old);
+            return;
+        }
         const RgbImage* picture = m_maker->model.PreviewPicture();
         if (!picture) return;
         const puzzle::Rect place =
             puzzle::WholePictureRect(pane.right - pane.left, pane.bottom - pane.top, picture->width, picture->height);
-        // Top-down BGR rows for StretchDIBits.
-        const int stride = (3 * picture->width + 3) / 4 * 4;
-        if (m_dibFor != picture) {
-            m_dib.assign(static_cast<std::size_t>(stride) * picture->height, 0);
-            for (int y = 0; y < picture->height; ++y) {
-                const std::uint8_t* in = &picture->pixels[static_cast<std::size_t>(y) * picture->width * 3];
-                std::uint8_t* out = &m_dib[static_cast<std::size_t>(y) * stride];
-                for (int x = 0; x < picture->width; ++x, in += 3, out += 3) {
-                    out[0] = in[2];
-                    out[1] = in[1];
-                    out[2] = in[0];
-                }
-            }
-            m_dibFor = picture;
-        }
+        const Bytes& rows = m_previewRows.For(*picture, m_maker->model.PreviewVersion());
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = picture->width;
@@ -295,7 +380,7 @@ private:
         SetStretchBltMode(dc, HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
         StretchDIBits(dc, pane.left + place.left, pane.top + place.top, place.Width(), place.Height(), 0, 0,
-                      picture->width, picture->height, m_dib.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+                      picture->width, picture->height, rows.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
 
     HFONT MessageFontOf(HDC dc, int tenths, bool styled) {
@@ -321,7 +406,8 @@ private:
         HFONT measuring = MessageFontOf(dc, 100, false);
         HGDIOBJ old = SelectObject(dc, measuring);
         RECT measured = box;
-        DrawTextW(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_NOCLIP);
+        // The author's text as it stands: an "&" is no mnemonic here.
+        DrawTextW(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX);
         SelectObject(dc, old);
         DeleteObject(measuring);
         const int tenths =
@@ -333,7 +419,7 @@ private:
         SetTextColor(dc, m_maker->model.values.font.color);
         HRGN clip = CreateRectRgn(pane.left, pane.top, pane.right, pane.bottom);
         SelectClipRgn(dc, clip);
-        DrawTextW(dc, text.c_str(), -1, &box, DT_CENTER | DT_NOCLIP);
+        DrawTextW(dc, text.c_str(), -1, &box, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
         SelectClipRgn(dc, nullptr);
         DeleteObject(clip);
         SelectObject(dc, old);
@@ -343,8 +429,10 @@ private:
     std::wstring m_firstPicture;
     HWND m_window = nullptr;
     std::unique_ptr<Maker> m_maker;
-    std::vector<std::uint8_t> m_dib;
-    const RgbImage* m_dibFor = nullptr;
+    PreviewRows m_previewRows;
+    WPARAM m_ticket = 0;
+    bool m_reading = false;
+    bool m_readingAtStart = false;
 };
 
 // The hidden /make switch: what Save does, without a window.
@@ -390,5 +478,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     MakerWindow window(args.empty() ? std::wstring() : args[0]);
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAKER), nullptr, MakerWindow::Proc,
                     reinterpret_cast<LPARAM>(&window));
+    // A picture still being read may hold a lock that exit code would wait for.
+    if (g_runningReads > 0) TerminateProcess(GetCurrentProcess(), 0);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -191,6 +192,32 @@ TEST_F(PackCommand, MaxSizeScalesTheStoredPicture) {
                             "--max-size", "100x100"});
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(Field(Pack({"info", dir / "s.scr"}).out, "picture"), "100 x 75");
+}
+
+// A saver written next to itself under a temporary name: with the target
+// near 260 characters that name is past the old limit, and must work all
+// the same; a failure there says its real reason.
+TEST_F(PackCommand, WritesATargetNearTheOldPathLimit) {
+    const std::filesystem::path root = std::filesystem::absolute(dir.Path());
+    const std::size_t rootLength = root.string().size();
+    ASSERT_LT(rootLength, 150u) << root;
+    // A folder of 200 characters, which every call takes, and a name that
+    // brings the target to 258.
+    const std::filesystem::path folder = root / std::string(200 - rootLength - 1, 'f');
+    std::filesystem::create_directory(folder);
+    const std::string target = (folder / (std::string(258 - 200 - 1 - 4, 'n') + ".scr")).string();
+    ASSERT_EQ(target.size(), 258u);
+
+    const Outcome b = Pack({"build", "--base", dir / "base.scr", "--picture", dir / "quad.bmp", "-o", target});
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(Field(Pack({"info", target}).out, "picture"), "64 x 48");
+    // Only the saver is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+
+    const std::string missing = (folder / "gone" / (std::string(60, 'n') + ".scr")).string();
+    const Outcome f = Pack({"build", "--base", dir / "base.scr", "--picture", dir / "quad.bmp", "-o", missing});
+    EXPECT_EQ(f.status, 2);
+    EXPECT_NE(f.err.find("cannot write " + missing + ": No such file or directory"), std::string::npos) << f.err;
 }
 
 TEST_F(PackCommand, FailuresAreOneLineAndWriteNothing) {

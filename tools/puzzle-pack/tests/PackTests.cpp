@@ -333,4 +333,30 @@ TEST(PackFiles, WritesWholeFilesOrNothing) {
 }
 
 }  // namespace
+TEST(FontFaceRule, CountsWindows1252CharactersNotBytes) {
+    std::string e31, e32;
+    for (int i = 0; i < 31; ++i) e31 += "\xC3\xA9";  // é: two bytes in UTF-8, one in the record
+    e32 = e31 + "\xC3\xA9";
+    const struct {
+        std::string face;
+        const char* says;  // empty: kept
+    } cases[] = {
+        {"Arial", ""},
+        {std::string(31, 'F'), ""},
+        {e31, ""},
+        {std::string(32, 'F'), "1 to 31 characters"},
+        {e32, "1 to 31 characters"},
+        {"", "1 to 31 characters"},
+        {"\xE2\x99\xA5 Hearts", "U+2665"},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = FontFaceProblem(c.face);
+        if (*c.says == '\0') {
+            EXPECT_EQ(problem, "") << c.face;
+        } else {
+            EXPECT_NE(problem.find(c.says), std::string::npos) << c.face << ": " << problem;
+        }
+    }
+}
+
 }  // namespace puzzlepack

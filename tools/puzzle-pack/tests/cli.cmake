@@ -78,6 +78,12 @@ file(WRITE ${WORK}/text.txt "hi")
 # Refusals: status, and the one line on stderr, the same on every platform.
 # Each case: status|stderr pattern|arguments separated by commas.
 set(out ${WORK}/never.scr)
+# The formats each platform's reader takes, as its messages name them.
+if(WINDOWS)
+  set(formats "JPEG, PNG, BMP, GIF or TIFF")
+else()
+  set(formats "JPEG, PNG, BMP or GIF")
+endif()
 set(build_args "build,--base,${WORK}/base.scr,--picture,${WORK}/pic.bmp,-o,${out}")
 set(cases
   "2|^puzzle-pack: cannot open ${WORK}/missing.scr: No such file or directory\n$|info,${WORK}/missing.scr"
@@ -85,7 +91,7 @@ set(cases
   "2|^puzzle-pack: unknown command shuffle \\(see puzzle-pack --help\\)\n$|shuffle"
   "2|^puzzle-pack: missing -o \\(see puzzle-pack --help\\)\n$|build,--base,${WORK}/base.scr,--picture,${WORK}/pic.bmp"
   "2|^puzzle-pack: cannot open ${WORK}/none.png: No such file or directory\n$|build,--base,${WORK}/base.scr,--picture,${WORK}/none.png,-o,${out}"
-  "1|^puzzle-pack: not a picture this tool reads \\(JPEG, PNG, BMP or GIF\\)\n$|build,--base,${WORK}/base.scr,--picture,${WORK}/text.txt,-o,${out}"
+  "1|^puzzle-pack: not a picture this tool reads \\(${formats}\\)\n$|build,--base,${WORK}/base.scr,--picture,${WORK}/text.txt,-o,${out}"
   "1|^puzzle-pack: ${WORK}/text.txt is not a Windows program\n$|build,--base,${WORK}/text.txt,--picture,${WORK}/pic.bmp,-o,${out}"
   "1|^puzzle-pack: the message holds U\\+0100, which the saver cannot show \\(it draws Windows-1252 text\\)\n$|${build_args},--message,Ā"
   "2|^puzzle-pack: --color must be six hexadecimal digits RRGGBB \\(see puzzle-pack --help\\)\n$|${build_args},--color,red"
