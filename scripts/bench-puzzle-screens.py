@@ -138,15 +138,21 @@ def measure(screen, scr, seconds):
     start = time.monotonic()
     proc = subprocess.Popen(["wine", scr, "/s"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             stdin=subprocess.DEVNULL)
+    # The screen is sampled only once the window is mapped: a screenshot of a
+    # 4K screen keeps a core busy for a second or more, and taken from the
+    # start they delayed the saver's window by over ten seconds.
+    mapped = None
+    while mapped is None and time.monotonic() - start < 60:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout.strip()
+        if found:
+            mapped = time.monotonic() - start
+        else:
+            time.sleep(0.05)
     # The first sample with anything but black in the middle is the first
     # frame; a white one counts as a white flash.
-    first, white, mapped = None, 0, None
+    first, white = None, 0
     while time.monotonic() - start < 60:
-        if mapped is None:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout.strip()
-            if found:
-                mapped = time.monotonic() - start
         pixels = centre_pixels(screen.width, screen.height)
         if sum(1 for p in pixels if min(p) > 240) > len(pixels) // 2:
             white += 1

@@ -137,6 +137,26 @@ class Preview(SaverTestCase):
                 self.assertEqual(status, 1)
 
 
+class UnusualFolders(SaverTestCase):
+    def test_saver_loads_its_puzzle_from_any_folder(self):
+        # The saver reads its own file: a folder the ANSI code page cannot
+        # spell, or a path past MAX_PATH, must not keep it from its puzzle
+        # (a failed load would exit 1 without a window).
+        base = self.s.scratch_dir("puzzle-folders")
+        long_path = os.path.join(base, *(["long-folder-" + "x" * 88] * 3))
+        self.assertGreater(len("Z:" + long_path), 300)
+        for name, folder in (("Cyrillic and CJK", os.path.join(base, "Заставка 拼图")), ("past 260", long_path)):
+            with self.subTest(folder=name):
+                os.makedirs(folder)
+                scr = build_saver(self.s, folder)
+                proc = self.s.start(scr, "/s")
+                win = self.s.wait_window(pid=proc.pid)
+                time.sleep(1)
+                self.assertIsNone(proc.poll(), "the saver ended on its own")
+                self.s.key("space", window=win)
+                self.assertEqual(proc.wait(45), 0)
+
+
 class FailedStart(SaverTestCase):
     def test_saver_without_a_record_exits_1_without_a_window(self):
         for mode in ("/s", "/c"):

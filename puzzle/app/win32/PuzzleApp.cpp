@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ConfigDlg.h"
+#include "OwnFile.h"
 #include "PuzzleLoader.h"
 #include "ShowWindows.h"
 #include "StartupLogic.h"
@@ -25,6 +26,7 @@ CPuzzleApp::~CPuzzleApp() = default;
 
 namespace {
 
+// The program's name in the ANSI code page: its stem names the speed setting.
 std::string ModulePath() {
     char path[MAX_PATH * 4] = {};
     const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
@@ -78,7 +80,7 @@ bool CPuzzleApp::InitInstance(int argc, const char* const* argv, int& exitCode) 
 
     // The record is needed in every mode, the dialog's included.
     try {
-        LoadPuzzleFromExecutable(module, m_puzzle);
+        LoadPuzzleFromSaverFile(ReadFileWide(OwnModulePath()), m_puzzle);
     } catch (const std::exception&) {
         return false;
     }

@@ -137,6 +137,10 @@ void Win32Show::RevealFrame() {
 void Win32Show::Assemble() {
     m_pacer.Restart();
     m_puzzle.Assemble();
+    // Nothing draws the pieces again before the next cut makes new ones, so
+    // their bitmaps (about 34 MB at 3840 x 2160) go before the still steps
+    // make their frames.
+    m_puzzle.DeletePieces();
 }
 
 void Win32Show::ShowWholePicture() {
