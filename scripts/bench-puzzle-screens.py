@@ -29,51 +29,11 @@ import sys
 import time
 
 import saver_fixture
+from procstats import cpu_seconds, peak_rss_mb, pids_of
 
 PHOTO = "/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg"
 MESSAGE = "Love from Zo & J\u00fcrgen"
 CPU_GOAL, MEMORY_GOAL_MB = 6.0, 120.0
-
-
-def processes(name):
-    """Pids of the processes whose command line holds name."""
-    found = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if name.encode() in f.read():
-                    found.append(pid)
-        except OSError:
-            continue
-    return found
-
-
-def cpu_seconds(pids):
-    tick = os.sysconf("SC_CLK_TCK")
-    total = 0.0
-    for pid in pids:
-        try:
-            with open("/proc/%s/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += (int(fields[11]) + int(fields[12])) / tick
-        except OSError:
-            continue
-    return total
-
-
-def peak_rss_mb(pids):
-    peak = 0
-    for pid in pids:
-        try:
-            with open("/proc/%s/status" % pid) as f:
-                for line in f:
-                    if line.startswith("VmHWM:"):
-                        peak = max(peak, int(line.split()[1]))
-        except OSError:
-            continue
-    return peak / 1024.0
 
 
 def centre_pixels(width, height):
@@ -161,10 +121,10 @@ def measure(screen, scr, seconds):
             break
     # A cycle is about 30 s; the window starts at the first frame.
     time.sleep(1.0)
-    pids = processes(name)
+    pids = pids_of(name)
     used0, t0 = cpu_seconds(pids), time.monotonic()
     time.sleep(seconds)
-    pids = processes(name)
+    pids = pids_of(name)
     used1, t1 = cpu_seconds(pids), time.monotonic()
     peak = peak_rss_mb(pids)
     subprocess.run(["xdotool", "key", "space"], timeout=10)

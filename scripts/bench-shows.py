@@ -19,29 +19,11 @@ import sys
 import time
 
 from saverharness import Session
+from procstats import cpu_seconds, pids_of
 import saver_fixture
 from latency_e2e import MOMENTS, measure_saver, measure_trivial
 
 PUZZLE_GOAL, SLIDESHOW_GOAL = 5.0, 3.0
-
-
-def process_cpu_seconds(name):
-    """User + system seconds of every process whose command line holds name."""
-    tick = os.sysconf("SC_CLK_TCK")
-    total = 0.0
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if name.encode() not in f.read():
-                    continue
-            with open("/proc/%s/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += (int(fields[11]) + int(fields[12])) / tick
-        except OSError:
-            continue
-    return total
 
 
 def cpu_share(session, scr, window_name, seconds):
@@ -51,9 +33,9 @@ def cpu_share(session, scr, window_name, seconds):
     else:
         session.wait_window(pid=proc.pid, timeout=30)
     name = os.path.basename(scr)
-    used0, t0 = process_cpu_seconds(name), time.monotonic()
+    used0, t0 = cpu_seconds(pids_of(name)), time.monotonic()
     time.sleep(seconds)
-    used1, t1 = process_cpu_seconds(name), time.monotonic()
+    used1, t1 = cpu_seconds(pids_of(name)), time.monotonic()
     session.key("space")
     proc.wait(30)
     return 100.0 * (used1 - used0) / (t1 - t0)

@@ -29,6 +29,7 @@ SOURCE = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(SOURCE, "tests", "harness"))
 
 from saverharness import Session  # noqa: E402
+from procstats import cpu_seconds, peak_rss_mb, pids_of  # noqa: E402
 
 STYLES = ["Bouncing", "Centered", "Collage", "Parading", "Random Positions"]
 HIDPI_ENV = os.path.join(SOURCE, "vistello", "tests", "e2e", "hidpi-env")
@@ -43,46 +44,6 @@ def make_photos(folder, count):
         if not os.path.exists(out):
             subprocess.run(["convert", src, "-resize", "6000x4000!", "-quality", "90", out], check=True, timeout=300)
     return folder
-
-
-def saver_pids():
-    pids = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if b"vistello.scr" in f.read():
-                    pids.append(pid)
-        except OSError:
-            continue
-    return pids
-
-
-def cpu_seconds(pids):
-    tick = os.sysconf("SC_CLK_TCK")
-    total = 0.0
-    for pid in pids:
-        try:
-            with open("/proc/%s/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += (int(fields[11]) + int(fields[12])) / tick
-        except OSError:
-            continue
-    return total
-
-
-def peak_mb(pids):
-    peak = 0
-    for pid in pids:
-        try:
-            with open("/proc/%s/status" % pid) as f:
-                for line in f:
-                    if line.startswith("VmHWM:"):
-                        peak = max(peak, int(line.split()[1]))
-        except OSError:
-            continue
-    return peak / 1024.0
 
 
 def shows_picture(shot):
@@ -110,7 +71,7 @@ def run_style(session, scr, folder, style, seconds, shots, label):
             if shows_picture(session.screenshot()):
                 first = time.monotonic() - start
                 break
-        pids = saver_pids()
+        pids = pids_of("vistello.scr")
         used0, t0 = cpu_seconds(pids), time.monotonic()
         time.sleep(seconds)
         used1, t1 = cpu_seconds(pids), time.monotonic()
@@ -119,7 +80,7 @@ def run_style(session, scr, folder, style, seconds, shots, label):
             with open(raw, "wb") as f:
                 f.write(subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
                                        stdout=subprocess.PIPE, check=True, timeout=120).stdout)
-        peak = peak_mb(pids)
+        peak = peak_rss_mb(pids)
         session.key("space")
         proc.wait(30)
         return 100.0 * (used1 - used0) / (t1 - t0), peak, first

@@ -1,0 +1,46 @@
+"""Processor time and peak memory of running processes, read from /proc, for
+the benchmark scripts."""
+import os
+
+
+def pids_of(name):
+    """Pids of the processes whose command line holds name."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if name.encode() in f.read():
+                    found.append(pid)
+        except OSError:
+            continue
+    return found
+
+
+def cpu_seconds(pids):
+    """User + system seconds used so far by the given processes."""
+    tick = os.sysconf("SC_CLK_TCK")
+    total = 0.0
+    for pid in pids:
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / tick
+        except OSError:
+            continue
+    return total
+
+
+def peak_rss_mb(pids):
+    """The largest peak resident set (VmHWM) among the given processes, in MB."""
+    peak = 0
+    for pid in pids:
+        try:
+            with open("/proc/%s/status" % pid) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        peak = max(peak, int(line.split()[1]))
+        except OSError:
+            continue
+    return peak / 1024.0
