@@ -70,6 +70,9 @@ TPictureReader ReaderForPath(std::string_view path);
 struct TLoadedPicture {
     TPictureSize Natural;   // the size of the picture in the file
     TPictureBitmap Bitmap;  // scaled to sizing.DisplaySize(Natural)
+    // Set by a failed load whose header declared more pixels than the loader
+    // accepts: nothing was decoded, and the file need never be opened again.
+    bool TooLarge = false;
 };
 
 // Reads picture files.

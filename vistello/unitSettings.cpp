@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kOptions = "Options";
 constexpr const char* kDirectories = "Directories";
+constexpr const char* kIncludeSubfolders = "Include Subfolders";
+constexpr const char* kAllPictureTypes = "All Picture Types";
 // The profile functions list a section's key names through one buffer.
 constexpr std::size_t kKeyNameBuffer = 8192;
 // Text values are read through a buffer of 1,024 bytes.
@@ -68,6 +70,10 @@ bool FileExists(const std::string& path) {
     return true;
 }
 
+const TAnsiCodePage& CodePageOf(const SettingsLocation& location) {
+    return location.CodePage ? *location.CodePage : Windows1252CodePage();
+}
+
 }  // namespace
 
 TDirSelection TSettings::GetDirectory(int position) const {
@@ -90,7 +96,8 @@ bool TSettings::operator==(const TSettings& other) const {
            FCaptionStyle == other.FCaptionStyle && FDisplayStyle == other.FDisplayStyle &&
            FDisplayTime == other.FDisplayTime && FFontColor == other.FFontColor && FFontFace == other.FFontFace &&
            FFontSize == other.FFontSize && FFontStyle == other.FFontStyle && FMaxHeight == other.FMaxHeight &&
-           FMaxWidth == other.FMaxWidth && FSortOrder == other.FSortOrder && FStretchToMax == other.FStretchToMax;
+           FMaxWidth == other.FMaxWidth && FSortOrder == other.FSortOrder && FStretchToMax == other.FStretchToMax &&
+           FIncludeSubfolders == other.FIncludeSubfolders && FAllPictureTypes == other.FAllPictureTypes;
 }
 
 std::int32_t StrToIntDef(const std::string& text, std::int32_t defaultValue) {
@@ -163,6 +170,9 @@ void LoadSettingsFromText(TSettings& settings, const std::string& iniText) {
     fresh.SetSortOrder(ReadCode<TSortOrder>(ini, "Sort Order", soRandom));
     fresh.SetStretchToMax(ReadInteger(ini, kOptions, "Stretch To Max.", 0) != 0);
 
+    fresh.SetIncludeSubfolders(ReadInteger(ini, kOptions, kIncludeSubfolders, 0) != 0);
+    fresh.SetAllPictureTypes(ReadInteger(ini, kOptions, kAllPictureTypes, 0) != 0);
+
     settings = fresh;
 }
 
@@ -186,18 +196,32 @@ std::string SaveSettingsToText(const TSettings& settings) {
     WriteInteger(ini, "Max. Width", settings.GetMaxWidth());
     WriteInteger(ini, "Sort Order", settings.GetSortOrder());
     ini.WriteString(kOptions, "Stretch To Max.", settings.GetStretchToMax() ? "1" : "0");
+
+    // Written only when on, so a file without them keeps its older bytes.
+    if (settings.GetIncludeSubfolders()) ini.WriteString(kOptions, kIncludeSubfolders, "1");
+    if (settings.GetAllPictureTypes()) ini.WriteString(kOptions, kAllPictureTypes, "1");
     return ini.Text();
+}
+
+bool UsePicturesFolderWhenNoDirectory(TSettings& settings, const std::string& picturesFolder) {
+    if (settings.GetDirectoryCount() > 0 || picturesFolder.empty()) return false;
+    std::string path = picturesFolder;
+    if (path.back() != '\\') path += '\\';
+    settings.AddDirectory({path, true});
+    settings.SetIncludeSubfolders(true);
+    settings.SetAllPictureTypes(true);
+    return true;
 }
 
 void LoadSettings(TSettings& settings, const SettingsLocation& location) {
     std::optional<std::string> bytes;
     if (!location.FallbackPath.empty()) bytes = ReadFileBytes(location.FallbackPath);
     if (!bytes) bytes = ReadFileBytes(location.Path);
-    LoadSettingsFromText(settings, bytes.value_or(std::string{}));
+    LoadSettingsFromText(settings, DecodeIniBytes(bytes.value_or(std::string{}), CodePageOf(location)));
 }
 
 void SaveSettings(const TSettings& settings, const SettingsLocation& location) {
-    const std::string text = SaveSettingsToText(settings);
+    const std::string text = EncodeIniText(SaveSettingsToText(settings), CodePageOf(location));
     if (WriteFileBytes(location.Path, text)) {
         // A per-user copy from an earlier refused write would now hide this one.
         if (!location.FallbackPath.empty() && FileExists(location.FallbackPath))

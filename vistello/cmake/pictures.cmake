@@ -16,11 +16,12 @@ saver_native_test(vistello_miscutils_test
 
 saver_library(vistello_pictures
   SOURCES PictureList.cpp PictureLoading.cpp PictureResample.cpp PictureOrientation.cpp ExifOrientation.cpp
+          PictureHeader.cpp
   LIBS vistello_miscutils vistello_settings)
 
 saver_native_test(vistello_pictures_test
   SOURCES tests/PictureListTest.cpp tests/PictureLoadingTest.cpp tests/PictureResampleTest.cpp
-          tests/PictureOrientationTest.cpp tests/ExifOrientationTest.cpp
+          tests/PictureOrientationTest.cpp tests/ExifOrientationTest.cpp tests/PictureHeaderTest.cpp
   LIBS vistello_pictures)
 
 # The next picture prepared on a worker thread, and the switches it feeds.
@@ -34,7 +35,7 @@ saver_native_test(vistello_prepare_test
   LIBS vistello_prepare)
 
 if(WIN32)
-  add_library(vistello_pictures_win32 STATIC win32/FindFileLister.cpp win32/WicPictureLoader.cpp)
+  add_library(vistello_pictures_win32 STATIC win32/FindFileLister.cpp win32/WicPictureLoader.cpp win32/WicPictureTypes.cpp)
   target_include_directories(vistello_pictures_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win32)
   target_link_libraries(vistello_pictures_win32 PUBLIC vistello_pictures windowscodecs ole32 uuid)
   saver_warnings(vistello_pictures_win32)

@@ -376,3 +376,39 @@ TEST(PasswordChange, SystemSequence) {
 
 }  // namespace
 }  // namespace vistello
+
+namespace vistello {
+namespace {
+
+TEST(SettingsDialog, PhotoLibraryBoxesShowAndStoreTheirOptions) {
+    TSettings stored = Stored();
+    TSettingsDialogValues v = DialogValuesFromSettings(stored, 1024, 768);
+    EXPECT_FALSE(v.IncludeSubfolders);
+    EXPECT_FALSE(v.AllPictureTypes);
+    v.IncludeSubfolders = true;
+    TSettings saved = SettingsFromDialogValues(stored, v);
+    EXPECT_TRUE(saved.GetIncludeSubfolders());
+    EXPECT_FALSE(saved.GetAllPictureTypes());
+    v.IncludeSubfolders = false;
+    v.AllPictureTypes = true;
+    saved = SettingsFromDialogValues(saved, v);
+    EXPECT_FALSE(saved.GetIncludeSubfolders());
+    EXPECT_TRUE(saved.GetAllPictureTypes());
+}
+
+TEST(SettingsDialog, FirstRunShowsThePicturesFolderCheckedWithBothBoxesTickedAndOkStoresIt) {
+    TSettings loaded;  // no file
+    ASSERT_TRUE(UsePicturesFolderWhenNoDirectory(loaded, "C:\\users\\\xD0\x90\xD0\xBD\xD1\x8F\\Pictures"));
+    const TSettingsDialogValues v = DialogValuesFromSettings(loaded, 1024, 768);
+    ASSERT_EQ(v.Directories.size(), 1u);
+    EXPECT_EQ(v.Directories[0], (TDirectoryLine{"C:\\users\\\xD0\x90\xD0\xBD\xD1\x8F\\Pictures\\", true}));
+    EXPECT_TRUE(v.IncludeSubfolders);
+    EXPECT_TRUE(v.AllPictureTypes);
+    EXPECT_TRUE(AnyDirectoryChecked(v.Directories));
+    const TSettings saved = SettingsFromDialogValues(loaded, v);
+    EXPECT_EQ(saved, loaded);
+    EXPECT_EQ(saved.GetDirectoryCount(), 1);
+}
+
+}  // namespace
+}  // namespace vistello

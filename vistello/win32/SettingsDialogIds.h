@@ -50,6 +50,8 @@ enum SettingsControlId : int {
     idLblMaxWidth,
     idLblMaxHeight,
     idLblCaptionPlacement,
+    idChkIncludeSubfolders,
+    idChkAllPictureTypes,
 };
 
 enum AboutControlId : int {

@@ -214,8 +214,9 @@ bool DecodeWicFrame(IWICBitmapFrameDecode* frame, TPictureSize natural, TPicture
     return DecodeFull(frame, w0, h0, target, background, bitmap);
 }
 
-TWicPictureLoader::TWicPictureLoader(TColor background) : background_(background) {
-    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+TWicPictureLoader::TWicPictureLoader(TColor background, bool anyType) : background_(background), any_type_(anyType) {
+    // The worker pumps no messages: the multithreaded apartment.
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     com_initialized_ = SUCCEEDED(hr);  // S_FALSE also needs its CoUninitialize
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(&factory_))))
@@ -243,7 +244,8 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
                                                        WICDecodeMetadataCacheOnDemand, decoder.Put())))
             return false;
         GUID container;
-        if (FAILED(decoder->GetContainerFormat(&container)) || !ReaderAccepts(reader, container)) return false;
+        if (FAILED(decoder->GetContainerFormat(&container)) || (!any_type_ && !ReaderAccepts(reader, container)))
+            return false;
         ComRef<IWICBitmapFrameDecode> frame;
         if (FAILED(decoder->GetFrame(0, frame.Put()))) return false;
         UINT w0 = 0, h0 = 0;

@@ -22,8 +22,10 @@ namespace vistello {
 
 class TWicPictureLoader : public TPictureLoader {
 public:
-    // background: 0x00BBGGRR (the settings' BackgroundColor).
-    explicit TWicPictureLoader(TColor background = 0);
+    // background: 0x00BBGGRR (the settings' BackgroundColor). anyType: every
+    // format an installed decoder reads is taken, whatever the file's
+    // extension ("All picture types"); otherwise the reader decides.
+    explicit TWicPictureLoader(TColor background = 0, bool anyType = false);
     ~TWicPictureLoader() override;
     TWicPictureLoader(const TWicPictureLoader&) = delete;
     TWicPictureLoader& operator=(const TWicPictureLoader&) = delete;
@@ -45,6 +47,7 @@ private:
     bool com_initialized_ = false;
     IWICImagingFactory* factory_ = nullptr;
     TColor background_;
+    bool any_type_ = false;
     TPictureSize last_decode_size_;
     int last_orientation_ = 1;
 };
