@@ -44,6 +44,7 @@ if(WIN32)
   target_link_options(saverprobe PRIVATE -mconsole)
   saver_warnings(saverprobe)
   saver_e2e_test(vistello_saver_e2e SCRIPT tests/e2e/saver_e2e.py)
+  saver_e2e_test(vistello_library_e2e SCRIPT tests/e2e/library_e2e.py)
 endif()
 
 if(WIN32)

@@ -147,6 +147,8 @@ void TfrmSaver::WorkerReady() {
 }
 
 void TfrmSaver::ListGathered(TPictureList list) {
+    // For a debugger or Wine's debug channel: when the walk ended, and with what.
+    OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());
     switch (ClassifyPictureList(list)) {
         case TPictureListSize::None:
             // The message stands alone, as it did before the window existed.

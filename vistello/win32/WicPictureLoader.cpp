@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "BaseShim.h"
 #include "ExifOrientation.h"
+#include "FileHeaderSize.h"
+#include "PictureHeader.h"
 #include "PictureOrientation.h"
 #include "PictureResample.h"
 #include "WicFrameDecode.h"
@@ -43,8 +46,7 @@ private:
 constexpr std::size_t kBandBytes = 4u << 20;
 // Sizes a file may claim: a damaged or hostile header must not make the
 // loader allocate gigabytes.
-constexpr UINT kMaxSourceSide = 1u << 20;
-constexpr unsigned long long kMaxSourcePixels = 256ull << 20;
+constexpr TPictureLimits kSourceLimits{1u << 20, 256ull << 20};
 // The resampler keeps the horizontally scaled source rows (6 bytes a pixel).
 constexpr std::size_t kMaxMiddleBytes = 512u << 20;
 
@@ -52,15 +54,6 @@ bool ReaderAccepts(TPictureReader reader, const GUID& container) {
     if (reader == TPictureReader::Tiff) return IsEqualGUID(container, GUID_ContainerFormatTiff);
     return IsEqualGUID(container, GUID_ContainerFormatBmp) || IsEqualGUID(container, GUID_ContainerFormatGif) ||
            IsEqualGUID(container, GUID_ContainerFormatJpeg);
-}
-
-std::wstring Widen(const std::string& text) {
-    if (text.empty() || text.size() > INT_MAX) return {};
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
 }
 
 // Lays straight-alpha BGRA pixels over the background colour.
@@ -181,8 +174,8 @@ int QueryOrientation(IWICBitmapFrameDecode* frame, const GUID& container) {
 
 // The tag read from the EXIF segment at the start of a JPEG file, for an
 // imaging component that offers no metadata for JPEG frames.
-int FileExifOrientation(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+int FileExifOrientation(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 0;
     std::vector<std::uint8_t> head(kExifSearchBytes);
@@ -194,7 +187,7 @@ int FileExifOrientation(const std::string& path) {
 
 // How the frame is to be turned upright: 1 (as stored) when the tag is
 // missing, unreadable or not one of 1..8.
-int ReadOrientation(IWICBitmapFrameDecode* frame, const GUID& container, const std::string& path) {
+int ReadOrientation(IWICBitmapFrameDecode* frame, const GUID& container, const std::wstring& path) {
     int orientation = QueryOrientation(frame, container);
     if (orientation == 0 && IsEqualGUID(container, GUID_ContainerFormatJpeg)) orientation = FileExifOrientation(path);
     return IsKnownOrientation(orientation) ? orientation : orTopLeft;
@@ -234,10 +227,20 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
     last_orientation_ = orTopLeft;
     if (!factory_) return false;
     try {
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-        const std::wstring wide = Widen(path);
+        // Names are UTF-8 and may pass 260 characters.
+        const std::wstring wide = savers::LongPath(path);
         if (wide.empty()) return false;
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+        // A header that declares more pixels than this loader takes is
+        // refused before any decoder sees the file (some decode whole frames
+        // as soon as they are asked for them).
+        if (const std::optional<TPictureSize> declared = DeclaredFileSize(wide);
+            declared && !kSourceLimits.Accepts(static_cast<std::uint64_t>(declared->Width),
+                                               static_cast<std::uint64_t>(declared->Height))) {
+            out.TooLarge = true;
+            return false;
+        }
 
         ComRef<IWICBitmapDecoder> decoder;
         if (FAILED(factory_->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
@@ -249,13 +252,15 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
         ComRef<IWICBitmapFrameDecode> frame;
         if (FAILED(decoder->GetFrame(0, frame.Put()))) return false;
         UINT w0 = 0, h0 = 0;
-        if (FAILED(frame->GetSize(&w0, &h0)) || w0 == 0 || h0 == 0 || w0 > kMaxSourceSide || h0 > kMaxSourceSide ||
-            static_cast<unsigned long long>(w0) * h0 > kMaxSourcePixels)
+        if (FAILED(frame->GetSize(&w0, &h0)) || w0 == 0 || h0 == 0) return false;
+        if (!kSourceLimits.Accepts(w0, h0)) {
+            out.TooLarge = true;
             return false;
+        }
 
         // Sized upright; decoded as stored, at the display size turned back,
         // then turned: the turn only moves the pixels of the small picture.
-        const int orientation = ReadOrientation(frame.Get(), container, path);
+        const int orientation = ReadOrientation(frame.Get(), container, wide);
         const TPictureSize stored{static_cast<int>(w0), static_cast<int>(h0)};
         const TPictureSize natural = UprightSize(stored, orientation);
         const TPictureSize target = sizing.DisplaySize(natural);
