@@ -9,11 +9,12 @@ namespace vistello {
 
 namespace {
 
-// Splits ".jpeg,.jpe,.jpg" into its parts.
+// Splits ".jpeg,.jpe,.jpg" into its parts (some decoders separate them by
+// semicolons instead).
 void AddExtensions(const std::wstring& list, std::vector<std::string>& out) {
     std::size_t start = 0;
     while (start <= list.size()) {
-        std::size_t end = list.find(L',', start);
+        std::size_t end = list.find_first_of(L",;", start);
         if (end == std::wstring::npos) end = list.size();
         std::wstring part = list.substr(start, end - start);
         while (!part.empty() && part.front() == L' ') part.erase(part.begin());

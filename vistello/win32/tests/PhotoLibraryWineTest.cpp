@@ -2,7 +2,7 @@
 // search (nested folders, Unicode names, a path past 260 characters, a link
 // that loops back, a hidden folder), the decoders' own types, and the loader
 // on such names, on PNG and on a header that declares too many pixels.
-// Fixtures: library\ and huge.jpg in picture-fixtures\ (make-picture-fixtures.sh).
+// Fixtures: library\ and huge\huge.jpg in picture-fixtures\ (make-picture-fixtures.sh).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST(PhotoLibrary, LoaderReadsUnicodeNamesLongPathsAndPng) {
 TEST(PhotoLibrary, AHeaderDeclaringTooManyPixelsIsRefusedFromTheHeader) {
     TWicPictureLoader loader(0, true);
     TLoadedPicture picture;
-    const std::string path = FixtureDir() + "huge.jpg";
+    const std::string path = FixtureDir() + "huge\\huge.jpg";
     EXPECT_FALSE(loader.Load(path, ReaderForPath(path), TPictureSizing{}, picture));
     EXPECT_TRUE(picture.TooLarge);
     // A damaged file of ordinary size is an ordinary failure, tried again next time.

@@ -76,10 +76,11 @@ done
 mkdir -p "$long"
 cp quad.jpg "$long/long.jpg"
 
-# huge.jpg: only the headers of a 30000 x 30000 JPEG, no pixels at all.
+# huge/huge.jpg: only the headers of a 30000 x 30000 JPEG, no pixels at all.
+mkdir -p huge
 python3 - <<'PY'
 import struct
 sof = struct.pack(">BHHB", 8, 30000, 30000, 3) + b"\x01\x22\x00\x02\x11\x01\x03\x11\x01"
 seg = lambda m, body: b"\xFF" + bytes([m]) + struct.pack(">H", len(body) + 2) + body
-open("huge.jpg", "wb").write(b"\xFF\xD8" + seg(0xE0, b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0") + seg(0xC0, sof) + b"\xFF\xD9")
+open("huge/huge.jpg", "wb").write(b"\xFF\xD8" + seg(0xE0, b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0") + seg(0xC0, sof) + b"\xFF\xD9")
 PY
