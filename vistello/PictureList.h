@@ -1,7 +1,7 @@
 // The slideshow's picture list: which files of the checked directories are
 // shown, in which order, and how the list is walked.
 //
-// How the saver form uses this unit (formSaver):
+// How the saver form uses this unit (TfrmSaver, win32/SaverForm.cpp):
 //   TPictureList list = BuildPictureList(settings, lister);   // lister: FindFirstFileA on Windows
 //   switch (ClassifyPictureList(list)) {
 //     case TPictureListSize::None:    show NoPicturesMessage, stop, terminate

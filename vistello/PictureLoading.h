@@ -1,13 +1,14 @@
 // Loading the next picture of the list: the reader chosen by extension, the
 // caption text for the outcome, the index advance and the display size.
 //
-// How the saver form uses this unit (formSaver):
-//   TWicPictureLoader loader(settings.GetBackgroundColor());    // win32/WicPictureLoader.h
+// How the saver form uses this unit (TfrmSaver, win32/SaverForm.cpp):
+//   TWicPictureLoader loader(ColourToRgb(settings.GetBackgroundColor()));   // win32/WicPictureLoader.h
 //   TPictureShow show(std::move(list), loader, TPictureSizing::From(settings),
 //                     settings.GetCaptionStyle());
-//   TLoadStep step = show.LoadNextPicture();    // never throws
-//   if (step.Caption.Text) lblCaption text = *step.Caption.Text;
-//   if (step.Caption.Visible) lblCaption visible = *step.Caption.Visible;
+//   TLoadStep step = show.LoadNextPicture();    // never throws; later pictures come
+//                                               // from the worker (PreparedSwitch.h)
+//   if (step.Caption.Text) canvas.SetCaptionText(*step.Caption.Text);
+//   if (step.Caption.Visible) canvas.SetCaptionVisible(*step.Caption.Visible);
 //   step.Size: the picture's display size (W by H); show.Picture() is the
 //   picture already scaled to that size (nullptr while no load has
 //   succeeded yet: then draw nothing but the background and the caption).

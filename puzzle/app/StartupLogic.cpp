@@ -4,6 +4,8 @@
 #include <cctype>
 #include <limits>
 
+#include "common/FileStem.h"
+
 namespace puzzle {
 
 namespace {
@@ -41,13 +43,7 @@ StartMode SelectStartMode(int argc, const char* const* argv) {
     return StartMode::Configure;
 }
 
-std::string AppNameFromModulePath(std::string_view modulePath) {
-    const auto slash = modulePath.find_last_of("\\/");
-    std::string_view name = slash == std::string_view::npos ? modulePath : modulePath.substr(slash + 1);
-    const auto dot = name.find_last_of('.');
-    if (dot != std::string_view::npos) name = name.substr(0, dot);
-    return std::string(name);
-}
+std::string AppNameFromModulePath(std::string_view modulePath) { return savers::FileStem(modulePath); }
 
 std::string SpeedKeyPath(std::string_view appName) {
     std::string path = "Software\\";

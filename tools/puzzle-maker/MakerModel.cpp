@@ -7,6 +7,7 @@
 
 #include "PackPlatform.h"
 #include "PuzzleRecord.h"
+#include "common/FileStem.h"
 
 namespace puzzlemaker {
 
@@ -16,18 +17,8 @@ using puzzlepack::PackError;
 
 std::string Quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
 
-// The last part of a Windows or Linux path.
-std::string FileName(const std::string& path) {
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Stem(const std::string& path) {
-    std::string name = FileName(path);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name;
-}
+using savers::FileName;
+using savers::FileStem;
 
 std::size_t Utf8Length(unsigned char lead) {
     if (lead >= 0xF0) return 4;
@@ -117,7 +108,7 @@ std::string FontDescription(const MessageFont& font) {
 }
 
 std::string DefaultSaveName(const std::string& picturePath) {
-    const std::string stem = Stem(picturePath);
+    const std::string stem = FileStem(picturePath);
     return (stem.empty() ? std::string("Puzzle") : stem) + ".scr";
 }
 
@@ -189,7 +180,7 @@ std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
     // The path and title are only kept for reference: characters the saver's
     // code page lacks become '?'.
     content.sourcePath = v.picturePath;
-    content.title = puzzlepack::AnsiToUtf8(puzzlepack::Utf8ToAnsi(Stem(v.picturePath), "the title", true));
+    content.title = puzzlepack::AnsiToUtf8(puzzlepack::Utf8ToAnsi(FileStem(v.picturePath), "the title", true));
 
     const std::string name = Quoted(FileName(v.picturePath));
     try {

@@ -14,6 +14,7 @@
 #include "PuzzleErrors.h"
 #include "PuzzleRecord.h"
 #include "PuzzleStrings.h"
+#include "common/FileStem.h"
 #include "savers_version.h"
 
 namespace puzzlepack {
@@ -140,15 +141,6 @@ std::optional<std::string> MessageFrom(const Options& o) {
     return text;
 }
 
-// The file name without its folder and last extension.
-std::string Stem(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot != 0 && name != "..") name.erase(dot);
-    return name;
-}
-
 // The length of the picture stream in a saver just built.
 std::size_t StreamSizeOf(const Bytes& saver) {
     const Bytes record = puzzle::ExtractPuzzleRecord(saver);
@@ -185,7 +177,7 @@ int Build(const std::vector<std::string>& args, std::ostream& out, const Bytes* 
         content.title = *title;
         Utf8ToAnsi(content.title, "the title");
     } else {
-        content.title = Utf8ToAnsi(Stem(content.sourcePath), "the title", true);
+        content.title = Utf8ToAnsi(savers::FileStem(content.sourcePath), "the title", true);
         content.title = AnsiToUtf8(content.title);
     }
 

@@ -9,19 +9,12 @@
 #include <iostream>
 
 #include "PackPlatform.h"
-#include "WideText.h"
+#include "win32/Resource.h"
+#include "win32/Text.h"
 
 namespace {
 
 constexpr int kBareSaverResource = 1;
-
-puzzlepack::Bytes BuiltInSaver() {
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(kBareSaverResource), MAKEINTRESOURCEW(10));  // RT_RCDATA
-    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
-    const auto* data = loaded ? static_cast<const std::uint8_t*>(LockResource(loaded)) : nullptr;
-    if (!data) return {};
-    return puzzlepack::Bytes(data, data + SizeofResource(nullptr, found));
-}
 
 }  // namespace
 
@@ -29,12 +22,13 @@ int main() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(puzzlepack::Narrow(argv[i]));
+    for (int i = 1; i < argc; ++i) args.push_back(savers::Narrow(argv[i]));
     LocalFree(argv);
 
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
-    const puzzlepack::Bytes saver = BuiltInSaver();
+    const auto resource = savers::ResourceBytes(nullptr, kBareSaverResource);
+    const puzzlepack::Bytes saver(resource.begin(), resource.end());
     return puzzlepack::RunPuzzlePack(args, std::cout, std::cerr, saver.empty() ? nullptr : &saver);
 }

@@ -3,12 +3,14 @@
 // code on Linux and Windows; what each platform does its own way (reading
 // pictures, files) is declared in PackPlatform.h.
 //
-// A program that makes puzzle savers without the command line (a window,
-// a test) needs only:
-//     RgbImage picture = ReadPicture(path, screenWidth, screenHeight);
+// A program that makes puzzle savers without the command line (a test;
+// PuzzleMaker's model does the same) needs only:
+//     RgbImage picture = ReadPicture(path, screenWidth, screenHeight);  // PackPlatform.h
 //     PuzzleContent content;  content.picture = picture;  content.message = ...;
 //     Bytes saver = BuildPuzzleSaver(bareSaver, content);
-//     WriteFileAtomically(outPath, saver);
+// and writes `saver` whole: on Windows puzzle-pack (WriteFileAtomically,
+// PackPlatform.h) and PuzzleMaker both write through the shared atomic
+// writer, savers::AtomicFile in base/win32/Files.h.
 // Every failure is a PackError whose text can be shown to the user as is.
 #pragma once
 #include <climits>
@@ -19,6 +21,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "picture/PictureOrientation.h"
 
 namespace puzzlepack {
 
@@ -131,14 +135,15 @@ RgbImage FitWithin(const RgbImage& image, int maxWidth, int maxHeight);
 // does. Sizes round up, as libjpeg's reduced decoding does.
 int ReducedScaleEighths(int width, int height, Size target);
 
-// EXIF orientation (1..8) of a JPEG file, 1 when it has none.
+// EXIF orientation (1..8) of a JPEG file by the shared reader
+// (base/picture/ExifOrientation.h, which says which segment counts); 1 when
+// it has none or one that cannot be applied.
 int JpegExifOrientation(const Bytes& file);
-// The same from the contents of one APP1 segment.
-int ExifOrientation(const std::uint8_t* data, std::size_t size);
-// Turns a picture stored with EXIF orientation `orientation` upright.
+// Turns a picture stored with EXIF orientation `orientation` upright
+// (savers::TurnPixels).
 RgbImage Orient(RgbImage image, int orientation);
 // Whether that orientation swaps width and height.
-inline bool OrientationSwapsSides(int orientation) { return orientation >= 5; }
+using savers::OrientationSwapsSides;
 
 // RGBA pixels (straight alpha) laid on white.
 void RgbaOnWhite(const std::uint8_t* rgba, std::size_t pixelCount, std::uint8_t* rgb);

@@ -1,7 +1,7 @@
 // Pictures on Windows, through the Windows Imaging Component: BMP, PNG, GIF
 // (first frame), JPEG, TIFF and whatever codecs the system adds. A picture
 // larger than the output is made smaller as it is read: a JPEG by its
-// decoder where that offers IWICBitmapSourceTransform (at the eighth
+// decoder where that offers the scale-while-decoding interface (at the eighth
 // libjpeg would use, then resampled as on Linux), otherwise by area
 // averaging the rows as they come, so only the output is held here. (Wine's
 // IWICBitmapScaler picks the nearest pixel, whatever mode is asked for.)
@@ -13,55 +13,15 @@
 #include <utility>
 
 #include "PackPlatform.h"
-
-// The headers of the mingw toolchain lack this interface of wincodec.h.
-struct IWICBitmapSourceTransform : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height,
-                                                 WICPixelFormatGUID* format, WICBitmapTransformOptions transform,
-                                                 UINT stride, UINT bufferSize, BYTE* buffer) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetClosestSize(UINT* width, UINT* height) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetClosestPixelFormat(WICPixelFormatGUID* format) = 0;
-    virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform, BOOL* supported) = 0;
-};
+#include "win32/Com.h"
+#include "win32/WicSourceTransform.h"
 
 namespace puzzlepack {
 
 namespace {
 
-const IID kIidSourceTransform = {0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
-
-template <typename T>
-class Com {
-public:
-    Com() = default;
-    ~Com() {
-        if (m_p) m_p->Release();
-    }
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    T** operator&() { return &m_p; }
-    T* operator->() const { return m_p; }
-    T* get() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p = nullptr;
-};
-
-// COM for this thread while a picture is read; a caller that already chose
-// another apartment (a window's thread) keeps it.
-class ComScope {
-public:
-    ComScope() : m_hr(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    ~ComScope() {
-        if (SUCCEEDED(m_hr)) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    HRESULT m_hr;
-};
+using savers::ComRef;
+using savers::ComScope;
 
 std::string HresultText(HRESULT hr) {
     char text[32];
@@ -89,8 +49,8 @@ private:
 template <typename RowSink>
 void ReadRows(IWICImagingFactory* factory, IWICBitmapSource* source, UINT width, UINT height, const Reader& r,
               RowSink row) {
-    Com<IWICFormatConverter> converter;
-    r.Check(factory->CreateFormatConverter(&converter));
+    ComRef<IWICFormatConverter> converter;
+    r.Check(factory->CreateFormatConverter(converter.Put()));
     r.Check(converter->Initialize(source, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                   WICBitmapPaletteTypeCustom));
     const UINT band = std::max(1u, std::min(height, (4u << 20) / (width * 4 + 1)));
@@ -114,16 +74,16 @@ void RefuseTooLarge(std::uint64_t width, std::uint64_t height) {
     if (width * height > kMaxInputPixels) throw PackError("picture is too large to read");
 }
 
-// A JPEG decoder that scales while it decodes (IWICBitmapSourceTransform)
+// A JPEG decoder that scales while it decodes (IWicSourceTransform)
 // makes only the smallest eighth that still covers the target. False when
 // the decoder cannot, or not to that size.
 bool DecodeReduced(IWICBitmapFrameDecode* frame, int w, int h, Size target, const Reader& r, RgbImage& out) {
     const int eighths = ReducedScaleEighths(w, h, target);
     UINT closeW = static_cast<UINT>((static_cast<std::uint64_t>(w) * eighths + 7) / 8);
     UINT closeH = static_cast<UINT>((static_cast<std::uint64_t>(h) * eighths + 7) / 8);
-    Com<IWICBitmapSourceTransform> transform;
+    ComRef<savers::IWicSourceTransform> transform;
     WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    if (eighths == 8 || FAILED(frame->QueryInterface(kIidSourceTransform, reinterpret_cast<void**>(&transform))) ||
+    if (eighths == 8 || FAILED(frame->QueryInterface(savers::IID_WicSourceTransform, transform.PutVoid())) ||
         FAILED(transform->GetClosestSize(&closeW, &closeH)) || closeW < static_cast<UINT>(target.width) ||
         closeH < static_cast<UINT>(target.height) || closeW >= static_cast<UINT>(w) ||
         FAILED(transform->GetClosestPixelFormat(&format)) || !IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
@@ -156,22 +116,22 @@ RgbImage DecodePicture(const Bytes& file, int maxWidth, int maxHeight) {
     if (file.size() > 0xFFFFFFFFu) throw PackError("picture file is too large");
     const bool jpeg = file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF;
     const Reader r(jpeg);
-    ComScope com;
-    Com<IWICImagingFactory> factory;
+    ComScope com(COINIT_MULTITHREADED);  // a caller that already chose another apartment keeps it
+    ComRef<IWICImagingFactory> factory;
     r.Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                             reinterpret_cast<void**>(&factory)));
-    Com<IWICStream> stream;
-    r.Check(factory->CreateStream(&stream));
+                             factory.PutVoid()));
+    ComRef<IWICStream> stream;
+    r.Check(factory->CreateStream(stream.Put()));
     r.Check(stream->InitializeFromMemory(const_cast<BYTE*>(file.data()), static_cast<DWORD>(file.size())));
-    Com<IWICBitmapDecoder> decoder;
+    ComRef<IWICBitmapDecoder> decoder;
     const HRESULT opened =
-        factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+        factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Put());
     if (opened == WINCODEC_ERR_COMPONENTNOTFOUND && !jpeg) {
         throw PackError("not a picture this tool reads (JPEG, PNG, BMP or GIF)");
     }
     r.Check(opened);
-    Com<IWICBitmapFrameDecode> frame;
-    r.Check(decoder->GetFrame(0, &frame));
+    ComRef<IWICBitmapFrameDecode> frame;
+    r.Check(decoder->GetFrame(0, frame.Put()));
     UINT storedW = 0, storedH = 0;
     r.Check(frame->GetSize(&storedW, &storedH));
     if (storedW == 0 || storedH == 0 || storedW > INT_MAX || storedH > INT_MAX) r.Check(WINCODEC_ERR_BADIMAGE);
@@ -192,12 +152,12 @@ RgbImage DecodePicture(const Bytes& file, int maxWidth, int maxHeight) {
         stored.width = w;
         stored.height = h;
         stored.pixels.reserve(static_cast<std::size_t>(w) * h * 3);
-        ReadRows(factory.get(), frame.get(), storedW, storedH, r,
+        ReadRows(factory.Get(), frame.Get(), storedW, storedH, r,
                  [&](const std::uint8_t* row) { stored.pixels.insert(stored.pixels.end(), row, row + 3 * w); });
-    } else if (!(jpeg && DecodeReduced(frame.get(), w, h, storedTarget, r, stored))) {
+    } else if (!(jpeg && DecodeReduced(frame.Get(), w, h, storedTarget, r, stored))) {
         // Reduced while read, row by row: only the output is ever held here.
         AreaReducer reducer(w, h, storedTarget.width, storedTarget.height);
-        ReadRows(factory.get(), frame.get(), storedW, storedH, r,
+        ReadRows(factory.Get(), frame.Get(), storedW, storedH, r,
                  [&](const std::uint8_t* row) { reducer.AddRow(row); });
         stored = reducer.Take();
     }

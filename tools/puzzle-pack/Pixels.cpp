@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "PackCore.h"
+#include "picture/ExifOrientation.h"
 
 namespace puzzlepack {
 
@@ -111,108 +112,19 @@ int ReducedScaleEighths(int width, int height, Size target) {
     return 8;
 }
 
-int ExifOrientation(const std::uint8_t* data, std::size_t size) {
-    if (size < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) return 1;
-    const std::uint8_t* tiff = data + 6;
-    const std::size_t n = size - 6;
-    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
-    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
-    auto u16 = [&](std::size_t at) -> unsigned {
-        return little ? (tiff[at] | (tiff[at + 1] << 8)) : ((tiff[at] << 8) | tiff[at + 1]);
-    };
-    auto u32 = [&](std::size_t at) -> std::uint32_t {
-        return little ? (static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16))
-                      : ((static_cast<std::uint32_t>(u16(at)) << 16) | u16(at + 2));
-    };
-    const std::uint64_t ifd = u32(4);
-    if (ifd + 2 > n) return 1;
-    const unsigned count = u16(static_cast<std::size_t>(ifd));
-    for (unsigned i = 0; i < count; ++i) {
-        const std::uint64_t entry = ifd + 2 + 12ull * i;
-        if (entry + 12 > n) return 1;
-        const std::size_t e = static_cast<std::size_t>(entry);
-        if (u16(e) == 0x0112 && u16(e + 2) == 3) {
-            const unsigned v = u16(e + 8);
-            return (v >= 1 && v <= 8) ? static_cast<int>(v) : 1;
-        }
-    }
-    return 1;
-}
-
 int JpegExifOrientation(const Bytes& file) {
-    // Walk the marker segments in front of the first scan; the last APP1
-    // that says something wins, as libjpeg's saved-marker list gives them.
-    int orientation = 1;
-    std::size_t at = 2;
-    if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8) return 1;
-    while (at + 4 <= file.size()) {
-        if (file[at] != 0xFF) return orientation;
-        const std::uint8_t marker = file[at + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++at;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9) return orientation;
-        const std::size_t length = (static_cast<std::size_t>(file[at + 2]) << 8) | file[at + 3];
-        if (length < 2 || at + 2 + length > file.size()) return orientation;
-        if (marker == 0xE1) {
-            const int o = ExifOrientation(&file[at + 4], length - 2);
-            if (o != 1) orientation = o;
-        }
-        at += 2 + length;
-    }
-    return orientation;
+    const int orientation = savers::JpegExifOrientation(file.data(), file.size());
+    return savers::IsKnownOrientation(orientation) ? orientation : savers::kTopLeft;
 }
 
-RgbImage Orient(RgbImage in, int o) {
-    if (o == 1) return in;
-    const bool swap = OrientationSwapsSides(o);
+RgbImage Orient(RgbImage in, int orientation) {
+    if (!savers::IsKnownOrientation(orientation) || orientation == savers::kTopLeft) return in;
+    const bool swap = OrientationSwapsSides(orientation);
     RgbImage out;
     out.width = swap ? in.height : in.width;
     out.height = swap ? in.width : in.height;
     out.pixels.resize(in.pixels.size());
-    const int W = out.width, H = out.height;
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            int sx = 0, sy = 0;  // the stored pixel shown at (x, y)
-            switch (o) {
-                case 2:
-                    sx = in.width - 1 - x;
-                    sy = y;
-                    break;
-                case 3:
-                    sx = in.width - 1 - x;
-                    sy = in.height - 1 - y;
-                    break;
-                case 4:
-                    sx = x;
-                    sy = in.height - 1 - y;
-                    break;
-                case 5:
-                    sx = y;
-                    sy = x;
-                    break;
-                case 6:
-                    sx = y;
-                    sy = in.height - 1 - x;
-                    break;
-                case 7:
-                    sx = in.width - 1 - y;
-                    sy = in.height - 1 - x;
-                    break;
-                case 8:
-                    sx = in.width - 1 - y;
-                    sy = x;
-                    break;
-                default:
-                    sx = x;
-                    sy = y;
-                    break;
-            }
-            std::memcpy(&out.pixels[(static_cast<std::size_t>(y) * W + x) * 3],
-                        &in.pixels[(static_cast<std::size_t>(sy) * in.width + sx) * 3], 3);
-        }
-    }
+    savers::TurnPixels(in.pixels.data(), in.width, in.height, 3, orientation, out.pixels.data());
     return out;
 }
 

@@ -1,7 +1,7 @@
 # Picture list, loading and sizing, and the small MiscUtils helpers.
 #   vistello_miscutils        platform-free path and text helpers (also used by the options dialog)
 #   vistello_pictures         platform-free picture list, ordering, sizing, captions, resampling,
-#                             turning upright by the EXIF orientation
+#                             turning upright by the EXIF orientation (base/picture: savers_picture)
 #   vistello_prepare          platform-free worker that prepares the next picture, and the switches it feeds
 #   vistello_pictures_win32   directory listing (FindFirstFileA) and the WIC picture loader
 set(vistello_miscutils_sources MiscUtils.cpp)
@@ -15,13 +15,12 @@ saver_native_test(vistello_miscutils_test
   LIBS vistello_miscutils)
 
 saver_library(vistello_pictures
-  SOURCES PictureList.cpp PictureLoading.cpp PictureResample.cpp PictureOrientation.cpp ExifOrientation.cpp
-          PictureHeader.cpp
-  LIBS vistello_miscutils vistello_settings)
+  SOURCES PictureList.cpp PictureLoading.cpp PictureResample.cpp PictureOrientation.cpp PictureHeader.cpp
+  LIBS vistello_miscutils vistello_settings savers_picture)
 
 saver_native_test(vistello_pictures_test
   SOURCES tests/PictureListTest.cpp tests/PictureLoadingTest.cpp tests/PictureResampleTest.cpp
-          tests/PictureOrientationTest.cpp tests/ExifOrientationTest.cpp tests/PictureHeaderTest.cpp
+          tests/PictureHeaderTest.cpp
   LIBS vistello_pictures)
 
 # The next picture prepared on a worker thread, and the switches it feeds.
@@ -38,7 +37,7 @@ if(WIN32)
   add_library(vistello_pictures_win32 STATIC win32/FindFileLister.cpp win32/WicPictureLoader.cpp win32/WicPictureTypes.cpp
               win32/FileHeaderSize.cpp)
   target_include_directories(vistello_pictures_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win32)
-  target_link_libraries(vistello_pictures_win32 PUBLIC vistello_pictures windowscodecs ole32 uuid)
+  target_link_libraries(vistello_pictures_win32 PUBLIC vistello_pictures savers_base_win32 windowscodecs ole32 uuid)
   saver_warnings(vistello_pictures_win32)
 
   # Picture files for the loader tests, made with ImageMagick at build time.
@@ -77,4 +76,3 @@ endif()
 saver_benchmark(vistello_pictures_bench SOURCES bench/PicturesBench.cpp LIBS vistello_pictures)
 
 saver_fuzz_target(vistello_resample_fuzz SOURCES fuzz/ResampleFuzz.cpp LIBS vistello_pictures SECONDS 20)
-saver_fuzz_target(vistello_exif_fuzz SOURCES fuzz/ExifOrientationFuzz.cpp LIBS vistello_pictures SECONDS 20)

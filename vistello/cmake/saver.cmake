@@ -50,7 +50,7 @@ endif()
 if(WIN32)
   saver_wine_test(vistello_saver_canvas_wine_test
     SOURCES win32/tests/SaverCanvasWineTest.cpp win32/SaverCanvasGdi.cpp
-    LIBS vistello_saver vistello_pictures gdi32 user32)
+    LIBS vistello_saver vistello_pictures savers_base_win32 gdi32 user32)
   target_include_directories(vistello_saver_canvas_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
 
   # Changes the prefix's desktop key for a moment; shares the prefix with the

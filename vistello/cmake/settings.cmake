@@ -17,7 +17,7 @@ if(WIN32)
   # VirtualStore copy when that cannot be written.
   add_library(vistello_settings_win32 STATIC ${CMAKE_CURRENT_SOURCE_DIR}/win32/SettingsLocation.cpp)
   target_include_directories(vistello_settings_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(vistello_settings_win32 PUBLIC vistello_settings shell32 ole32 uuid)
+  target_link_libraries(vistello_settings_win32 PUBLIC vistello_settings savers_base_win32 shell32 ole32 uuid)
   saver_warnings(vistello_settings_win32)
 
   # Shares the Wine prefix's Windows directory with the end-to-end tests.

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "BaseShim.h"
+#include "win32/Files.h"
+#include "win32/Text.h"
 
 namespace vistello {
 

@@ -1,6 +1,6 @@
 #include "SaverCanvasGdi.h"
 
-#include "BaseShim.h"
+#include "win32/Text.h"
 
 #include <algorithm>
 

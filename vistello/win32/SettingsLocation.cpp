@@ -4,7 +4,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "BaseShim.h"
+#include "win32/Text.h"
 
 namespace vistello {
 

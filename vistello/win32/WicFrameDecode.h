@@ -5,20 +5,14 @@
 #include <wincodec.h>
 
 #include "PictureLoading.h"
+#include "win32/WicSourceTransform.h"
 
 namespace vistello {
 
-// The decoder's scale-while-decoding interface (IWICBitmapSourceTransform);
-// the mingw-w64 headers do not declare it.
-extern const IID IID_WicSourceTransform;
-struct IWicSourceTransform : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height,
-                                                 WICPixelFormatGUID* format, WICBitmapTransformOptions transform,
-                                                 UINT stride, UINT bufferSize, BYTE* buffer) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetClosestSize(UINT* width, UINT* height) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetClosestPixelFormat(WICPixelFormatGUID* format) = 0;
-    virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform, BOOL* supported) = 0;
-};
+// The decoder's scale-while-decoding interface, declared once for every
+// program in base/win32.
+using savers::IID_WicSourceTransform;
+using savers::IWicSourceTransform;
 
 // Decodes `frame` (of the given natural size) and scales it to `target`.
 // When the frame offers IWicSourceTransform and the target is smaller on

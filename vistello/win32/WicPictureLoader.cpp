@@ -9,38 +9,21 @@
 #include <utility>
 #include <vector>
 
-#include "BaseShim.h"
-#include "ExifOrientation.h"
 #include "FileHeaderSize.h"
 #include "PictureHeader.h"
 #include "PictureOrientation.h"
 #include "PictureResample.h"
 #include "WicFrameDecode.h"
+#include "picture/ExifOrientation.h"
+#include "win32/Com.h"
+#include "win32/Files.h"
+#include "win32/Text.h"
 
 namespace vistello {
 
-const IID IID_WicSourceTransform = {0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
-
 namespace {
 
-// Releases a COM pointer when it goes out of scope.
-template <class T>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef() {
-        if (p_) p_->Release();
-    }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    T** Put() { return &p_; }
-    void** PutVoid() { return reinterpret_cast<void**>(&p_); }
-    T* operator->() const { return p_; }
-    T* Get() const { return p_; }
-
-private:
-    T* p_ = nullptr;
-};
+using savers::ComRef;
 
 // The largest buffer of source rows decoded at once.
 constexpr std::size_t kBandBytes = 4u << 20;
@@ -148,21 +131,15 @@ bool DecodeFull(IWICBitmapFrameDecode* frame, UINT w0, UINT h0, TPictureSize tar
     return true;
 }
 
-// The EXIF orientation tag of a JPEG or TIFF frame through the frame's
-// metadata query reader: the value, or 0 when there is none to be had.
-int QueryOrientation(IWICBitmapFrameDecode* frame, const GUID& container) {
-    const wchar_t* query = nullptr;
-    if (IsEqualGUID(container, GUID_ContainerFormatJpeg))
-        query = L"/app1/ifd/{ushort=274}";
-    else if (IsEqualGUID(container, GUID_ContainerFormatTiff))
-        query = L"/ifd/{ushort=274}";
-    if (!query) return 0;
+// The EXIF orientation tag of a TIFF frame through the frame's metadata
+// query reader: the value, or 0 when there is none to be had.
+int QueryTiffOrientation(IWICBitmapFrameDecode* frame) {
     ComRef<IWICMetadataQueryReader> metadata;
     if (FAILED(frame->GetMetadataQueryReader(metadata.Put())) || !metadata.Get()) return 0;
     PROPVARIANT value;
     PropVariantInit(&value);
     int orientation = 0;
-    if (SUCCEEDED(metadata->GetMetadataByName(query, &value))) {
+    if (SUCCEEDED(metadata->GetMetadataByName(L"/ifd/{ushort=274}", &value))) {
         if (value.vt == VT_UI2)
             orientation = value.uiVal;
         else if (value.vt == VT_UI4 && value.ulVal <= 0xFFFF)
@@ -172,25 +149,37 @@ int QueryOrientation(IWICBitmapFrameDecode* frame, const GUID& container) {
     return orientation;
 }
 
-// The tag read from the EXIF segment at the start of a JPEG file, for an
-// imaging component that offers no metadata for JPEG frames.
+// The tag of a JPEG file by the shared reader (base/picture), so the
+// slideshow turns a photo as puzzle-pack does whatever the imaging
+// component would pick. It reads the file's head once, and only the
+// segment headers and the EXIF segment of it.
 int FileExifOrientation(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 0;
-    std::vector<std::uint8_t> head(kExifSearchBytes);
-    DWORD read = 0;
-    const BOOL ok = ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &read, nullptr);
+    const int orientation =
+        savers::JpegExifOrientation([file](std::uint64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
+            LARGE_INTEGER at;
+            at.QuadPart = static_cast<LONGLONG>(offset);
+            DWORD read = 0;
+            if (size > MAXDWORD || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+                !ReadFile(file, into, static_cast<DWORD>(size), &read, nullptr))
+                return 0;
+            return read;
+        });
     CloseHandle(file);
-    return ok ? JpegExifOrientation(head.data(), read) : 0;
+    return orientation;
 }
 
 // How the frame is to be turned upright: 1 (as stored) when the tag is
 // missing, unreadable or not one of 1..8.
 int ReadOrientation(IWICBitmapFrameDecode* frame, const GUID& container, const std::wstring& path) {
-    int orientation = QueryOrientation(frame, container);
-    if (orientation == 0 && IsEqualGUID(container, GUID_ContainerFormatJpeg)) orientation = FileExifOrientation(path);
-    return IsKnownOrientation(orientation) ? orientation : orTopLeft;
+    int orientation = 0;
+    if (IsEqualGUID(container, GUID_ContainerFormatJpeg))
+        orientation = FileExifOrientation(path);
+    else if (IsEqualGUID(container, GUID_ContainerFormatTiff))
+        orientation = QueryTiffOrientation(frame);
+    return IsKnownOrientation(orientation) ? orientation : savers::kTopLeft;
 }
 
 }  // namespace
@@ -208,9 +197,6 @@ bool DecodeWicFrame(IWICBitmapFrameDecode* frame, TPictureSize natural, TPicture
 }
 
 TWicPictureLoader::TWicPictureLoader(TColor background, bool anyType) : background_(background), any_type_(anyType) {
-    // The worker pumps no messages: the multithreaded apartment.
-    const HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    com_initialized_ = SUCCEEDED(hr);  // S_FALSE also needs its CoUninitialize
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(&factory_))))
         factory_ = nullptr;
@@ -218,13 +204,12 @@ TWicPictureLoader::TWicPictureLoader(TColor background, bool anyType) : backgrou
 
 TWicPictureLoader::~TWicPictureLoader() {
     if (factory_) factory_->Release();
-    if (com_initialized_) CoUninitialize();
 }
 
 bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
                              TLoadedPicture& out) {
     last_decode_size_ = {};
-    last_orientation_ = orTopLeft;
+    last_orientation_ = savers::kTopLeft;
     if (!factory_) return false;
     try {
         // Names are UTF-8 and may pass 260 characters.

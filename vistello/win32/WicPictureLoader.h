@@ -7,7 +7,8 @@
 // display size.
 //
 // JPEG and TIFF pictures are turned upright by their EXIF orientation tag
-// before they are sized.
+// before they are sized: a JPEG's tag as the shared reader finds it
+// (base/picture/ExifOrientation.h), a TIFF's through the imaging component.
 //
 // Transparent pixels (GIF) are laid over the background colour, so the
 // picture looks as it would drawn over the saver's background.
@@ -15,6 +16,7 @@
 #include <windows.h>
 
 #include "PictureLoading.h"
+#include "win32/Com.h"
 
 struct IWICImagingFactory;
 
@@ -44,7 +46,8 @@ public:
     static constexpr long long MaxPixels = 64LL * 1024 * 1024;
 
 private:
-    bool com_initialized_ = false;
+    // Loads run on the worker, which pumps no messages: the multithreaded apartment.
+    savers::ComScope com_{COINIT_MULTITHREADED};
     IWICImagingFactory* factory_ = nullptr;
     TColor background_;
     bool any_type_ = false;

@@ -3,7 +3,7 @@
 #include <objbase.h>
 #include <wincodec.h>
 
-#include "BaseShim.h"
+#include "win32/Text.h"
 
 namespace vistello {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "BaseShim.h"
+#include "win32/Text.h"
 #include "FormHelpers.h"
 #include "SettingsDialogIds.h"
 #include "SettingsLocation.h"

@@ -20,7 +20,7 @@ public:
         for (const std::wstring& name : Names()) DeleteFileW((m_path + L"\\" + name).c_str());
         RemoveDirectoryW(m_path.c_str());
     }
-    std::string operator/(const std::wstring& name) const { return Utf8(m_path + L"\\" + name); }
+    std::string operator/(const std::wstring& name) const { return savers::Narrow(m_path + L"\\" + name); }
     std::vector<std::wstring> Names() const {
         std::vector<std::wstring> names;
         WIN32_FIND_DATAW found;
@@ -38,7 +38,8 @@ private:
 };
 
 Bytes ReadAll(const std::string& path) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(savers::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
     Bytes data(GetFileSize(file, nullptr));
     DWORD read = 0;
@@ -71,9 +72,9 @@ TEST(Win32Files, FailedWritesLeaveNothingBehind) {
     }
     // A folder in the way of the rename.
     const std::string blocked = folder / L"taken.scr";
-    ASSERT_TRUE(CreateDirectoryW(Wide(blocked).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(savers::Widen(blocked).c_str(), nullptr));
     EXPECT_THROW(files.WriteWhole(blocked, {1}), WriteError);
-    RemoveDirectoryW(Wide(blocked).c_str());
+    RemoveDirectoryW(savers::Widen(blocked).c_str());
     EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -83,7 +84,7 @@ TEST(Win32Files, ReplacingAFileInUseIsRefusedAndKeepsIt) {
     const std::string path = folder / L"in use.scr";
     files.WriteWhole(path, {1, 2});
     // Open without sharing, as a running program holds its file.
-    HANDLE held = CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileW(savers::Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     try {
         files.WriteWhole(path, {3, 4, 5});
@@ -104,7 +105,7 @@ TEST(Win32Files, TemporaryNamesAreNewAndRemovable) {
     files.WriteWhole(one, {9});
     EXPECT_EQ(ReadAll(one), Bytes{9});
     files.Remove(one);
-    EXPECT_EQ(GetFileAttributesW(Wide(one).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(savers::Widen(one).c_str()), INVALID_FILE_ATTRIBUTES);
     files.Remove(two);  // never made: quietly nothing
 }
 

@@ -1,20 +1,17 @@
 // The Win32 side of the maker model's seams: files, the desktop's screen
-// saver settings and running a program, plus UTF-8 / UTF-16 conversion.
+// saver settings and running a program. Text conversion, file writing and
+// error reasons are the shared base's (base/win32).
 #pragma once
 #include <windows.h>
 
 #include <string>
 
 #include "MakerModel.h"
+#include "win32/Text.h"
 
 namespace puzzlemaker {
 
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
-
-// The system's text for an error code, without the trailing line break.
-std::string SystemMessage(DWORD error);
-
+// Whole writes through savers::AtomicFile (base/win32/Files.h).
 class Win32Files : public FileSystem {
 public:
     void WriteWhole(const std::string& path, const Bytes& data) override;

@@ -21,16 +21,15 @@
 #include "MakerIds.h"
 #include "MakerModel.h"
 #include "MakerSystem.h"
+#include "win32/Com.h"
+#include "win32/Resource.h"
 
 namespace puzzlemaker {
 namespace {
 
 Bytes BareSaver() {
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_BARE_SAVER), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
-    const auto* data = loaded ? static_cast<const std::uint8_t*>(LockResource(loaded)) : nullptr;
-    if (!data) return {};
-    return Bytes(data, data + SizeofResource(nullptr, found));
+    const auto saver = savers::ResourceBytes(nullptr, IDR_BARE_SAVER);
+    return Bytes(saver.begin(), saver.end());
 }
 
 ScreenSize PrimaryScreen() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
@@ -53,14 +52,15 @@ std::wstring TextOf(HWND control) {
 }
 
 void Tell(HWND window, const std::string& problem) {
-    MessageBoxW(window, Wide(problem).c_str(), Wide(kApplicationTitle).c_str(), MB_OK | MB_ICONWARNING);
+    MessageBoxW(window, savers::Widen(problem).c_str(), savers::Widen(kApplicationTitle).c_str(),
+                MB_OK | MB_ICONWARNING);
 }
 
 // "Pictures\0*.jpg;...\0...\0\0" for the Open dialog.
 std::wstring OpenFilter() {
     std::wstring filter;
     for (const FileTypeFilter& f : PictureFilters()) {
-        filter += Wide(f.description) + L'\0' + Wide(f.patterns) + L'\0';
+        filter += savers::Widen(f.description) + L'\0' + savers::Widen(f.patterns) + L'\0';
     }
     return filter + L'\0';
 }
@@ -126,7 +126,7 @@ private:
             case IDC_BROWSE: Browse(); break;
             case IDC_MESSAGE:
                 if (code == EN_CHANGE) {
-                    values.message = Utf8(TextOf(GetDlgItem(m_window, IDC_MESSAGE)));
+                    values.message = savers::Narrow(TextOf(GetDlgItem(m_window, IDC_MESSAGE)));
                     RedrawPreview();
                 }
                 break;
@@ -155,7 +155,7 @@ private:
 
     void ChoosePicture(const std::wstring& path) {
         Outcome outcome;
-        WithWaitCursor([&] { return outcome = m_maker->model.ChoosePicture(Utf8(path)); });
+        WithWaitCursor([&] { return outcome = m_maker->model.ChoosePicture(savers::Narrow(path)); });
         if (outcome.Ok()) SetDlgItemTextW(m_window, IDC_PICTURE_PATH, path.c_str());
         RedrawPreview();
     }
@@ -177,7 +177,7 @@ private:
     void ChooseMessageFont() {
         MessageFont& font = m_maker->model.values.font;
         LOGFONTW logFont{};
-        const std::wstring face = Wide(font.face);
+        const std::wstring face = savers::Widen(font.face);
         lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
         logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
         logFont.lfItalic = font.italic;
@@ -191,7 +191,7 @@ private:
         // The saver chooses the size itself, so the dialog offers none.
         choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_NOSIZESEL;
         if (!ChooseFontW(&choose)) return;
-        font.face = Utf8(logFont.lfFaceName);
+        font.face = savers::Narrow(logFont.lfFaceName);
         font.bold = logFont.lfWeight >= FW_SEMIBOLD;
         font.italic = logFont.lfItalic != 0;
         font.color = choose.rgbColors & 0xFFFFFF;
@@ -200,7 +200,7 @@ private:
     }
 
     void ShowFont() {
-        SetDlgItemTextW(m_window, IDC_FONT_NAME, Wide(FontDescription(m_maker->model.values.font)).c_str());
+        SetDlgItemTextW(m_window, IDC_FONT_NAME, savers::Widen(FontDescription(m_maker->model.values.font)).c_str());
     }
 
     void Save() {
@@ -209,9 +209,9 @@ private:
             return;
         }
         const MakerValues& values = m_maker->model.values;
-        const std::wstring picture = Wide(values.picturePath);
+        const std::wstring picture = savers::Widen(values.picturePath);
         wchar_t path[32768] = {};
-        lstrcpynW(path, Wide(DefaultSaveName(values.picturePath)).c_str(), static_cast<int>(std::size(path)));
+        lstrcpynW(path, savers::Widen(DefaultSaveName(values.picturePath)).c_str(), static_cast<int>(std::size(path)));
         const std::wstring folder = FolderOf(picture);
         OPENFILENAMEW ofn{};
         ofn.lStructSize = sizeof ofn;
@@ -224,7 +224,7 @@ private:
         ofn.lpstrTitle = L"Save the puzzle";
         ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
         if (!GetSaveFileNameW(&ofn)) return;
-        WithWaitCursor([&] { return m_maker->model.Save(Utf8(path)); });
+        WithWaitCursor([&] { return m_maker->model.Save(savers::Narrow(path)); });
     }
 
     void RedrawPreview() { InvalidateRect(GetDlgItem(m_window, IDC_PREVIEW), nullptr, FALSE); }
@@ -303,7 +303,7 @@ private:
         LOGFONTW logFont{};
         logFont.lfHeight = puzzle::PointFontHeight(GetDeviceCaps(dc, LOGPIXELSY), tenths);
         logFont.lfCharSet = DEFAULT_CHARSET;
-        lstrcpynW(logFont.lfFaceName, Wide(font.face).c_str(), LF_FACESIZE);
+        lstrcpynW(logFont.lfFaceName, savers::Widen(font.face).c_str(), LF_FACESIZE);
         if (styled) {
             logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
             logFont.lfItalic = font.italic;
@@ -313,7 +313,7 @@ private:
 
     void DrawMessagePane(HDC dc, const RECT& pane) {
         FillBackground(dc, pane);
-        std::wstring text = Wide(m_maker->model.values.message);
+        std::wstring text = savers::Widen(m_maker->model.values.message);
         if (text.empty()) return;
         const puzzle::Rect area = puzzle::MessageRect(pane.right - pane.left, pane.bottom - pane.top);
         RECT box{pane.left + area.left, pane.top + area.top, pane.left + area.right, pane.top + area.bottom};
@@ -355,8 +355,8 @@ int MakeWithoutWindow(const std::wstring& picture, const std::wstring& out) {
     Win32ProgramRunner runner;
     PuzzleMakerModel model(BareSaver(), PrimaryScreen(), pictures, files, desktop, runner);
     const auto start = std::chrono::steady_clock::now();
-    Outcome outcome = model.ChoosePicture(Utf8(picture));
-    if (outcome.Ok()) outcome = model.Save(Utf8(out));
+    Outcome outcome = model.ChoosePicture(savers::Narrow(picture));
+    if (outcome.Ok()) outcome = model.Save(savers::Narrow(out));
     if (outcome.Ok()) {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -384,7 +384,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (args.size() == 3 && lstrcmpiW(args[0].c_str(), L"/make") == 0) return MakeWithoutWindow(args[1], args[2]);
 
     // The common dialogs and the picture codecs want a single-threaded apartment.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    savers::ComScope com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     MakerWindow window(args.empty() ? std::wstring() : args[0]);

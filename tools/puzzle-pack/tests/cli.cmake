@@ -1,7 +1,8 @@
 # Runs the built puzzle-pack as a user would: help, refusals with their
 # statuses and messages, builds from pictures made here (a BMP, a PNG with
 # transparency under a Unicode name in a Unicode folder, an EXIF-turned
-# JPEG) and what info and extract show of them.
+# JPEG, one with two EXIF segments that disagree) and what info and
+# extract show of them.
 #   TOOL: the program; WORK: a scratch folder; VERSION: the project's;
 #   RUN, RUN_DIR: run TOOL as `RUN RUN_DIR TOOL ...` (Wine);
 #   WINDOWS: the tool carries its own bare saver, so --base may be left out.
@@ -160,6 +161,14 @@ endif()
 pack(0 extract "${WORK}/turned.scr" -o "${WORK}/turned.bmp")
 expect_pixel("${WORK}/turned.bmp" 10 8 254 0 0)
 expect_pixel("${WORK}/turned.bmp" 10 32 0 0 254)
+# A second EXIF segment that says 8 ("turn left"): the first one counts, as
+# in the slideshow (base/picture/ExifOrientation.h), so red stays on top.
+string(CONCAT exif8 "ffe10022" "457869660000" "4d4d002a00000008" "0001" "011200030000000100080000" "00000000")
+write_hex("${WORK}/two-exif.jpg" "${soi}${exif}${exif8}${rest}")
+pack(0 build --base ${WORK}/base.scr --picture "${WORK}/two-exif.jpg" -o "${WORK}/two-exif.scr")
+pack(0 extract "${WORK}/two-exif.scr" -o "${WORK}/two-exif.bmp")
+expect_pixel("${WORK}/two-exif.bmp" 10 8 254 0 0)
+expect_pixel("${WORK}/two-exif.bmp" 10 32 0 0 254)
 
 # An animated GIF gives its first frame; a TIFF is read where the system
 # has a codec for it (Windows) and refused elsewhere.

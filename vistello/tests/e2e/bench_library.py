@@ -26,14 +26,18 @@ CRIMSON = (220, 20, 60)
 
 
 def saver_pids():
+    """This build's saver, by its path in the command line (Linux or Windows form)."""
+    scr = os.path.join(os.environ.get("SAVERS_BUILD_DIR", os.getcwd()), "vistello", "vistello.scr")
+    needles = (scr.encode().lower(), ("Z:" + scr.replace("/", "\\")).encode().lower())
     pids = []
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
         try:
             with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if b"vistello.scr" in f.read():
-                    pids.append(pid)
+                cmdline = f.read().lower()
+            if any(n in cmdline for n in needles):
+                pids.append(pid)
         except OSError:
             pass
     return pids

@@ -186,7 +186,7 @@ class OptionsDialog(SaverTestCase):
         st = self.state()
         self.assertEqual(st["lines"][2:], [[cyrillic, True], [cjk, False]])
         self.assertFalse(st["subfolders"])
-        self.do("click %d" % ID_CHK_INCLUDE_SUBFOLDERS)
+        self.do("radio %d" % ID_CHK_INCLUDE_SUBFOLDERS)  # BM_CLICK: the box ticks itself
         wait_until(lambda: self.state()["subfolders"], 10, what="the box to tick")
         self.do("click %d" % ID_OK)
         self.do("wait-gone")
@@ -224,6 +224,11 @@ class OptionsDialog(SaverTestCase):
         os.makedirs(self.ini)
         try:
             self.open_dialog()
+            # No file yet: the first run's Pictures line, removed here.
+            self.assertEqual(len(self.state()["lines"]), 1)
+            self.do("select 0")
+            self.do("click %d" % ID_REMOVE)
+            wait_until(lambda: not self.state()["lines"], 10, what="an empty list")
             self.do("click %d" % ID_ADD)
             self.do("browse C:\\windows")
             self.do("click %d" % ID_OK)

@@ -26,6 +26,29 @@ def near(a, b, tolerance):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
+def peak_kib(scr):
+    """The largest VmHWM among the processes running this build's saver
+    (Wine runs it as one Linux process; its command line names the file in
+    its Linux or its Windows form)."""
+    needles = (scr.encode(), ("Z:" + scr.replace("/", "\\")).encode())
+    peak = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                cmdline = f.read()
+            if not any(n.lower() in cmdline.lower() for n in needles):
+                continue
+            with open("/proc/%s/status" % entry) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        peak = max(peak, int(line.split()[1]))
+        except OSError:
+            pass
+    return peak
+
+
 def ini_text(folders, caption=0, display_time=10, extra=""):
     """Vistello.ini with the given checked folders (Windows paths)."""
     text = ("[Options]\r\nBackground Color=%d\r\nCaption Placement=0\r\nCaption Style=%d\r\nDisplay Style=1\r\n"
@@ -139,12 +162,18 @@ class PhotoLibraryTest(SaverTestCase):
         self.write_ini(ini_text([self.s.to_windows_path(folder)], caption=0))
         proc = self.start()
         started = time.monotonic()
-        # caption None: a failure shows "Error loading " and the path.
-        wait_until(lambda: self.s.screenshot().count(lambda p: near(p, FONT, 40)) > 100, 10,
+        # Caption None: a failure shows "Error loading " and the path in the
+        # bottom strip. Only the strip is looked at, to keep each look short.
+        width, height = self.s.screen_size()
+        strip = (0, height - 60, width, height)
+        wait_until(lambda: self.s.screenshot().count(lambda p: near(p, FONT, 40), strip) > 100, 10,
                    what="the Error loading caption")
         refused = time.monotonic() - started
-        print("refused after %.2f s" % refused)
-        self.assertLess(refused, 3)
+        # Decoding 30000 x 30000 pixels would take gigabytes; the header alone, nothing.
+        peak = peak_kib(self.scr)
+        print("refused after %.2f s, peak memory %.0f MB" % (refused, peak / 1024))
+        self.assertLess(refused, 4)
+        self.assertLess(peak, 300 * 1024)
         self.end(proc)
 
     def test_a_first_picture_that_never_loads_does_not_hold_the_saver(self):

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "BaseShim.h"
+#include "win32/Text.h"
 #include "FindFileLister.h"
 #include "PictureList.h"
 #include "WicPictureLoader.h"

@@ -10,6 +10,7 @@
 #include "FindFileLister.h"
 #include "PictureList.h"
 #include "WicPictureLoader.h"
+#include "win32/Files.h"
 
 namespace vistello {
 namespace {
@@ -151,6 +152,36 @@ TEST(WicPictureLoader, TurnsJpegAndTiffPicturesUprightByTheirOrientationTag) {
             ExpectQuadrants(picture.Bitmap, tiff ? 0 : 12, file.c_str());
         }
     }
+}
+
+TEST(WicPictureLoader, TheFirstOfTwoDisagreeingExifSegmentsCounts) {
+    // Stored as 6 describes; a second EXIF segment says 3. puzzle-pack turns
+    // the same file the same way (puzzle_pack_same_turn_wine_test).
+    TWicPictureLoader loader;
+    TLoadedPicture picture;
+    ASSERT_TRUE(loader.Load(Fixture("orient\\two-exif.jpg"), TPictureReader::Picture, {640, 480, false}, picture));
+    EXPECT_EQ(loader.LastOrientation(), 6);
+    EXPECT_EQ(picture.Natural, (TPictureSize{64, 48}));
+    ExpectQuadrants(picture.Bitmap, 12, "two-exif.jpg");
+}
+
+TEST(WicPictureLoader, ReadsPicturesPastTheOldPathLimit) {
+    // A copy of quad.jpg three 100-character folders deep: over 300 characters.
+    char full[MAX_PATH];
+    std::string folder(full, GetFullPathNameA("long-path-pictures", MAX_PATH, full, nullptr));
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (char c : {'a', 'b', 'c'}) {
+        folder += "\\" + std::string(100, c);
+        CreateDirectoryW(savers::LongPath(folder).c_str(), nullptr);
+    }
+    const std::string file = folder + "\\quad.jpg";
+    ASSERT_GT(file.size(), 300u);
+    ASSERT_TRUE(CopyFileW(savers::LongPath(Fixture("quad.jpg")).c_str(), savers::LongPath(file).c_str(), FALSE));
+    TWicPictureLoader loader;
+    TLoadedPicture picture;
+    ASSERT_TRUE(loader.Load(file, TPictureReader::Picture, {640, 480, false}, picture));
+    EXPECT_EQ(picture.Natural, (TPictureSize{64, 48}));
+    ExpectQuadrants(picture.Bitmap, 12, "deep quad.jpg");
 }
 
 TEST(WicPictureLoader, SizingUsesTheUprightSize) {

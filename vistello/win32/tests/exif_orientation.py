@@ -1,9 +1,10 @@
-"""Writes an EXIF orientation tag into a JPEG file: exif_orientation.py FILE N
+"""Writes EXIF orientation tags into a JPEG file: exif_orientation.py FILE N [N...]
 
 The file gets an APP1 segment right after its start marker holding one IFD
-with the Orientation tag (274). Odd values are written little-endian, even
-ones big-endian, so both byte orders of the tag are exercised. N "junk"
-writes an EXIF segment whose TIFF header is damaged."""
+with the Orientation tag (274), one segment for each N, in the order given.
+Odd values are written little-endian, even ones big-endian, so both byte
+orders of the tag are exercised. N "junk" writes an EXIF segment whose TIFF
+header is damaged."""
 import struct
 import sys
 
@@ -23,7 +24,7 @@ def junk_segment():
 
 def main():
     path = sys.argv[1]
-    segment = junk_segment() if sys.argv[2] == "junk" else exif_segment(int(sys.argv[2]))
+    segment = b"".join(junk_segment() if n == "junk" else exif_segment(int(n)) for n in sys.argv[2:])
     with open(path, "rb") as f:
         data = f.read()
     if data[:2] != b"\xff\xd8":

@@ -54,6 +54,11 @@ for tag in 0 9 junk; do
   "$convert" quad.bmp -quality 95 -sampling-factor 1x1 "orient/tag-$tag.jpg"
   python3 "$here/exif_orientation.py" "orient/tag-$tag.jpg" "$tag"
 done
+# Two EXIF segments that disagree: stored as 6 describes, the first says 6,
+# the second 3. The first one counts (base/picture/ExifOrientation.h), so
+# shown upright it is quad.bmp again, in the slideshow and in puzzle-pack.
+"$convert" quad.bmp -rotate 270 -quality 95 -sampling-factor 1x1 orient/two-exif.jpg
+python3 "$here/exif_orientation.py" orient/two-exif.jpg 6 3
 
 # library/: a photo library as a tree. Nested folders, Cyrillic and CJK names,
 # a PNG, a hidden folder (Wine hides dot names), a link that loops back to the

@@ -1,11 +1,13 @@
-#include "ExifOrientation.h"
+#include "picture/ExifOrientation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
-namespace vistello {
+namespace savers {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -125,5 +127,67 @@ TEST(ExifOrientation, EveryCutOfAGoodHeadFindsTheTagOrNothing) {
     EXPECT_EQ(JpegExifOrientation(good.data(), good.size() - 8), 8);  // the scan itself is not needed
 }
 
+TEST(ExifOrientation, TheFirstExifSegmentIsTheOneRead) {
+    // The standard's EXIF data is one APP1 "Exif" segment: a second one
+    // (which some editors add) is not read, whatever it says.
+    EXPECT_EQ(Read(Jpeg({kJfif, Exif(6, true), Exif(3, false)})), 6);
+    EXPECT_EQ(Read(Jpeg({Exif(1, false), Exif(8, true)})), 1);
+    EXPECT_EQ(Read(Jpeg({Segment(0xE1, ExifBody({{271, 2, 4, 0}}, true)), Exif(8, true)})), 0);  // first has no tag
+    EXPECT_EQ(Read(Jpeg({Segment(0xE1, ExifBody({{274, 3, 1, 6}}, true, 4000)), Exif(8, true)})), 0);  // first damaged
+    // APP1 segments that are not EXIF (XMP) do not count.
+    const Bytes xmp = Segment(0xE1, {'h', 't', 't', 'p', ':', '/', '/', 0});
+    EXPECT_EQ(Read(Jpeg({xmp, Exif(7, false), Exif(2, true)})), 7);
+}
+
+TEST(ExifOrientation, AFileIsReadOnlyAsFarAsItsHeadersNeed) {
+    // A JPEG without the tag whose head holds large segments: only their
+    // headers are read, never their bodies, and nothing twice.
+    const Bytes icc = Segment(0xE2, Bytes(60000, 0x11));
+    const Bytes comment = Segment(0xFE, Bytes(65000, 'c'));
+    const Bytes noTag = Segment(0xE1, ExifBody({{271, 2, 4, 0}}, true));
+    for (const Bytes& file : {Jpeg({kJfif, icc, comment, noTag}), Jpeg({kJfif, icc, comment})}) {
+        std::vector<int> reads(file.size(), 0);
+        std::size_t total = 0;
+        const int found = JpegExifOrientation([&](std::uint64_t at, std::uint8_t* into, std::size_t n) -> std::size_t {
+            if (at >= file.size()) return 0;
+            n = std::min<std::size_t>(n, file.size() - at);
+            std::memcpy(into, &file[at], n);
+            for (std::size_t i = 0; i < n; ++i) ++reads[at + i];
+            total += n;
+            return n;
+        });
+        EXPECT_EQ(found, 0);
+        EXPECT_LT(total, 200u);
+        EXPECT_TRUE(std::all_of(reads.begin(), reads.end(), [](int r) { return r <= 1; }));
+    }
+    // With the tag: its segment is read once, whole.
+    const Bytes tagged = Jpeg({kJfif, icc, Exif(6, false)});
+    std::size_t total = 0;
+    EXPECT_EQ(JpegExifOrientation([&](std::uint64_t at, std::uint8_t* into, std::size_t n) -> std::size_t {
+                  if (at >= tagged.size()) return 0;
+                  n = std::min<std::size_t>(n, tagged.size() - at);
+                  std::memcpy(into, &tagged[at], n);
+                  total += n;
+                  return n;
+              }),
+              6);
+    EXPECT_LT(total, 200u);
+}
+
+TEST(ExifOrientation, ReadsThroughAReaderAsFromMemory) {
+    const Bytes good = Jpeg({kJfif, Exif(5, true)});
+    for (std::size_t n = 0; n <= good.size(); ++n) {
+        const int whole = JpegExifOrientation(good.data(), n);
+        const int read =
+            JpegExifOrientation([&](std::uint64_t at, std::uint8_t* into, std::size_t want) -> std::size_t {
+                if (at >= n) return 0;
+                want = std::min<std::size_t>(want, n - at);
+                std::memcpy(into, &good[at], want);
+                return want;
+            });
+        EXPECT_EQ(read, whole) << n;
+    }
+}
+
 }  // namespace
-}  // namespace vistello
+}  // namespace savers

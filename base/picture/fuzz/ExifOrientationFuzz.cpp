@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ExifOrientation.h"
+#include "picture/ExifOrientation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // An exact-size copy, so reads past the end are caught.
     const std::vector<std::uint8_t> head(data, data + size);
-    const int whole = vistello::JpegExifOrientation(head.data(), head.size());
+    const int whole = savers::JpegExifOrientation(head.data(), head.size());
     if (size > 0) {
         const std::vector<std::uint8_t> shorter(data, data + size - 1);
-        const int cut = vistello::JpegExifOrientation(shorter.data(), shorter.size());
+        const int cut = savers::JpegExifOrientation(shorter.data(), shorter.size());
         if (cut != 0 && cut != whole) std::abort();
     }
     return 0;

@@ -1,0 +1,18 @@
+// Text between the programs (UTF-8, or the system's ANSI code page where a
+// program still keeps its names that way) and the Windows API (UTF-16).
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace savers {
+
+// UTF-8 to UTF-16. Bytes that are not UTF-8 become U+FFFD.
+std::wstring Widen(std::string_view utf8);
+
+// UTF-16 to UTF-8. A lone surrogate becomes U+FFFD.
+std::string Narrow(std::wstring_view utf16);
+
+// Text in the system's ANSI code page (what the "A" functions give) to UTF-16.
+std::wstring WidenAnsi(std::string_view ansi);
+
+}  // namespace savers

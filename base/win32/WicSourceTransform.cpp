@@ -1,0 +1,7 @@
+#include "win32/WicSourceTransform.h"
+
+namespace savers {
+
+const IID IID_WicSourceTransform = {0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
+
+}  // namespace savers
