@@ -58,21 +58,25 @@ def peak_kib():
 
 
 def make_library(s, name, folders, per_folder):
-    """folders x per_folder hard links to one small JPEG, in a year/month/day tree."""
+    """folders x per_folder hard links to small JPEGs, in a year/month/day tree."""
     top = os.path.join(s.build_path("e2e-scratch"), name)
     marker = os.path.join(top, ".complete-%d-%d" % (folders, per_folder))
     if os.path.exists(marker):
         return top
     subprocess.run(["rm", "-rf", top], check=True)
     os.makedirs(top)
-    sample = os.path.join(top, ".sample.jpg")
-    subprocess.run(["convert", "-size", "64x48", "xc:rgb(220,20,60)", "-quality", "95", sample], check=True)
+    # The samples are JPEGs under a name that is no picture's.
+    sample = os.path.join(top, "sample.bin")
+    subprocess.run(["convert", "-size", "64x48", "xc:rgb(220,20,60)", "-quality", "95", "jpg:" + sample], check=True)
     for f in range(folders):
+        if f % 1000 == 0:  # a file takes at most 65,000 links
+            source = os.path.join(top, "sample-%d.bin" % (f // 1000))
+            subprocess.run(["cp", sample, source], check=True)
         folder = os.path.join(top, "%d" % (2000 + f // 200), "month-%02d" % (f // 20 % 10 + 1),
                               "day-%02d-holiday-photos" % (f % 20 + 1))
         os.makedirs(folder)
         for i in range(per_folder):
-            os.link(sample, os.path.join(folder, "IMG_%04d_%05d.jpg" % (f, i)))
+            os.link(source, os.path.join(folder, "IMG_%04d_%05d.jpg" % (f, i)))
     open(marker, "w").close()
     return top
 
@@ -86,7 +90,15 @@ def write_ini(s, folder, subfolders):
 
 
 def covered(shot, colour, share):
-    return shot.count(lambda p: p == colour) >= shot.width * shot.height * share
+    """Whether a grid of 100 points, spread over the screen, shows the colour at that share."""
+    points = [shot.pixel(shot.width * (2 * i + 1) // 20, shot.height * (2 * j + 1) // 20)
+              for i in range(10) for j in range(10)]
+    return sum(1 for p in points if tuple(p) == colour) >= 100 * share
+
+
+def picture_shown(shot):
+    """The Centered style's small picture: the screen's centre."""
+    return all(abs(a - b) <= 16 for a, b in zip(shot.pixel(shot.width // 2, shot.height // 2), CRIMSON))
 
 
 def run(s, folder, subfolders, want_picture):
@@ -111,7 +123,7 @@ def run(s, folder, subfolders, want_picture):
         now = time.monotonic() - start
         if background is None and covered(shot, BACKGROUND, 0.5):
             background = now
-        if want_picture and first is None and shot.count(lambda p: p == CRIMSON) > 1000:
+        if want_picture and first is None and picture_shown(shot):
             first = now
         if background is not None and listed is not None and (first is not None or not want_picture):
             break
