@@ -29,7 +29,7 @@ struct TNextPicturePreparer::State {
 
     void Run();
     TPreparedPicture Load(TPictureLoader* loader, const std::string& path);
-    void GatherList(std::unique_lock<std::mutex>& lock);
+    void GatherList(std::unique_lock<std::mutex>& lock, TPictureLoader* loader);
 };
 
 TPreparedPicture TNextPicturePreparer::State::Load(TPictureLoader* loader, const std::string& path) {
@@ -48,7 +48,7 @@ TPreparedPicture TNextPicturePreparer::State::Load(TPictureLoader* loader, const
     return prepared;
 }
 
-void TNextPicturePreparer::State::GatherList(std::unique_lock<std::mutex>& lock) {
+void TNextPicturePreparer::State::GatherList(std::unique_lock<std::mutex>& lock, TPictureLoader* loader) {
     const ListJob job = std::move(*listJob);
     listJob.reset();
     lock.unlock();
@@ -56,9 +56,16 @@ void TNextPicturePreparer::State::GatherList(std::unique_lock<std::mutex>& lock)
         std::lock_guard guard(mutex);
         return stopping;
     };
+    const FirstPicture first = [this, loader](const std::string& path) {
+        TPreparedPicture prepared = Load(loader, path);
+        std::lock_guard guard(mutex);
+        if (stopping) return;
+        ready = std::move(prepared);
+        if (onReady) onReady();
+    };
     TPictureList gathered;
     try {
-        gathered = job(cancelled);
+        gathered = job(cancelled, first);
     } catch (...) {
         gathered.clear();
     }
@@ -80,7 +87,7 @@ void TNextPicturePreparer::State::Run() {
         changed.wait(lock, [&] { return stopping || listJob.has_value() || request.has_value(); });
         if (stopping) break;
         if (listJob) {
-            GatherList(lock);
+            GatherList(lock, loader.get());
             if (stopping) break;
             continue;
         }
@@ -138,6 +145,11 @@ std::optional<TPictureList> TNextPicturePreparer::TakeList() {
 bool TNextPicturePreparer::Ready() const {
     std::lock_guard lock(state_->mutex);
     return state_->ready.has_value();
+}
+
+std::string TNextPicturePreparer::ReadyPath() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->ready ? state_->ready->Path : std::string{};
 }
 
 std::optional<TPreparedPicture> TNextPicturePreparer::TakeReady() {

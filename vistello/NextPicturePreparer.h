@@ -39,8 +39,12 @@ public:
     using ReadyNotice = std::function<void()>;
 
     // Gathers (and orders) the picture list on the worker thread; asks
-    // `cancelled` between folders, which turns true once Stop is called.
-    using ListJob = std::function<TPictureList(const std::function<bool()>& cancelled)>;
+    // `cancelled` between folders, which turns true once Stop is called. It
+    // may hand `firstPicture` a picture found early: the worker prepares it
+    // at once, before the walk goes on, so the show can start with it.
+    using FirstPicture = std::function<void(const std::string& path)>;
+    using ListJob =
+        std::function<TPictureList(const std::function<bool()>& cancelled, const FirstPicture& firstPicture)>;
 
     // How long Stop waits for a decode in flight before it gives the worker up.
     static constexpr std::chrono::milliseconds kStopPatience{1500};
@@ -53,14 +57,17 @@ public:
     // Starts preparing `path`. A picture prepared or being prepared for an
     // earlier request is dropped.
     void Prepare(const std::string& path);
-    // Starts gathering the list; the ready notice runs when it is done. Runs
-    // before any picture request.
+    // Starts gathering the list; the ready notice runs when it is done, and
+    // when an early first picture is ready (Ready() while TakeList() has
+    // nothing yet). Runs before any picture request.
     void PrepareList(ListJob job);
     // The gathered list, once; afterwards none.
     std::optional<TPictureList> TakeList();
 
     // Whether a prepared picture waits to be taken.
     bool Ready() const;
+    // The path of the picture that is ready (empty when none is).
+    std::string ReadyPath() const;
     // The prepared picture, if one is ready; afterwards none is.
     std::optional<TPreparedPicture> TakeReady();
 

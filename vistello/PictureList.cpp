@@ -89,8 +89,13 @@ public:
                         subfolders.push_back(folder + std::string(entry.Name) + "\\");
                 } else if (options_.Types.Accepts(entry.Name)) {
                     list_.push_back(folder + std::string(entry.Name));
+                    if (list_.size() == 1 && options_.OnFirstPicture) firstFound_ = true;
                 }
             });
+            if (firstFound_) {
+                firstFound_ = false;
+                options_.OnFirstPicture(list_.front());
+            }
             // Reversed onto the stack, so subfolders are walked in search order.
             pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
                            std::make_move_iterator(subfolders.rend()));
@@ -112,6 +117,7 @@ private:
     const TPictureListOptions& options_;
     std::set<TFolderIdentity> identities_;
     std::set<std::string> spellings_;
+    bool firstFound_ = false;
 };
 
 }  // namespace

@@ -89,6 +89,9 @@ struct TPictureListOptions {
     std::size_t MaxPictures = 100000;
     // Asked between folders: true ends the gathering early.
     std::function<bool()> Cancelled;
+    // Called once, with the first picture found, while the walk goes on
+    // (IncludeSubfolders only: a large tree takes a while).
+    std::function<void(const std::string& path)> OnFirstPicture;
 
     static TPictureListOptions From(const TSettings& settings, TPictureTypes allTypes);
 };

@@ -129,6 +129,11 @@ public:
     const std::string* NextPath() const;
     TLoadStep ShowLoaded(bool loaded, TLoadedPicture picture);
 
+    // The complete list in place of a provisional one: the walk goes on
+    // after the entry shown last (found by its path; from the start when the
+    // new list does not hold it).
+    void ContinueWith(TPictureList list);
+
     const TPictureList& PictureList() const { return list_; }
     int PictureIndex() const { return index_; }
     // The picture scaled to Size(), or nullptr while no load has succeeded.

@@ -243,7 +243,7 @@ TEST(NextPicturePreparer, GathersTheListOnTheWorkerBeforeAnyPicture) {
     Fixture f;
     std::thread::id gatheredOn;
     f.script.Hold("first.jpg");
-    f.preparer.PrepareList([&](const std::function<bool()>& cancelled) {
+    f.preparer.PrepareList([&](const std::function<bool()>& cancelled, const TNextPicturePreparer::FirstPicture&) {
         gatheredOn = std::this_thread::get_id();
         EXPECT_FALSE(cancelled());
         return TPictureList{"first.jpg", "second.jpg"};
@@ -259,11 +259,43 @@ TEST(NextPicturePreparer, GathersTheListOnTheWorkerBeforeAnyPicture) {
     EXPECT_TRUE(f.preparer.TakeReady()->Loaded);
 }
 
+TEST(NextPicturePreparer, AFirstPictureFoundEarlyIsReadyWhileTheWalkGoesOn) {
+    Fixture f;
+    std::atomic<bool> goOn{false};
+    f.preparer.PrepareList(
+        [&](const std::function<bool()>& cancelled, const TNextPicturePreparer::FirstPicture& first) {
+            first("C:\\P\\2024\\a.jpg");
+            while (!goOn && !cancelled()) std::this_thread::sleep_for(1ms);
+            return TPictureList{"C:\\P\\0.jpg", "C:\\P\\2024\\a.jpg", "C:\\P\\z.jpg"};
+        });
+    ASSERT_TRUE(f.WaitForNotices(1));
+    EXPECT_FALSE(f.preparer.TakeList()) << "the walk is still going";
+    EXPECT_EQ(f.preparer.ReadyPath(), "C:\\P\\2024\\a.jpg");
+    std::optional<TPreparedPicture> early = f.preparer.TakeReady();
+    ASSERT_TRUE(early);
+    EXPECT_TRUE(early->Loaded);
+    EXPECT_EQ(early->Path, "C:\\P\\2024\\a.jpg");
+
+    // The show starts with it; the complete list then takes over after it.
+    FakeLoader unused(f.script);
+    TPictureShow show({early->Path}, unused, {}, csFullPath);
+    EXPECT_EQ(show.ShowLoaded(true, std::move(early->Picture)).Caption.Text, "C:\\P\\2024\\a.jpg");
+    goOn = true;
+    ASSERT_TRUE(f.WaitForNotices(2));
+    std::optional<TPictureList> list = f.preparer.TakeList();
+    ASSERT_TRUE(list);
+    show.ContinueWith(std::move(*list));
+    EXPECT_EQ(*show.NextPath(), "C:\\P\\z.jpg");
+    EXPECT_EQ(show.PictureList().size(), 3u);
+    show.ContinueWith({"C:\\other.jpg", "C:\\more.jpg"});  // the shown one is gone: from the start
+    EXPECT_EQ(*show.NextPath(), "C:\\other.jpg");
+}
+
 TEST(NextPicturePreparer, StopCancelsALongWalkBetweenFolders) {
     Fixture f;
     std::atomic<bool> walking{false};
     std::atomic<bool> sawCancel{false};
-    f.preparer.PrepareList([&](const std::function<bool()>& cancelled) {
+    f.preparer.PrepareList([&](const std::function<bool()>& cancelled, const TNextPicturePreparer::FirstPicture&) {
         walking = true;
         while (!cancelled()) std::this_thread::sleep_for(1ms);
         sawCancel = true;

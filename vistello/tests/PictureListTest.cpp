@@ -259,6 +259,21 @@ TEST(PictureWalk, LinksThatLoopBackAndNestedCheckedFoldersAreWalkedOnce) {
     EXPECT_LT(tree.listed.size(), 12u);
 }
 
+TEST(PictureWalk, TellsTheFirstPictureFoundOnceWhileItGoesOn) {
+    FakeTree tree = Library();
+    std::vector<std::string> told;
+    std::size_t listedWhenTold = 0;
+    TPictureListOptions options = Subfolders();
+    options.OnFirstPicture = [&](const std::string& path) {
+        told.push_back(path);
+        listedWhenTold = tree.listed.size();
+    };
+    const TPictureList list = BuildPictureList(WithDirectories({{"C:\\P\\", true}}), tree, options);
+    EXPECT_EQ(told, (std::vector<std::string>{"C:\\P\\top.jpg"}));
+    EXPECT_EQ(listedWhenTold, 1u) << "told after the first folder, not after the walk";
+    EXPECT_EQ(list.size(), 5u);
+}
+
 TEST(PictureWalk, StopsAtTheLimitAndWhenCancelled) {
     FakeTree tree;
     for (int f = 0; f < 50; ++f) {

@@ -117,33 +117,60 @@ void TfrmSaver::FormCreate() {
     preparer_ = std::make_unique<TNextPicturePreparer>(
         [background, anyType] { return std::make_unique<TWicPictureLoader>(background, anyType); },
         TPictureSizing::From(settings_), [window] { PostMessageA(window, kPictureReadyMessage, 0, 0); });
-    preparer_->PrepareList([settings = settings_, seed = generator_()](const std::function<bool()>& cancelled) {
-        TFindFileLister lister;
-        const TPictureTypes allTypes = settings.GetAllPictureTypes()
-                                           ? TPictureTypes::FromExtensions(InstalledPictureExtensions())
-                                           : TPictureTypes::Classic();
-        TPictureListOptions options = TPictureListOptions::From(settings, allTypes);
-        options.Cancelled = cancelled;
-        TPictureList list = BuildPictureList(settings, lister, options);
-        if (ClassifyPictureList(list) == TPictureListSize::Several) {
-            std::mt19937 random(seed);
-            OrderPictureList(
-                list, settings.GetSortOrder(),
-                [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); },
-                options.IncludeSubfolders);
-        }
-        return list;
-    });
+    preparer_->PrepareList(
+        [settings = settings_, seed = generator_()](const std::function<bool()>& cancelled,
+                                                    const TNextPicturePreparer::FirstPicture& firstPicture) {
+            TFindFileLister lister;
+            const TPictureTypes allTypes = settings.GetAllPictureTypes()
+                                               ? TPictureTypes::FromExtensions(InstalledPictureExtensions())
+                                               : TPictureTypes::Classic();
+            TPictureListOptions options = TPictureListOptions::From(settings, allTypes);
+            options.Cancelled = cancelled;
+            // A large tree takes a while: its first picture goes up meanwhile.
+            if (options.IncludeSubfolders) options.OnFirstPicture = firstPicture;
+            TPictureList list = BuildPictureList(settings, lister, options);
+            if (ClassifyPictureList(list) == TPictureListSize::Several) {
+                std::mt19937 random(seed);
+                OrderPictureList(
+                    list, settings.GetSortOrder(),
+                    [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); },
+                    options.IncludeSubfolders);
+            }
+            return list;
+        });
 }
 
 void TfrmSaver::WorkerReady() {
-    if (!pictures_) {
-        if (std::optional<TPictureList> list = preparer_->TakeList()) ListGathered(std::move(*list));
+    if (std::optional<TPictureList> list = preparer_->TakeList()) {
+        if (pictures_)
+            ListCompleted(std::move(*list));
+        else
+            ListGathered(std::move(*list));
+    } else if (!pictures_) {
+        // A first picture found early in a large tree, before the list is
+        // complete: the show starts with it alone.
+        if (!preparer_->Ready()) return;
+        listComplete_ = false;
+        pictures_ = std::make_unique<TPictureShow>(TPictureList{preparer_->ReadyPath()}, *loader_,
+                                                   TPictureSizing::From(settings_), settings_.GetCaptionStyle());
+        switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
+        StartShow();
     } else if (!show_) {
         if (preparer_->Ready()) StartShow();
     } else {
         PictureReady();
     }
+}
+
+void TfrmSaver::ListCompleted(TPictureList list) {
+    // The show began with an early first picture; the complete list takes
+    // over after it.
+    OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());
+    listComplete_ = true;
+    switchTimerEnabled_ = ClassifyPictureList(list) == TPictureListSize::Several;
+    pictures_->ContinueWith(std::move(list));
+    if (switchTimerEnabled_ && switchInterval_) SetTimer(window_, kSwitchTimer, *switchInterval_, nullptr);
+    switcher_->Start();
 }
 
 void TfrmSaver::ListGathered(TPictureList list) {
@@ -175,7 +202,8 @@ void TfrmSaver::StartShow() {
     // Places the first picture, which the worker has ready, and starts
     // preparing the second.
     show_->Start();
-    if (switchTimerEnabled_ && switchInterval_) SetTimer(window_, kSwitchTimer, *switchInterval_, nullptr);
+    if (listComplete_ && switchTimerEnabled_ && switchInterval_)
+        SetTimer(window_, kSwitchTimer, *switchInterval_, nullptr);
     if (show_->UsesMoveTimer()) SetTimer(window_, kMoveTimer, kMoveIntervalMs, nullptr);
 }
 

@@ -54,6 +54,8 @@ private:
     // The list is gathered: ends the saver without pictures, else has the
     // first picture prepared.
     void ListGathered(TPictureList list);
+    // The complete list after a show that began with an early first picture.
+    void ListCompleted(TPictureList list);
     // The first picture is ready: the show starts.
     void StartShow();
     void PictureReady();
@@ -82,6 +84,8 @@ private:
     std::unique_ptr<covers::CoverWindows> covers_;
 
     bool switchTimerEnabled_ = true;
+    // False while the show runs on an early first picture alone.
+    bool listComplete_ = true;
     std::optional<std::uint32_t> switchInterval_;
     bool terminated_ = false;
     bool destroyed_ = false;

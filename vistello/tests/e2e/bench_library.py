@@ -131,6 +131,8 @@ def run(s, folder, subfolders, want_picture):
     peak = max(peak, peak_kib())
     s.key("space")
     proc.wait(20)
+    # The next run must not see this one's window, which Wine takes a moment to remove.
+    s.wait_no_window(name="^Vistello$", timeout=20)
     return background, first, listed, count, peak
 
 
