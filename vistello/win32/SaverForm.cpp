@@ -117,6 +117,11 @@ void TfrmSaver::FormCreate() {
     preparer_ = std::make_unique<TNextPicturePreparer>(
         [background, anyType] { return std::make_unique<TWicPictureLoader>(background, anyType); },
         TPictureSizing::From(settings_), [window] { PostMessageA(window, kPictureReadyMessage, 0, 0); });
+}
+
+void TfrmSaver::StartGathering() {
+    // Started once the window is on the screen: a large walk keeps the
+    // system busy, and the background colour comes first.
     preparer_->PrepareList(
         [settings = settings_, seed = generator_()](const std::function<bool()>& cancelled,
                                                     const TNextPicturePreparer::FirstPicture& firstPicture) {
@@ -248,6 +253,7 @@ void TfrmSaver::Run() {
     SetForegroundWindow(window_);
     SetFocus(window_);
     UpdateWindow(window_);
+    if (preparer_) StartGathering();
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -49,6 +49,8 @@ private:
     void tmrSwitchPictureTimer();
     void tmrMovePictureTimer();
     void tmrMouseMovesTimer();
+    // Has the worker gather the list (and prepare the first picture).
+    void StartGathering();
     // The worker has the list or the next picture ready.
     void WorkerReady();
     // The list is gathered: ends the saver without pictures, else has the
