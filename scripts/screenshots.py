@@ -59,12 +59,13 @@ class Pictures:
                             os.path.join(folder, name)], check=True, timeout=60)
         return "C:\\users\\Public\\Pictures\\Holidays\\"
 
-    def write_ini(self, folder, style, display_time):
+    def write_ini(self, folder, style, display_time, library=False):
         text = ("[Options]\r\nBackground Color=%d\r\nCaption Placement=0\r\nCaption Style=1\r\n"
                 "Display Style=%d\r\nDisplay Time=%d\r\nFont Color=%d\r\nFont Face=Arial\r\n"
                 "Font Size=20\r\nFont Style=1\r\nMax. Height=300\r\nMax. Width=400\r\nSort Order=0\r\n"
-                "Stretch To Max.=0\r\n[Directories]\r\n%s=1\r\nC:\\users\\Public\\Music\\=0\r\n") % (
-            colour_ref(16, 32, 48), style, display_time, colour_ref(240, 220, 140), folder)
+                "Stretch To Max.=0\r\n%s[Directories]\r\n%s=1\r\nC:\\users\\Public\\Music\\=0\r\n") % (
+            colour_ref(16, 32, 48), style, display_time, colour_ref(240, 220, 140),
+            "Include Subfolders=1\r\nAll Picture Types=1\r\n" if library else "", folder)
         with open(self.ini, "w", newline="") as f:
             f.write(text)
 
@@ -84,7 +85,7 @@ class Pictures:
             self.s.key("space")
             proc.wait(20)
 
-        self.write_ini(folder, STYLES.index("collage"), 5)
+        self.write_ini(folder, STYLES.index("collage"), 5, library=True)
         proc = self.s.start(scr, "/c")
         window = self.s.wait_window(name="^Options for Vistello$")
         time.sleep(1.5)

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -16,6 +17,9 @@ struct TNextPicturePreparer::State {
 
     std::mutex mutex;
     std::condition_variable changed;
+    std::optional<ListJob> listJob;         // waiting for the worker, before any picture
+    std::optional<TPictureList> list;       // gathered, waiting for the show
+    std::set<std::string> tooLarge;         // refused from their headers; worker only
     std::optional<std::string> request;     // waiting for the worker
     std::optional<TPreparedPicture> ready;  // waiting for the show
     unsigned long long generation = 0;      // counts requests; a stale result is dropped
@@ -24,19 +28,51 @@ struct TNextPicturePreparer::State {
     std::thread worker;
 
     void Run();
-    TPreparedPicture Load(TPictureLoader* loader, const std::string& path) const;
+    TPreparedPicture Load(TPictureLoader* loader, const std::string& path);
+    void GatherList(std::unique_lock<std::mutex>& lock, TPictureLoader* loader);
 };
 
-TPreparedPicture TNextPicturePreparer::State::Load(TPictureLoader* loader, const std::string& path) const {
+TPreparedPicture TNextPicturePreparer::State::Load(TPictureLoader* loader, const std::string& path) {
     TPreparedPicture prepared;
     prepared.Path = path;
+    if (tooLarge.contains(path)) return prepared;
     try {
         prepared.Loaded = loader && loader->Load(path, ReaderForPath(path), sizing, prepared.Picture);
     } catch (...) {
         prepared.Loaded = false;
     }
-    if (!prepared.Loaded) prepared.Picture = {};
+    if (!prepared.Loaded) {
+        if (prepared.Picture.TooLarge) tooLarge.insert(path);
+        prepared.Picture = {};
+    }
     return prepared;
+}
+
+void TNextPicturePreparer::State::GatherList(std::unique_lock<std::mutex>& lock, TPictureLoader* loader) {
+    const ListJob job = std::move(*listJob);
+    listJob.reset();
+    lock.unlock();
+    const auto cancelled = [this] {
+        std::lock_guard guard(mutex);
+        return stopping;
+    };
+    const FirstPicture first = [this, loader](const std::string& path) {
+        TPreparedPicture prepared = Load(loader, path);
+        std::lock_guard guard(mutex);
+        if (stopping) return;
+        ready = std::move(prepared);
+        if (onReady) onReady();
+    };
+    TPictureList gathered;
+    try {
+        gathered = job(cancelled, first);
+    } catch (...) {
+        gathered.clear();
+    }
+    lock.lock();
+    if (stopping) return;
+    list = std::move(gathered);
+    if (onReady) onReady();
 }
 
 void TNextPicturePreparer::State::Run() {
@@ -48,8 +84,13 @@ void TNextPicturePreparer::State::Run() {
     }
     std::unique_lock lock(mutex);
     for (;;) {
-        changed.wait(lock, [&] { return stopping || request.has_value(); });
+        changed.wait(lock, [&] { return stopping || listJob.has_value() || request.has_value(); });
         if (stopping) break;
+        if (listJob) {
+            GatherList(lock, loader.get());
+            if (stopping) break;
+            continue;
+        }
         const std::string path = std::move(*request);
         request.reset();
         const unsigned long long mine = generation;
@@ -87,9 +128,28 @@ void TNextPicturePreparer::Prepare(const std::string& path) {
     state_->changed.notify_all();
 }
 
+void TNextPicturePreparer::PrepareList(ListJob job) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->stopping) return;
+    state_->listJob = std::move(job);
+    state_->changed.notify_all();
+}
+
+std::optional<TPictureList> TNextPicturePreparer::TakeList() {
+    std::lock_guard lock(state_->mutex);
+    std::optional<TPictureList> taken = std::move(state_->list);
+    state_->list.reset();
+    return taken;
+}
+
 bool TNextPicturePreparer::Ready() const {
     std::lock_guard lock(state_->mutex);
     return state_->ready.has_value();
+}
+
+std::string TNextPicturePreparer::ReadyPath() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->ready ? state_->ready->Path : std::string{};
 }
 
 std::optional<TPreparedPicture> TNextPicturePreparer::TakeReady() {

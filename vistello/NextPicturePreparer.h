@@ -3,7 +3,12 @@
 //
 // One worker, one request at a time: at most one picture is being decoded and
 // at most one waits, prepared, to be taken. The worker makes its own loader
-// (a COM apartment of its own on Windows) and never touches the show.
+// (it joins the multithreaded COM apartment on Windows) and never touches the
+// show. Before the first picture it can gather the picture list, so that
+// nothing slow runs on the window's thread.
+//
+// A file refused from its header as too large is remembered: later requests
+// for it fail at once, without opening it again.
 #pragma once
 
 #include <chrono>
@@ -12,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "PictureList.h"
 #include "PictureLoading.h"
 
 namespace vistello {
@@ -32,6 +38,14 @@ public:
     // back into the preparer.
     using ReadyNotice = std::function<void()>;
 
+    // Gathers (and orders) the picture list on the worker thread; asks
+    // `cancelled` between folders, which turns true once Stop is called. It
+    // may hand `firstPicture` a picture found early: the worker prepares it
+    // at once, before the walk goes on, so the show can start with it.
+    using FirstPicture = std::function<void(const std::string& path)>;
+    using ListJob =
+        std::function<TPictureList(const std::function<bool()>& cancelled, const FirstPicture& firstPicture)>;
+
     // How long Stop waits for a decode in flight before it gives the worker up.
     static constexpr std::chrono::milliseconds kStopPatience{1500};
 
@@ -43,8 +57,17 @@ public:
     // Starts preparing `path`. A picture prepared or being prepared for an
     // earlier request is dropped.
     void Prepare(const std::string& path);
+    // Starts gathering the list; the ready notice runs when it is done, and
+    // when an early first picture is ready (Ready() while TakeList() has
+    // nothing yet). Runs before any picture request.
+    void PrepareList(ListJob job);
+    // The gathered list, once; afterwards none.
+    std::optional<TPictureList> TakeList();
+
     // Whether a prepared picture waits to be taken.
     bool Ready() const;
+    // The path of the picture that is ready (empty when none is).
+    std::string ReadyPath() const;
     // The prepared picture, if one is ready; afterwards none is.
     std::optional<TPreparedPicture> TakeReady();
 

@@ -20,6 +20,29 @@ bool IsPictureFileName(std::string_view name) {
     return upper == ".BMP" || upper == ".GIF" || upper == ".JPG" || upper == ".TIF";
 }
 
+TPictureTypes TPictureTypes::Classic() { return FromExtensions({".BMP", ".GIF", ".JPG", ".TIF"}); }
+
+TPictureTypes TPictureTypes::FromExtensions(const std::vector<std::string>& extensions) {
+    TPictureTypes types;
+    for (const std::string& ext : extensions) {
+        if (ext.empty() || ext == ".") continue;
+        types.upper_.insert(AsciiUpperCase(ext.front() == '.' ? ext : "." + ext));
+    }
+    return types;
+}
+
+bool TPictureTypes::Accepts(std::string_view name) const {
+    const std::string_view ext = FileExtension(name);
+    return !ext.empty() && upper_.contains(AsciiUpperCase(ext));
+}
+
+TPictureListOptions TPictureListOptions::From(const TSettings& settings, TPictureTypes allTypes) {
+    TPictureListOptions options;
+    if (settings.GetAllPictureTypes()) options.Types = std::move(allTypes);
+    options.IncludeSubfolders = settings.GetIncludeSubfolders();
+    return options;
+}
+
 void AddPictureDirectory(TPictureList& list, const std::string& path, TDirectoryLister& lister) {
     lister.ListEntries(path + "*.*", [&](std::string_view name) {
         if (IsPictureFileName(name)) {
@@ -41,6 +64,84 @@ TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& liste
     return list;
 }
 
+namespace {
+
+bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
+
+// One checked folder and everything below it, depth first, each folder once.
+class TFolderWalk {
+public:
+    TFolderWalk(TPictureList& list, TDirectoryLister& lister, const TPictureListOptions& options)
+        : list_(list), lister_(lister), options_(options) {}
+
+    void Walk(const std::string& top) {
+        std::vector<std::string> pending{top};
+        while (!pending.empty() && !Full()) {
+            if (options_.Cancelled && options_.Cancelled()) return;
+            const std::string folder = std::move(pending.back());
+            pending.pop_back();
+            if (!FirstVisit(folder)) continue;
+            std::vector<std::string> subfolders;
+            lister_.ListDetailed(folder + "*.*", [&](const TDirectoryEntry& entry) {
+                if (Full()) return;
+                if (entry.Directory) {
+                    if (!IsDotEntry(entry.Name) && !entry.HiddenOrSystem)
+                        subfolders.push_back(folder + std::string(entry.Name) + "\\");
+                } else if (options_.Types.Accepts(entry.Name)) {
+                    list_.push_back(folder + std::string(entry.Name));
+                    if (list_.size() == 1 && options_.OnFirstPicture) firstFound_ = true;
+                }
+            });
+            if (firstFound_) {
+                firstFound_ = false;
+                options_.OnFirstPicture(list_.front());
+            }
+            // Reversed onto the stack, so subfolders are walked in search order.
+            pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
+                           std::make_move_iterator(subfolders.rend()));
+        }
+    }
+
+private:
+    bool Full() const { return list_.size() >= options_.MaxPictures; }
+
+    // A folder whose identity cannot be had is known by its spelling instead.
+    bool FirstVisit(const std::string& folder) {
+        if (const std::optional<TFolderIdentity> identity = lister_.FolderIdentity(folder))
+            return identities_.insert(*identity).second;
+        return spellings_.insert(AsciiUpperCase(folder)).second;
+    }
+
+    TPictureList& list_;
+    TDirectoryLister& lister_;
+    const TPictureListOptions& options_;
+    std::set<TFolderIdentity> identities_;
+    std::set<std::string> spellings_;
+    bool firstFound_ = false;
+};
+
+}  // namespace
+
+TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& lister, const TPictureListOptions& options) {
+    TPictureList list;
+    TFolderWalk walk(list, lister, options);
+    const int count = settings.GetDirectoryCount();
+    for (int position = 1; position <= count; ++position) {
+        if (options.Cancelled && options.Cancelled()) break;
+        const TDirSelection selection = settings.GetDirectory(position);
+        if (!selection.Checked) continue;
+        if (options.IncludeSubfolders) {
+            walk.Walk(AddBackslash(selection.Path));
+            if (list.size() >= options.MaxPictures) break;
+        } else {
+            lister.ListEntries(selection.Path + "*.*", [&](std::string_view name) {
+                if (options.Types.Accepts(name)) list.push_back(selection.Path + std::string(name));
+            });
+        }
+    }
+    return list;
+}
+
 TPictureListSize ClassifyPictureList(const TPictureList& list) {
     if (list.empty()) return TPictureListSize::None;
     if (list.size() == 1) return TPictureListSize::Single;
@@ -49,7 +150,7 @@ TPictureListSize ClassifyPictureList(const TPictureList& list) {
 
 std::string PictureSortKey(std::string_view path) { return AsciiUpperCase(FileNamePart(path)); }
 
-void OrderPictureList(TPictureList& list, TSortOrder order, const TRandomFunction& random) {
+void OrderPictureList(TPictureList& list, TSortOrder order, const TRandomFunction& random, bool byFullPath) {
     const int n = static_cast<int>(list.size());
     if (order == TSortOrder::soRandom) {
         for (int i = 0; i < n; ++i) {
@@ -63,7 +164,7 @@ void OrderPictureList(TPictureList& list, TSortOrder order, const TRandomFunctio
     // unsigned values and puts a prefix first: exactly the key order.
     std::vector<std::string> keys;
     keys.reserve(list.size());
-    for (const auto& path : list) keys.push_back(PictureSortKey(path));
+    for (const auto& path : list) keys.push_back(byFullPath ? AsciiUpperCase(path) : PictureSortKey(path));
     std::vector<std::size_t> order_index(list.size());
     std::iota(order_index.begin(), order_index.end(), std::size_t{0});
     if (order == TSortOrder::soDescending) {

@@ -12,7 +12,11 @@
 // The Win32 lister is MakeFindFileLister() in win32/FindFileLister.h.
 // Walking the list is done by TPictureShow::LoadNextPicture (PictureLoading.h).
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +25,25 @@
 
 namespace vistello {
 
-// Full paths of the pictures: the directory's Path followed by the entry name.
+// Full paths of the pictures: the directory's Path followed by the entry
+// name (UTF-8).
 using TPictureList = std::vector<std::string>;
+
+// One entry of a directory search.
+struct TDirectoryEntry {
+    std::string_view Name;
+    bool Directory = false;
+    bool HiddenOrSystem = false;
+};
+
+// What tells two folders apart whatever path leads to them (links and
+// junctions included): the volume and the file index on it.
+struct TFolderIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t IndexHigh = 0;
+    std::uint64_t IndexLow = 0;
+    auto operator<=>(const TFolderIdentity&) const = default;
+};
 
 // Lists the entries of one directory.
 class TDirectoryLister {
@@ -33,6 +54,46 @@ public:
     // system reports them), in the order the search returns them. Returns false
     // when the directory cannot be searched; onEntry is then not called.
     virtual bool ListEntries(const std::string& pattern, const std::function<void(std::string_view name)>& onEntry) = 0;
+    // The same with each entry's kind. The default takes every entry for a
+    // plain file.
+    virtual bool ListDetailed(const std::string& pattern, const std::function<void(const TDirectoryEntry&)>& onEntry) {
+        return ListEntries(pattern, [&](std::string_view name) { onEntry(TDirectoryEntry{name}); });
+    }
+    // The identity of a folder (path ending in a backslash); nothing when it
+    // cannot be had.
+    virtual std::optional<TFolderIdentity> FolderIdentity(const std::string& /*folder*/) { return std::nullopt; }
+};
+
+// Which file names qualify as pictures, by their extension.
+class TPictureTypes {
+public:
+    // ".BMP", ".GIF", ".JPG", ".TIF".
+    static TPictureTypes Classic();
+    // Extensions such as ".png" or "JPEG" (a missing dot is added); letter
+    // case does not matter.
+    static TPictureTypes FromExtensions(const std::vector<std::string>& extensions);
+    bool Accepts(std::string_view name) const;
+    const std::set<std::string, std::less<>>& Extensions() const { return upper_; }
+
+private:
+    std::set<std::string, std::less<>> upper_;
+};
+
+// How the list is gathered beyond the four types of one folder each.
+struct TPictureListOptions {
+    TPictureTypes Types = TPictureTypes::Classic();
+    // Walk every checked folder with all its subfolders: hidden and system
+    // folders skipped, each folder (by identity) at most once, at most
+    // MaxPictures pictures.
+    bool IncludeSubfolders = false;
+    std::size_t MaxPictures = 100000;
+    // Asked between folders: true ends the gathering early.
+    std::function<bool()> Cancelled;
+    // Called once, with the first picture found, while the walk goes on
+    // (IncludeSubfolders only: a large tree takes a while).
+    std::function<void(const std::string& path)> OnFirstPicture;
+
+    static TPictureListOptions From(const TSettings& settings, TPictureTypes allTypes);
 };
 
 // Random integer 0 <= r < n from the saver process's generator.
@@ -56,6 +117,10 @@ void AddPictureDirectory(TPictureList& list, const std::string& path, TDirectory
 // order, through AddPictureDirectory. Subdirectories are not entered.
 TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& lister);
 
+// The same with the photo-library options: the types given, and with
+// IncludeSubfolders every folder below the checked ones too.
+TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& lister, const TPictureListOptions& options);
+
 enum class TPictureListSize { None, Single, Several };
 TPictureListSize ClassifyPictureList(const TPictureList& list);
 
@@ -67,7 +132,9 @@ std::string PictureSortKey(std::string_view path);
 // Orders the list in place. soAscending / soDescending sort by
 // PictureSortKey; soRandom makes N random transpositions: N times a =
 // random(N), b = random(N), exchange entries b and a.
-void OrderPictureList(TPictureList& list, TSortOrder order, const TRandomFunction& random);
+// byFullPath: the key is the whole path upper-cased the same way (the order
+// of a list gathered from subfolders).
+void OrderPictureList(TPictureList& list, TSortOrder order, const TRandomFunction& random, bool byFullPath = false);
 
 // The index after `index` in a list of `count` entries, back to 0 at the end.
 int NextPictureIndex(int index, int count);

@@ -94,6 +94,22 @@ TLoadStep TPictureShow::LoadNextPicture() {
     return ShowLoaded(loaded, std::move(picture));
 }
 
+void TPictureShow::ContinueWith(TPictureList list) {
+    std::optional<std::string> shown;
+    if (!list_.empty()) {
+        const int last = index_ == 0 ? static_cast<int>(list_.size()) - 1 : index_ - 1;
+        shown = list_[static_cast<std::size_t>(last)];
+    }
+    list_ = std::move(list);
+    index_ = 0;
+    if (!shown) return;
+    for (std::size_t i = 0; i < list_.size(); ++i)
+        if (list_[i] == *shown) {
+            index_ = NextPictureIndex(static_cast<int>(i), static_cast<int>(list_.size()));
+            return;
+        }
+}
+
 const std::string* TPictureShow::NextPath() const {
     if (list_.empty()) return nullptr;
     return &list_[static_cast<std::size_t>(index_)];

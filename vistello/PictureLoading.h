@@ -75,6 +75,9 @@ TPictureReader ReaderForPath(std::string_view path);
 struct TLoadedPicture {
     TPictureSize Natural;   // the size of the picture in the file
     TPictureBitmap Bitmap;  // scaled to sizing.DisplaySize(Natural)
+    // Set by a failed load whose header declared more pixels than the loader
+    // accepts: nothing was decoded, and the file need never be opened again.
+    bool TooLarge = false;
 };
 
 // Reads picture files.
@@ -129,6 +132,11 @@ public:
     // LoadNextPicture would show it.
     const std::string* NextPath() const;
     TLoadStep ShowLoaded(bool loaded, TLoadedPicture picture);
+
+    // The complete list in place of a provisional one: the walk goes on
+    // after the entry shown last (found by its path; from the start when the
+    // new list does not hold it).
+    void ContinueWith(TPictureList list);
 
     const TPictureList& PictureList() const { return list_; }
     int PictureIndex() const { return index_; }

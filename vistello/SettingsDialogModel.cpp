@@ -42,6 +42,9 @@ TSettingsDialogValues DialogValuesFromSettings(const TSettings& settings, std::i
     v.MaxWidth = ClampToSpin(settings.GetMaxWidth(), v.WidthRange);
     v.OrderRadio = settings.GetSortOrder();
     v.StretchToMax = settings.GetStretchToMax();
+    v.IncludeSubfolders = settings.GetIncludeSubfolders();
+    v.AllPictureTypes = settings.GetAllPictureTypes();
+    v.EveryMonitor = settings.GetEveryMonitor();
     return v;
 }
 
@@ -69,6 +72,9 @@ TSettings SettingsFromDialogValues(const TSettings& loaded, const TSettingsDialo
     s.SetMaxWidth(v.MaxWidth);
     s.SetSortOrder(v.OrderRadio == 0 ? soAscending : v.OrderRadio == 1 ? soDescending : soRandom);
     s.SetStretchToMax(v.StretchToMax);
+    s.SetIncludeSubfolders(v.IncludeSubfolders);
+    s.SetAllPictureTypes(v.AllPictureTypes);
+    s.SetEveryMonitor(v.EveryMonitor);
     return s;
 }
 

@@ -67,6 +67,9 @@ struct TSettingsDialogValues {
     std::int32_t MaxWidth = 640;
     int OrderRadio = 0;  // Ascending, Descending, Random
     bool StretchToMax = false;
+    bool IncludeSubfolders = false;  // "Include subfolders"
+    bool AllPictureTypes = false;    // "All picture types Windows can open"
+    bool EveryMonitor = false;       // "Show pictures on every monitor"
     TSpinRange WidthRange = kDesignWidthRange;
     TSpinRange HeightRange = kDesignHeightRange;
 

@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kOptions = "Options";
 constexpr const char* kEveryMonitorKey = "Pictures On Every Monitor";
 constexpr const char* kDirectories = "Directories";
+constexpr const char* kIncludeSubfolders = "Include Subfolders";
+constexpr const char* kAllPictureTypes = "All Picture Types";
 // The profile functions list a section's key names through one buffer.
 constexpr std::size_t kKeyNameBuffer = 8192;
 // Text values are read through a buffer of 1,024 bytes.
@@ -69,6 +71,10 @@ bool FileExists(const std::string& path) {
     return true;
 }
 
+const TAnsiCodePage& CodePageOf(const SettingsLocation& location) {
+    return location.CodePage ? *location.CodePage : Windows1252CodePage();
+}
+
 }  // namespace
 
 TDirSelection TSettings::GetDirectory(int position) const {
@@ -92,7 +98,8 @@ bool TSettings::operator==(const TSettings& other) const {
            FDisplayTime == other.FDisplayTime && FFontColor == other.FFontColor && FFontFace == other.FFontFace &&
            FFontSize == other.FFontSize && FFontStyle == other.FFontStyle && FMaxHeight == other.FMaxHeight &&
            FMaxWidth == other.FMaxWidth && FSortOrder == other.FSortOrder && FStretchToMax == other.FStretchToMax &&
-           FEveryMonitor == other.FEveryMonitor;
+           FEveryMonitor == other.FEveryMonitor && FIncludeSubfolders == other.FIncludeSubfolders &&
+           FAllPictureTypes == other.FAllPictureTypes;
 }
 
 std::int32_t StrToIntDef(const std::string& text, std::int32_t defaultValue) {
@@ -166,6 +173,8 @@ void LoadSettingsFromText(TSettings& settings, const std::string& iniText) {
     fresh.SetStretchToMax(ReadInteger(ini, kOptions, "Stretch To Max.", 0) != 0);
 
     fresh.SetEveryMonitor(ReadInteger(ini, kOptions, kEveryMonitorKey, 0) != 0);
+    fresh.SetIncludeSubfolders(ReadInteger(ini, kOptions, kIncludeSubfolders, 0) != 0);
+    fresh.SetAllPictureTypes(ReadInteger(ini, kOptions, kAllPictureTypes, 0) != 0);
 
     settings = fresh;
 }
@@ -191,8 +200,10 @@ std::string SaveSettingsToText(const TSettings& settings) {
     WriteInteger(ini, "Sort Order", settings.GetSortOrder());
     ini.WriteString(kOptions, "Stretch To Max.", settings.GetStretchToMax() ? "1" : "0");
 
-    // Written only when on, so a file without it reads as before.
+    // Written only when on, so a file without them keeps its older bytes.
     if (settings.GetEveryMonitor()) ini.WriteString(kOptions, kEveryMonitorKey, "1");
+    if (settings.GetIncludeSubfolders()) ini.WriteString(kOptions, kIncludeSubfolders, "1");
+    if (settings.GetAllPictureTypes()) ini.WriteString(kOptions, kAllPictureTypes, "1");
     return ini.Text();
 }
 
@@ -200,15 +211,25 @@ bool SettingsFileFound(const SettingsLocation& location) {
     return (!location.FallbackPath.empty() && FileExists(location.FallbackPath)) || FileExists(location.Path);
 }
 
+bool UsePicturesFolderWhenNoDirectory(TSettings& settings, const std::string& picturesFolder) {
+    if (settings.GetDirectoryCount() > 0 || picturesFolder.empty()) return false;
+    std::string path = picturesFolder;
+    if (path.back() != '\\') path += '\\';
+    settings.AddDirectory({path, true});
+    settings.SetIncludeSubfolders(true);
+    settings.SetAllPictureTypes(true);
+    return true;
+}
+
 void LoadSettings(TSettings& settings, const SettingsLocation& location) {
     std::optional<std::string> bytes;
     if (!location.FallbackPath.empty()) bytes = ReadFileBytes(location.FallbackPath);
     if (!bytes) bytes = ReadFileBytes(location.Path);
-    LoadSettingsFromText(settings, bytes.value_or(std::string{}));
+    LoadSettingsFromText(settings, DecodeIniBytes(bytes.value_or(std::string{}), CodePageOf(location)));
 }
 
 void SaveSettings(const TSettings& settings, const SettingsLocation& location) {
-    const std::string text = SaveSettingsToText(settings);
+    const std::string text = EncodeIniText(SaveSettingsToText(settings), CodePageOf(location));
     if (WriteFileBytes(location.Path, text)) {
         // A per-user copy from an earlier refused write would now hide this one.
         if (!location.FallbackPath.empty() && FileExists(location.FallbackPath))

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "IniEncoding.h"
+
 namespace vistello {
 
 // A colour as 0x00BBGGRR (red in the low byte), the same layout as COLORREF.
@@ -108,6 +110,14 @@ public:
     bool GetStretchToMax() const { return FStretchToMax; }
     void SetStretchToMax(bool value) { FStretchToMax = value; }
 
+    // Photo-library options; both off when their keys are missing.
+    // Every checked directory is walked with all its subfolders.
+    bool GetIncludeSubfolders() const { return FIncludeSubfolders; }
+    void SetIncludeSubfolders(bool value) { FIncludeSubfolders = value; }
+    // Every extension an installed imaging decoder declares qualifies.
+    bool GetAllPictureTypes() const { return FAllPictureTypes; }
+    void SetAllPictureTypes(bool value) { FAllPictureTypes = value; }
+
     // Used positions of the directory list, 0 to MaxDirectories.
     std::int32_t GetDirectoryCount() const { return FDirectoryCount; }
     // A copy of the directory at a 1-based position (1 to GetDirectoryCount()).
@@ -142,6 +152,8 @@ private:
     bool FStretchToMax = false;
 
     bool FEveryMonitor = false;
+    bool FIncludeSubfolders = false;
+    bool FAllPictureTypes = false;
 };
 
 // Raised by SaveSettings; what() is "Unable to write to Vistello.ini".
@@ -162,6 +174,8 @@ struct SettingsLocation {
     // Makes the folders the fallback file needs; when empty, the standard
     // library's filesystem functions do it.
     std::function<void()> PrepareFallback;
+    // The ANSI code page of the file's older form; Windows-1252 when unset.
+    const TAnsiCodePage* CodePage = nullptr;
 };
 
 // Fills every field from the file at the location; whatever is missing or
@@ -182,7 +196,7 @@ bool SettingsFileFound(const SettingsLocation& location);
 bool SettingsFileFound();  // the machine's own file (Windows build only)
 
 // The text forms behind the two operations, for callers that hold the file's
-// bytes themselves.
+// bytes themselves. The text is UTF-8 (see IniEncoding.h for the bytes).
 void LoadSettingsFromText(TSettings& settings, const std::string& iniText);
 std::string SaveSettingsToText(const TSettings& settings);
 
@@ -191,6 +205,12 @@ std::string SaveSettingsToText(const TSettings& settings);
 // digits (32 bits at most, so "$FFFFFFFF" is -1). Anything else, including
 // an empty text, trailing characters or a value out of range, gives
 // defaultValue.
+// A first run: when the settings list no directory at all, the user's
+// Pictures folder becomes the one checked directory, with its subfolders and
+// every picture type. True when that happened. A list whose entries are all
+// unchecked is left alone.
+bool UsePicturesFolderWhenNoDirectory(TSettings& settings, const std::string& picturesFolder);
+
 std::int32_t StrToIntDef(const std::string& text, std::int32_t defaultValue);
 
 }  // namespace vistello

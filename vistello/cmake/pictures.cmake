@@ -16,11 +16,12 @@ saver_native_test(vistello_miscutils_test
 
 saver_library(vistello_pictures
   SOURCES PictureList.cpp PictureDealer.cpp PictureLoading.cpp ShowScale.cpp PictureResample.cpp PictureOrientation.cpp
+          PictureHeader.cpp
   LIBS vistello_miscutils vistello_settings savers_picture)
 
 saver_native_test(vistello_pictures_test
   SOURCES tests/PictureListTest.cpp tests/PictureLoadingTest.cpp tests/ShowScaleTest.cpp tests/PictureDealerTest.cpp
-          tests/PictureResampleTest.cpp
+          tests/PictureResampleTest.cpp tests/PictureHeaderTest.cpp
   LIBS vistello_pictures)
 
 # The next picture prepared on a worker thread, and the switches it feeds.
@@ -34,7 +35,8 @@ saver_native_test(vistello_prepare_test
   LIBS vistello_prepare)
 
 if(WIN32)
-  add_library(vistello_pictures_win32 STATIC win32/FindFileLister.cpp win32/WicPictureLoader.cpp)
+  add_library(vistello_pictures_win32 STATIC win32/FindFileLister.cpp win32/WicPictureLoader.cpp win32/WicPictureTypes.cpp
+              win32/FileHeaderSize.cpp)
   target_include_directories(vistello_pictures_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win32)
   target_link_libraries(vistello_pictures_win32 PUBLIC vistello_pictures savers_base_win32 windowscodecs ole32 uuid)
   saver_warnings(vistello_pictures_win32)
@@ -51,6 +53,7 @@ if(WIN32)
 
   saver_wine_test(vistello_pictures_wine_test
     SOURCES win32/tests/PictureLoaderWineTest.cpp win32/tests/WicFrameDecodeWineTest.cpp
+            win32/tests/PhotoLibraryWineTest.cpp
     LIBS vistello_pictures_win32)
   add_dependencies(vistello_pictures_wine_test vistello_picture_fixtures)
 endif()

@@ -46,12 +46,13 @@ if(WIN32)
   target_link_options(saverprobe PRIVATE -mconsole)
   saver_warnings(saverprobe)
   saver_e2e_test(vistello_saver_e2e SCRIPT tests/e2e/saver_e2e.py)
+  saver_e2e_test(vistello_library_e2e SCRIPT tests/e2e/library_e2e.py)
 endif()
 
 if(WIN32)
   saver_wine_test(vistello_saver_canvas_wine_test
     SOURCES win32/tests/SaverCanvasWineTest.cpp win32/SaverCanvasGdi.cpp
-    LIBS vistello_saver vistello_pictures gdi32 user32)
+    LIBS vistello_saver vistello_pictures savers_base_win32 gdi32 user32)
   target_include_directories(vistello_saver_canvas_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32)
 
   # Changes the prefix's desktop key for a moment; shares the prefix with the

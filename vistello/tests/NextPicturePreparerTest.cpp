@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -25,6 +27,7 @@ struct LoaderScript {
     std::set<std::string> held;  // loads of these wait until released
     std::set<std::string> failing;
     std::set<std::string> throwing;
+    std::set<std::string> tooLarge;  // refused from the header
     std::vector<std::string> loads;
     int inFlight = 0;
     int mostInFlight = 0;
@@ -78,6 +81,10 @@ public:
         script_.changed.notify_all();
         if (script_.throwing.count(path)) throw std::runtime_error("decoder fault");
         if (script_.failing.count(path)) return false;
+        if (script_.tooLarge.count(path)) {
+            out.TooLarge = true;
+            return false;
+        }
         const int width = static_cast<int>(path.size());
         out.Natural = {width, 1};
         out.Bitmap = {width, 1, std::vector<std::uint32_t>(static_cast<std::size_t>(width), 0x123456)};
@@ -231,6 +238,95 @@ TEST(NextPicturePreparer, DestroyingThePreparerStopsItsWorker) {
 }
 
 // ----- the switches fed by the preparer -----
+
+TEST(NextPicturePreparer, GathersTheListOnTheWorkerBeforeAnyPicture) {
+    Fixture f;
+    std::thread::id gatheredOn;
+    f.script.Hold("first.jpg");
+    f.preparer.PrepareList([&](const std::function<bool()>& cancelled, const TNextPicturePreparer::FirstPicture&) {
+        gatheredOn = std::this_thread::get_id();
+        EXPECT_FALSE(cancelled());
+        return TPictureList{"first.jpg", "second.jpg"};
+    });
+    ASSERT_TRUE(f.WaitForNotices(1));
+    EXPECT_NE(gatheredOn, std::this_thread::get_id());
+    EXPECT_FALSE(f.preparer.Ready()) << "a list is no picture";
+    EXPECT_EQ(f.preparer.TakeList(), (TPictureList{"first.jpg", "second.jpg"}));
+    EXPECT_FALSE(f.preparer.TakeList());
+    f.script.Release("first.jpg");
+    f.preparer.Prepare("first.jpg");
+    ASSERT_TRUE(f.WaitForNotices(2));
+    EXPECT_TRUE(f.preparer.TakeReady()->Loaded);
+}
+
+TEST(NextPicturePreparer, AFirstPictureFoundEarlyIsReadyWhileTheWalkGoesOn) {
+    Fixture f;
+    std::atomic<bool> goOn{false};
+    f.preparer.PrepareList(
+        [&](const std::function<bool()>& cancelled, const TNextPicturePreparer::FirstPicture& first) {
+            first("C:\\P\\2024\\a.jpg");
+            while (!goOn && !cancelled()) std::this_thread::sleep_for(1ms);
+            return TPictureList{"C:\\P\\0.jpg", "C:\\P\\2024\\a.jpg", "C:\\P\\z.jpg"};
+        });
+    ASSERT_TRUE(f.WaitForNotices(1));
+    EXPECT_FALSE(f.preparer.TakeList()) << "the walk is still going";
+    EXPECT_EQ(f.preparer.ReadyPath(), "C:\\P\\2024\\a.jpg");
+    std::optional<TPreparedPicture> early = f.preparer.TakeReady();
+    ASSERT_TRUE(early);
+    EXPECT_TRUE(early->Loaded);
+    EXPECT_EQ(early->Path, "C:\\P\\2024\\a.jpg");
+
+    // The show starts with it; the complete list then takes over after it.
+    FakeLoader unused(f.script);
+    TPictureShow show({early->Path}, unused, {}, csFullPath);
+    EXPECT_EQ(show.ShowLoaded(true, std::move(early->Picture)).Caption.Text, "C:\\P\\2024\\a.jpg");
+    goOn = true;
+    ASSERT_TRUE(f.WaitForNotices(2));
+    std::optional<TPictureList> list = f.preparer.TakeList();
+    ASSERT_TRUE(list);
+    show.ContinueWith(std::move(*list));
+    EXPECT_EQ(*show.NextPath(), "C:\\P\\z.jpg");
+    EXPECT_EQ(show.PictureList().size(), 3u);
+    show.ContinueWith({"C:\\other.jpg", "C:\\more.jpg"});  // the shown one is gone: from the start
+    EXPECT_EQ(*show.NextPath(), "C:\\other.jpg");
+}
+
+TEST(NextPicturePreparer, StopCancelsALongWalkBetweenFolders) {
+    Fixture f;
+    std::atomic<bool> walking{false};
+    std::atomic<bool> sawCancel{false};
+    f.preparer.PrepareList([&](const std::function<bool()>& cancelled, const TNextPicturePreparer::FirstPicture&) {
+        walking = true;
+        while (!cancelled()) std::this_thread::sleep_for(1ms);
+        sawCancel = true;
+        return TPictureList{"never.jpg"};
+    });
+    while (!walking) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(f.preparer.Stop());
+    EXPECT_TRUE(sawCancel);
+    EXPECT_EQ(f.script.notices, 0) << "no notice after Stop";
+    EXPECT_FALSE(f.preparer.TakeList());
+}
+
+TEST(NextPicturePreparer, APictureRefusedFromItsHeaderIsNeverOpenedAgain) {
+    Fixture f;
+    f.script.tooLarge.insert("huge.jpg");
+    f.script.failing.insert("bad.jpg");
+    int notices = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const char* path : {"huge.jpg", "bad.jpg"}) {
+            f.preparer.Prepare(path);
+            ASSERT_TRUE(f.WaitForNotices(++notices));
+            const std::optional<TPreparedPicture> taken = f.preparer.TakeReady();
+            ASSERT_TRUE(taken);
+            EXPECT_FALSE(taken->Loaded);
+            EXPECT_EQ(taken->Path, path);
+        }
+    }
+    // An ordinary failure is tried on every pass; a refused size only once.
+    EXPECT_EQ(std::count(f.script.loads.begin(), f.script.loads.end(), "huge.jpg"), 1);
+    EXPECT_EQ(std::count(f.script.loads.begin(), f.script.loads.end(), "bad.jpg"), 3);
+}
 
 struct SwitchFixture : Fixture {
     FakeLoader firstLoader{script};  // the window thread's, for the first picture only

@@ -159,3 +159,177 @@ TEST(PictureList, IndexWalksCyclically) {
 
 }  // namespace
 }  // namespace vistello
+
+namespace vistello {
+namespace {
+
+// A folder tree by folder path (ending in a backslash). Folders listed in
+// `same` are links: their identity is that of the folder they point to.
+class FakeTree : public TDirectoryLister {
+public:
+    struct Entry {
+        std::string name;
+        bool directory = false;
+        bool hidden = false;
+    };
+    std::map<std::string, std::vector<Entry>> folders;
+    std::map<std::string, std::string> same;
+    std::vector<std::string> listed;
+
+    bool ListEntries(const std::string&, const std::function<void(std::string_view)>&) override {
+        ADD_FAILURE() << "the walk asks for entries with their kind";
+        return false;
+    }
+    bool ListDetailed(const std::string& pattern, const std::function<void(const TDirectoryEntry&)>& onEntry) override {
+        const std::string folder = Target(pattern.substr(0, pattern.size() - 3));
+        listed.push_back(pattern);
+        const auto it = folders.find(folder);
+        if (it == folders.end()) return false;
+        for (const Entry& e : it->second) onEntry({e.name, e.directory, e.hidden});
+        return true;
+    }
+    std::optional<TFolderIdentity> FolderIdentity(const std::string& folder) override {
+        const std::string target = Target(folder);
+        if (!folders.contains(target)) return std::nullopt;
+        return TFolderIdentity{7, 0, std::hash<std::string>{}(target)};
+    }
+
+private:
+    // A path through a link leads to the linked folder's contents.
+    std::string Target(std::string folder) const {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const auto& [link, target] : same)
+                if (folder.rfind(link, 0) == 0) {
+                    folder = target + folder.substr(link.size());
+                    changed = true;
+                }
+        }
+        return folder;
+    }
+};
+
+FakeTree::Entry Dir(const char* name, bool hidden = false) { return {name, true, hidden}; }
+FakeTree::Entry File(const char* name) { return {name, false, false}; }
+
+TPictureListOptions Subfolders(std::size_t max = 100000) {
+    TPictureListOptions options;
+    options.IncludeSubfolders = true;
+    options.MaxPictures = max;
+    return options;
+}
+
+FakeTree Library() {
+    FakeTree tree;
+    tree.folders["C:\\P\\"] = {
+        Dir("."), Dir(".."), File("top.jpg"), Dir("2024"), Dir("Old.jpg"), Dir("$Hidden", true), File("notes.txt")};
+    tree.folders["C:\\P\\2024\\"] = {Dir("."), Dir(".."), Dir("Holiday"), File("a.bmp")};
+    tree.folders["C:\\P\\2024\\Holiday\\"] = {File("beach.JPG"), File("sea.png"), Dir("Deeper")};
+    tree.folders["C:\\P\\2024\\Holiday\\Deeper\\"] = {File("deep.gif")};
+    tree.folders["C:\\P\\Old.jpg\\"] = {File("scan.tif")};
+    tree.folders["C:\\P\\$Hidden\\"] = {File("secret.jpg")};
+    return tree;
+}
+
+TEST(PictureWalk, EveryDepthInSearchOrderHiddenAndSystemFoldersSkipped) {
+    FakeTree tree = Library();
+    const TPictureList list = BuildPictureList(WithDirectories({{"C:\\P\\", true}}), tree, Subfolders());
+    // Folders are folders here, whatever their names: "Old.jpg" is entered, not listed.
+    EXPECT_EQ(list, (TPictureList{"C:\\P\\top.jpg", "C:\\P\\2024\\a.bmp", "C:\\P\\2024\\Holiday\\beach.JPG",
+                                  "C:\\P\\2024\\Holiday\\Deeper\\deep.gif", "C:\\P\\Old.jpg\\scan.tif"}));
+    // Without the option, today's list: this folder only, a folder named like a picture listed.
+    TSettings flat = WithDirectories({{"C:\\P\\", true}});
+    FakeLister lister;
+    lister.dirs["C:\\P\\*.*"] = {".", "..", "top.jpg", "2024", "Old.jpg", "sea.png"};
+    EXPECT_EQ(BuildPictureList(flat, lister, TPictureListOptions{}),
+              (TPictureList{"C:\\P\\top.jpg", "C:\\P\\Old.jpg"}));
+}
+
+TEST(PictureWalk, LinksThatLoopBackAndNestedCheckedFoldersAreWalkedOnce) {
+    FakeTree tree = Library();
+    // C:\P\2024\Holiday\Back is a link to C:\P\ itself; C:\P\2024\Same links to Holiday.
+    tree.folders["C:\\P\\2024\\Holiday\\"].push_back(Dir("Back"));
+    tree.folders["C:\\P\\2024\\"].push_back(Dir("Same"));
+    tree.same["C:\\P\\2024\\Holiday\\Back\\"] = "C:\\P\\";
+    tree.same["C:\\P\\2024\\Same\\"] = "C:\\P\\2024\\Holiday\\";
+    const TSettings settings = WithDirectories({{"C:\\P\\", true}, {"C:\\P\\2024\\", true}, {"c:\\p", true}});
+    const TPictureList list = BuildPictureList(settings, tree, Subfolders());
+    EXPECT_EQ(list.size(), 5u);
+    EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), list.size()) << "a picture listed twice";
+    EXPECT_LT(tree.listed.size(), 12u);
+}
+
+TEST(PictureWalk, TellsTheFirstPictureFoundOnceWhileItGoesOn) {
+    FakeTree tree = Library();
+    std::vector<std::string> told;
+    std::size_t listedWhenTold = 0;
+    TPictureListOptions options = Subfolders();
+    options.OnFirstPicture = [&](const std::string& path) {
+        told.push_back(path);
+        listedWhenTold = tree.listed.size();
+    };
+    const TPictureList list = BuildPictureList(WithDirectories({{"C:\\P\\", true}}), tree, options);
+    EXPECT_EQ(told, (std::vector<std::string>{"C:\\P\\top.jpg"}));
+    EXPECT_EQ(listedWhenTold, 1u) << "told after the first folder, not after the walk";
+    EXPECT_EQ(list.size(), 5u);
+}
+
+TEST(PictureWalk, StopsAtTheLimitAndWhenCancelled) {
+    FakeTree tree;
+    for (int f = 0; f < 50; ++f) {
+        const std::string folder = "C:\\Big\\" + std::to_string(f) + "\\";
+        tree.folders["C:\\Big\\"].push_back({std::to_string(f), true, false});
+        for (int i = 0; i < 10; ++i) tree.folders[folder].push_back({std::to_string(i) + ".jpg", false, false});
+    }
+    const TSettings settings = WithDirectories({{"C:\\Big\\", true}, {"C:\\Other\\", true}});
+    EXPECT_EQ(BuildPictureList(settings, tree, Subfolders(123)).size(), 123u);
+    EXPECT_EQ(BuildPictureList(settings, tree, Subfolders()).size(), 500u);
+
+    int asked = 0;
+    TPictureListOptions options = Subfolders();
+    options.Cancelled = [&] { return ++asked > 3; };
+    EXPECT_LT(BuildPictureList(settings, tree, options).size(), 50u);
+}
+
+TEST(PictureTypes, ClassicFourOrWhatTheDecodersDeclare) {
+    const TPictureTypes classic = TPictureTypes::Classic();
+    const TPictureTypes all = TPictureTypes::FromExtensions({".bmp", ".JPG", "jpeg", ".png", ".heic", ".", ""});
+    const struct {
+        const char* name;
+        bool classic;
+        bool all;
+    } cases[] = {
+        {"a.JPG", true, true},  {"a.jpeg", false, true}, {"a.Png", false, true}, {"a.HEIC", false, true},
+        {"a.tif", true, false}, {"png", false, false},   {"a.", false, false},   {"a.png.txt", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(classic.Accepts(c.name), c.classic) << c.name;
+        EXPECT_EQ(all.Accepts(c.name), c.all) << c.name;
+    }
+
+    TSettings s;
+    EXPECT_FALSE(TPictureListOptions::From(s, all).IncludeSubfolders);
+    EXPECT_FALSE(TPictureListOptions::From(s, all).Types.Accepts("x.png"));
+    s.SetIncludeSubfolders(true);
+    s.SetAllPictureTypes(true);
+    EXPECT_TRUE(TPictureListOptions::From(s, all).IncludeSubfolders);
+    EXPECT_TRUE(TPictureListOptions::From(s, all).Types.Accepts("x.png"));
+}
+
+TEST(PictureWalk, SortOrdersOverTheWholeListByFullPath) {
+    TPictureList list{"C:\\P\\b\\z.jpg", "C:\\P\\a.jpg", "C:\\P\\B\\a.jpg", "C:\\P\\_x\\a.jpg", "C:\\P\\c.jpg"};
+    const auto never = [](int) -> int {
+        ADD_FAILURE();
+        return 0;
+    };
+    OrderPictureList(list, soAscending, never, true);
+    // Upper-cased full paths: folders and names together, "_" after the letters.
+    EXPECT_EQ(list,
+              (TPictureList{"C:\\P\\a.jpg", "C:\\P\\B\\a.jpg", "C:\\P\\b\\z.jpg", "C:\\P\\c.jpg", "C:\\P\\_x\\a.jpg"}));
+    OrderPictureList(list, soDescending, never, true);
+    EXPECT_EQ(list.front(), "C:\\P\\_x\\a.jpg");
+    EXPECT_EQ(list.back(), "C:\\P\\a.jpg");
+}
+
+}  // namespace
+}  // namespace vistello

@@ -18,8 +18,9 @@ inline void PrintTo(const TSettings& s, std::ostream* os) {
         << s.GetFontFace().substr(0, 40) << (s.GetFontFace().size() > 40 ? "...\"" : "\"")
         << " FontSize=" << s.GetFontSize() << " FontStyle=" << int{s.GetFontStyle()}
         << " MaxHeight=" << s.GetMaxHeight() << " MaxWidth=" << s.GetMaxWidth()
-        << " SortOrder=" << int{s.GetSortOrder()} << " StretchToMax=" << s.GetStretchToMax() << " Directories("
-        << s.GetDirectoryCount() << ")=[";
+        << " SortOrder=" << int{s.GetSortOrder()} << " StretchToMax=" << s.GetStretchToMax()
+        << " EveryMonitor=" << s.GetEveryMonitor() << " IncludeSubfolders=" << s.GetIncludeSubfolders()
+        << " AllPictureTypes=" << s.GetAllPictureTypes() << " Directories(" << s.GetDirectoryCount() << ")=[";
     for (int i = 1; i <= s.GetDirectoryCount() && i <= 6; ++i) {
         if (i > 1) *os << ", ";
         PrintTo(s.GetDirectory(i), os);

@@ -376,3 +376,52 @@ TEST(PasswordChange, SystemSequence) {
 
 }  // namespace
 }  // namespace vistello
+
+namespace vistello {
+namespace {
+
+TEST(SettingsDialog, TheThreeBoxesBelowTheGroupsShowAndStoreEachItsOwnOption) {
+    // Each box alone, so a box bound to a neighbour's option shows.
+    struct Box {
+        bool TSettingsDialogValues::*field;
+        bool (TSettings::*get)() const;
+        void (TSettings::*set)(bool);
+    };
+    const Box boxes[] = {
+        {&TSettingsDialogValues::IncludeSubfolders, &TSettings::GetIncludeSubfolders, &TSettings::SetIncludeSubfolders},
+        {&TSettingsDialogValues::AllPictureTypes, &TSettings::GetAllPictureTypes, &TSettings::SetAllPictureTypes},
+        {&TSettingsDialogValues::EveryMonitor, &TSettings::GetEveryMonitor, &TSettings::SetEveryMonitor},
+    };
+    for (const Box& on : boxes) {
+        SCOPED_TRACE(&on - boxes);
+        TSettings stored = Stored();
+        (stored.*on.set)(true);
+        TSettingsDialogValues v = DialogValuesFromSettings(stored, 1024, 768);
+        for (const Box& box : boxes) EXPECT_EQ(v.*box.field, &box == &on);
+        // Unticked it stores off; ticked again, on, leaving the others off.
+        v.*on.field = false;
+        TSettings saved = SettingsFromDialogValues(stored, v);
+        for (const Box& box : boxes) EXPECT_FALSE((saved.*box.get)());
+        v.*on.field = true;
+        saved = SettingsFromDialogValues(saved, v);
+        for (const Box& box : boxes) EXPECT_EQ((saved.*box.get)(), &box == &on);
+        EXPECT_EQ(saved, stored);
+    }
+}
+
+TEST(SettingsDialog, FirstRunShowsThePicturesFolderCheckedWithBothBoxesTickedAndOkStoresIt) {
+    TSettings loaded;  // no file
+    ASSERT_TRUE(UsePicturesFolderWhenNoDirectory(loaded, "C:\\users\\\xD0\x90\xD0\xBD\xD1\x8F\\Pictures"));
+    const TSettingsDialogValues v = DialogValuesFromSettings(loaded, 1024, 768);
+    ASSERT_EQ(v.Directories.size(), 1u);
+    EXPECT_EQ(v.Directories[0], (TDirectoryLine{"C:\\users\\\xD0\x90\xD0\xBD\xD1\x8F\\Pictures\\", true}));
+    EXPECT_TRUE(v.IncludeSubfolders);
+    EXPECT_TRUE(v.AllPictureTypes);
+    EXPECT_TRUE(AnyDirectoryChecked(v.Directories));
+    const TSettings saved = SettingsFromDialogValues(loaded, v);
+    EXPECT_EQ(saved, loaded);
+    EXPECT_EQ(saved.GetDirectoryCount(), 1);
+}
+
+}  // namespace
+}  // namespace vistello

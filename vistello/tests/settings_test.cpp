@@ -419,3 +419,112 @@ TEST(IniFile, ReadsLikeTheProfileFunctions) {
 
 }  // namespace
 }  // namespace vistello
+
+namespace vistello {
+namespace {
+
+TEST(PhotoLibraryOptions, KeysOfTheirOwnThatAreOffWhenMissing) {
+    EXPECT_FALSE(Load("[Options]\r\nDisplay Time=5\r\n").GetIncludeSubfolders());
+    EXPECT_FALSE(Load("").GetAllPictureTypes());
+    const TSettings on = Load("[Options]\r\nInclude Subfolders=1\r\nAll Picture Types=yes\r\n");
+    EXPECT_TRUE(on.GetIncludeSubfolders());
+    EXPECT_FALSE(on.GetAllPictureTypes());  // not a number: the default, off
+
+    TSettings s;
+    s.AddDirectory({"C:\\PICTURES\\", true});
+    const std::string before = SaveSettingsToText(s);
+    EXPECT_EQ(before.find("Include"), std::string::npos) << "off is written as no key at all";
+    s.SetIncludeSubfolders(true);
+    s.SetAllPictureTypes(true);
+    const std::string text = SaveSettingsToText(s);
+    EXPECT_NE(text.find("Stretch To Max.=0\r\nInclude Subfolders=1\r\nAll Picture Types=1\r\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(Load(text), s);
+}
+
+TEST(FirstRun, NoDirectoryAtAllShowsThePicturesFolderWithSubfoldersAndEveryType) {
+    TSettings s;
+    ASSERT_TRUE(UsePicturesFolderWhenNoDirectory(s, "C:\\users\\Ann\\Pictures"));
+    EXPECT_EQ(s.GetDirectoryCount(), 1);
+    EXPECT_EQ(s.GetDirectory(1), (TDirSelection{"C:\\users\\Ann\\Pictures\\", true}));
+    EXPECT_TRUE(s.GetIncludeSubfolders());
+    EXPECT_TRUE(s.GetAllPictureTypes());
+
+    TSettings unchecked;
+    unchecked.AddDirectory({"D:\\Scans\\", false});
+    EXPECT_FALSE(UsePicturesFolderWhenNoDirectory(unchecked, "C:\\users\\Ann\\Pictures\\"));
+    EXPECT_EQ(unchecked.GetDirectoryCount(), 1);
+    EXPECT_FALSE(unchecked.GetIncludeSubfolders());
+
+    TSettings nowhere;  // no Pictures folder known: nothing to show, the old message
+    EXPECT_FALSE(UsePicturesFolderWhenNoDirectory(nowhere, ""));
+    EXPECT_EQ(nowhere.GetDirectoryCount(), 0);
+}
+
+TEST(IniEncoding, Utf8AndUtf16) {
+    const std::string text = "Fotos \xD0\x9B\xD0\xB5\xD1\x82\xD0\xBE / \xE5\x86\x99\xE7\x9C\x9F / \xF0\x9F\x8C\xB8";
+    const std::u16string units = Utf8ToUtf16(text);
+    EXPECT_EQ(units.substr(6, 4), u"\u041b\u0435\u0442\u043e");
+    EXPECT_EQ(units.substr(units.size() - 2), u"\U0001F338");  // a surrogate pair
+    EXPECT_EQ(Utf16ToUtf8(units), text);
+    // Broken input becomes U+FFFD instead of running off the end.
+    EXPECT_EQ(Utf8ToUtf16("a\xE5\x86"), u"a\uFFFD\uFFFD");
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // an overlong slash
+    EXPECT_EQ(Utf16ToUtf8(u"x\xD800y"), "x\xEF\xBF\xBDy");
+}
+
+TEST(IniEncoding, AnsiWhileEverythingFitsElseUtf16WithItsMark) {
+    TIniEncoding chosen{};
+    // "Größe" and a euro sign are Windows-1252: the old bytes, no mark.
+    EXPECT_EQ(EncodeIniText("C:\\Gr\xC3\xB6\xC3\x9F"
+                            "e \xE2\x82\xAC\\=1\r\n",
+                            Windows1252CodePage(), &chosen),
+              "C:\\Gr\xF6\xDF"
+              "e \x80\\=1\r\n");
+    EXPECT_EQ(chosen, TIniEncoding::Ansi);
+    // One Cyrillic letter anywhere: the whole file as UTF-16LE behind FF FE.
+    const std::string bytes = EncodeIniText("a=\xD0\x96\r\n", Windows1252CodePage(), &chosen);
+    EXPECT_EQ(chosen, TIniEncoding::Utf16);
+    EXPECT_EQ(bytes, std::string("\xFF\xFE"
+                                 "a\0=\0\x16\x04\r\0\n\0",
+                                 12));
+
+    for (const char* text : {"plain=1\r\n", "\xC3\xA9t\xC3\xA9=1", "\xD0\x96=\xE5\x86\x99\xF0\x9F\x8C\xB8"})
+        EXPECT_EQ(DecodeIniBytes(EncodeIniText(text, Windows1252CodePage()), Windows1252CodePage()), text);
+    // Marks the profile functions also know: UTF-16 big-endian, UTF-8.
+    EXPECT_EQ(DecodeIniBytes(std::string("\xFE\xFF\x04\x16\0=", 6), Windows1252CodePage()), "\xD0\x96=");
+    EXPECT_EQ(DecodeIniBytes("\xEF\xBB\xBF\xD0\x96", Windows1252CodePage()), "\xD0\x96");
+    // An odd last byte of a UTF-16 file is dropped.
+    EXPECT_EQ(DecodeIniBytes(std::string("\xFF\xFEx\0y", 5), Windows1252CodePage()), "x");
+}
+
+TEST_F(SettingsFileTest, UnicodeDirectoriesSurviveAndTheFileSwitchesFormOnlyWhenItMust) {
+    const std::string path = Path("Vistello.ini");
+    const SettingsLocation location{path, "", {}};
+    TSettings s;
+    s.AddDirectory({"C:\\Caf\xC3\xA9\\", true});
+    SaveSettings(s, location);
+    EXPECT_NE(Read(path).find("C:\\Caf\xE9\\=1"), std::string::npos) << "ANSI bytes while they fit";
+    EXPECT_NE(Read(path).substr(0, 2), "\xFF\xFE");
+
+    const std::string cyrillic = "D:\\\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE\\";  // D:\Фото\ .
+    const std::string cjk = "E:\\\xE5\x86\x99\xE7\x9C\x9F\\";               // E:\写真\ .
+    s.AddDirectory({cyrillic, true});
+    s.AddDirectory({cjk, false});
+    s.SetFontFace("\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91");
+    SaveSettings(s, location);
+    EXPECT_EQ(Read(path).substr(0, 2), "\xFF\xFE");
+    TSettings loaded;
+    LoadSettings(loaded, location);
+    EXPECT_EQ(loaded, s);
+
+    // Back to names that fit: the file returns to the older form.
+    s.ClearDirectories();
+    s.AddDirectory({"C:\\Pictures\\", true});
+    s.SetFontFace("Arial");
+    SaveSettings(s, location);
+    EXPECT_EQ(Read(path), SaveSettingsToText(s));
+}
+
+}  // namespace
+}  // namespace vistello

@@ -96,13 +96,13 @@ TSettings LoadThroughProfile(const std::string& path) {
     s.SetCaptionPlacement(static_cast<TCaptionPlacement>(code("Caption Placement", 5)));
     s.SetCaptionStyle(static_cast<TCaptionStyle>(code("Caption Style", 2)));
     for (const std::string& name : ProfileKeyNames("Directories", path))
-        s.AddDirectory(TDirSelection{name, integer("Directories", name, 1) != 0});
+        s.AddDirectory(TDirSelection{SystemAnsiCodePage().ToUtf8(name), integer("Directories", name, 1) != 0});
     s.SetDisplayStyle(static_cast<TDisplayStyle>(code("Display Style", 4)));
     s.SetDisplayTime(integer("Options", "Display Time", 10));
     s.SetFontColor(static_cast<TColor>(integer("Options", "Font Color", 0xFFFFFF)));
     char face[1024];
     GetPrivateProfileStringA("Options", "Font Face", "Arial", face, sizeof face, path.c_str());
-    s.SetFontFace(face);
+    s.SetFontFace(SystemAnsiCodePage().ToUtf8(face));  // the store's names are UTF-8
     s.SetFontSize(integer("Options", "Font Size", 12));
     s.SetFontStyle(static_cast<TFontStyleCode>(code("Font Style", 3)));
     s.SetMaxHeight(integer("Options", "Max. Height", 480));
@@ -261,7 +261,9 @@ TEST_P(ProfileInterop, ReadsWhatTheProfileFunctionsRead) {
     }
 
     TSettings ours;
-    LoadSettings(ours, SettingsLocation{path, "", {}});
+    SettingsLocation location{path, "", {}};
+    location.CodePage = &SystemAnsiCodePage();
+    LoadSettings(ours, location);
     EXPECT_EQ(ours, LoadThroughProfile(path));
 }
 
@@ -420,6 +422,78 @@ TEST(SettingsLocation, NoWritablePlaceRaisesTheError) {
     } catch (const ESettingsError& error) {
         EXPECT_STREQ(error.what(), "Unable to write to Vistello.ini");
     }
+}
+
+}  // namespace
+}  // namespace vistello
+
+namespace vistello {
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+const std::string kCyrillicFolder = "D:\\\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE\\";  // D:\Фото\ .
+const std::string kCjkFolder = "E:\\\xE5\x86\x99\xE7\x9C\x9F\\";               // E:\写真\ .
+const std::string kCjkFace = "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91";
+
+TEST(ProfileInterop, UnicodeNamesGoToTheUtf16FormWhichTheProfileFunctionsRead) {
+    const std::string path = FreshPath();
+    SettingsLocation location{path, "", {}};
+    location.CodePage = &SystemAnsiCodePage();
+    TSettings s = Sample();
+    s.AddDirectory({kCyrillicFolder, true});
+    s.AddDirectory({kCjkFolder, false});
+    s.SetFontFace(kCjkFace);
+    s.SetIncludeSubfolders(true);
+    SaveSettings(s, location);
+    EXPECT_EQ(ReadRaw(path).substr(0, 2), "\xFF\xFE");
+
+    const std::wstring file = Wide(path);
+    wchar_t buffer[8192] = {};
+    GetPrivateProfileStringW(L"Options", L"Font Face", L"", buffer, 8192, file.c_str());
+    EXPECT_EQ(std::wstring(buffer), Wide(kCjkFace));
+    GetPrivateProfileStringW(L"Options", L"Include Subfolders", L"", buffer, 8192, file.c_str());
+    EXPECT_EQ(std::wstring(buffer), L"1");
+    GetPrivateProfileStringW(L"Directories", Wide(kCyrillicFolder).c_str(), L"", buffer, 8192, file.c_str());
+    EXPECT_EQ(std::wstring(buffer), L"1");
+    GetPrivateProfileStringW(L"Directories", Wide(kCjkFolder).c_str(), L"", buffer, 8192, file.c_str());
+    EXPECT_EQ(std::wstring(buffer), L"0");
+
+    TSettings loaded;
+    LoadSettings(loaded, location);
+    EXPECT_EQ(loaded, s);
+}
+
+TEST(ProfileInterop, AUtf16FileWrittenThroughTheProfileFunctionsLoads) {
+    const std::string path = FreshPath();
+    WriteRaw(path, "\xFF\xFE");  // the profile functions keep a file's form
+    const std::wstring file = Wide(path);
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Options", L"Font Face", Wide(kCjkFace).c_str(), file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Directories", Wide(kCyrillicFolder).c_str(), L"1", file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Directories", Wide(kCjkFolder).c_str(), L"0", file.c_str()));
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str());
+
+    SettingsLocation location{path, "", {}};
+    location.CodePage = &SystemAnsiCodePage();
+    TSettings loaded;
+    LoadSettings(loaded, location);
+    EXPECT_EQ(loaded.GetFontFace(), kCjkFace);
+    ASSERT_EQ(loaded.GetDirectoryCount(), 2);
+    EXPECT_EQ(loaded.GetDirectory(1), (TDirSelection{kCyrillicFolder, true}));
+    EXPECT_EQ(loaded.GetDirectory(2), (TDirSelection{kCjkFolder, false}));
+}
+
+TEST(SettingsLocation, ThePicturesFolderIsTheKnownFolder) {
+    const std::string folder = PicturesFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), '\\');
+    const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
+    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

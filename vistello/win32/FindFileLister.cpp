@@ -2,20 +2,49 @@
 
 #include <windows.h>
 
+#include "win32/Files.h"
+#include "win32/Text.h"
+
 namespace vistello {
 
 bool TFindFileLister::ListEntries(const std::string& pattern,
                                   const std::function<void(std::string_view name)>& onEntry) {
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+    return ListDetailed(pattern, [&](const TDirectoryEntry& entry) { onEntry(entry.Name); });
+}
+
+bool TFindFileLister::ListDetailed(const std::string& pattern,
+                                   const std::function<void(const TDirectoryEntry&)>& onEntry) {
+    WIN32_FIND_DATAW data;
+    // FindExInfoBasic: the short names are not wanted, and skipping them is faster.
+    HANDLE search = FindFirstFileExW(savers::LongPath(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) return false;
     // Every attribute is wanted (read-only, hidden, system, directory,
     // archive, ...), so nothing the search returns is filtered here.
+    std::string name;
     do {
-        onEntry(std::string_view(data.cFileName));
-    } while (FindNextFileA(search, &data));
+        name = savers::Narrow(data.cFileName);
+        TDirectoryEntry entry{name};
+        entry.Directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.HiddenOrSystem = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+        onEntry(entry);
+    } while (FindNextFileW(search, &data));
     FindClose(search);
     return true;
+}
+
+std::optional<TFolderIdentity> TFindFileLister::FolderIdentity(const std::string& folder) {
+    // Opening a folder needs FILE_FLAG_BACKUP_SEMANTICS; no access right is
+    // asked for, only its attributes are read.
+    HANDLE handle =
+        CreateFileW(savers::LongPath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    const BOOL ok = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!ok) return std::nullopt;
+    return TFolderIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
 }  // namespace vistello

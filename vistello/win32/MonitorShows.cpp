@@ -37,11 +37,13 @@ public:
         switchInterval_ = hand.size() > 1 ? SwitchIntervalMs(settings.GetDisplayTime()) : std::nullopt;
         const TPictureSizing sizing = TPictureSizing::From(settings).InDevicePixels(scale);
         // The loader here is never used: every picture comes from the worker.
-        loader_ = std::make_unique<TWicPictureLoader>(background);
+        loader_ = std::make_unique<TWicPictureLoader>(background, settings.GetAllPictureTypes());
         pictures_ = std::make_unique<TPictureShow>(std::move(hand), *loader_, sizing, settings.GetCaptionStyle());
         preparer_ = std::make_unique<TNextPicturePreparer>(
-            [background] { return std::make_unique<TWicPictureLoader>(background); }, sizing,
-            [main, number] { PostMessageA(main, kPictureReadyMessage, number, 0); });
+            [background, anyType = settings.GetAllPictureTypes()] {
+                return std::make_unique<TWicPictureLoader>(background, anyType);
+            },
+            sizing, [main, number] { PostMessageA(main, kPictureReadyMessage, number, 0); });
         switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
         show_ =
             std::make_unique<SaverShow>(settings.GetDisplayStyle(), client.right, client.bottom, *canvas_,

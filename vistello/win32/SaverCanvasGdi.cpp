@@ -1,5 +1,7 @@
 #include "SaverCanvasGdi.h"
 
+#include "win32/Text.h"
+
 #include <algorithm>
 
 namespace vistello {
@@ -55,9 +57,9 @@ void GdiSaverCanvas::SetCaptionFont(const std::string& face, int points, COLORRE
         ReleaseDC(window_, screen);
     }
     const int height = -MulDiv(points, dpi, 72);
-    HFONT font = CreateFontA(height, 0, 0, 0, style.bold ? FW_BOLD : FW_NORMAL, style.italic, FALSE, FALSE,
+    HFONT font = CreateFontW(height, 0, 0, 0, style.bold ? FW_BOLD : FW_NORMAL, style.italic, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+                             DEFAULT_PITCH | FF_DONTCARE, savers::Widen(face).c_str());
     if (!font) return;
     SelectObject(memory_, font);
     if (font_) DeleteObject(font_);
@@ -157,7 +159,10 @@ void GdiSaverCanvas::DrawCaption() {
         format |= DT_RIGHT;
     else
         format |= DT_LEFT;
-    DrawTextA(memory_, caption_.c_str(), static_cast<int>(caption_.size()), &area, format);
+    // The caption is the file's real name (UTF-8), drawn as it stands: no "&"
+    // is taken for a mnemonic prefix.
+    const std::wstring text = savers::Widen(caption_);
+    DrawTextW(memory_, text.c_str(), static_cast<int>(text.size()), &area, format);
     MarkDirty(area);
 }
 

@@ -8,7 +8,9 @@
 #include "FormHelpers.h"
 #include "PictureDealer.h"
 #include "PictureList.h"
+#include "SettingsLocation.h"
 #include "WicPictureLoader.h"
+#include "WicPictureTypes.h"
 
 namespace vistello {
 namespace {
@@ -25,6 +27,12 @@ constexpr UINT kPictureReadyMessage = WM_APP + 1;
 void ShowTaskBar(int command) {
     if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) ShowWindow(tray, command);
 }
+
+// The window thread reads no picture; every load goes to the worker.
+class TRefusingLoader : public TPictureLoader {
+public:
+    bool Load(const std::string&, TPictureReader, const TPictureSizing&, TLoadedPicture&) override { return false; }
+};
 
 void SetScreenSaverRunning(bool running) {
     UINT scratch = 0;
@@ -88,6 +96,8 @@ void TfrmSaver::DealToEveryMonitor(TPictureList& list) {
                                                     [this](int n) { return Next(n); });
 }
 
+TPictureSizing TfrmSaver::Sizing() const { return TPictureSizing::From(settings_).InDevicePixels(scale_); }
+
 void TfrmSaver::FormCreate() {
     SetWindowPos(window_, nullptr, 0, 0, screenWidth_, screenHeight_, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowCursor(FALSE);
@@ -103,50 +113,124 @@ void TfrmSaver::FormCreate() {
         settings_.SetMaxWidth(max.Width);
         settings_.SetMaxHeight(max.Height);
     }
+    // The other monitors are covered before anything slow happens.
     ShowCovers();
+    UsePicturesFolderWhenNoDirectory(settings_, PicturesFolder());
+    loader_ = std::make_unique<TRefusingLoader>();
     canvas_ = std::make_unique<GdiSaverCanvas>(window_, screenWidth_, screenHeight_);
     canvas_->SetDpi(scale_.Dpi());
     canvas_->SetBackground(ColourToRgb(settings_.GetBackgroundColor()));
     canvas_->SetCaptionLayout(CaptionLayoutFor(settings_.GetCaptionPlacement()));
     canvas_->SetCaptionFont(settings_.GetFontFace(), settings_.GetFontSize(), ColourToRgb(settings_.GetFontColor()),
                             CaptionFontStyleFor(settings_.GetFontStyle()));
-    const std::optional<std::uint32_t> switchInterval = SwitchIntervalMs(settings_.GetDisplayTime());
+    switchInterval_ = SwitchIntervalMs(settings_.GetDisplayTime());
+    mouseMoves_.Reset();
+    SetTimer(window_, kMouseTimer, MouseMoveCounter::kResetIntervalMs, nullptr);
 
-    TFindFileLister lister;
-    TPictureList list = BuildPictureList(settings_, lister);
+    // Everything that may take long runs on the worker: the imaging
+    // component, the walk through the folders and every picture, the first
+    // included. The window meanwhile shows the background colour and takes
+    // input.
+    const TColor background = ColourToRgb(settings_.GetBackgroundColor());
+    const bool anyType = settings_.GetAllPictureTypes();
+    const HWND window = window_;
+    preparer_ = std::make_unique<TNextPicturePreparer>(
+        [background, anyType] { return std::make_unique<TWicPictureLoader>(background, anyType); }, Sizing(),
+        [window] { PostMessageA(window, kPictureReadyMessage, 0, 0); });
+}
+
+void TfrmSaver::StartGathering() {
+    // Started once the window is on the screen: a large walk keeps the
+    // system busy, and the background colour comes first.
+    preparer_->PrepareList(
+        [settings = settings_, seed = generator_()](const std::function<bool()>& cancelled,
+                                                    const TNextPicturePreparer::FirstPicture& firstPicture) {
+            TFindFileLister lister;
+            const TPictureTypes allTypes = settings.GetAllPictureTypes()
+                                               ? TPictureTypes::FromExtensions(InstalledPictureExtensions())
+                                               : TPictureTypes::Classic();
+            TPictureListOptions options = TPictureListOptions::From(settings, allTypes);
+            options.Cancelled = cancelled;
+            // A large tree takes a while: its first picture goes up meanwhile.
+            if (options.IncludeSubfolders) options.OnFirstPicture = firstPicture;
+            TPictureList list = BuildPictureList(settings, lister, options);
+            if (ClassifyPictureList(list) == TPictureListSize::Several) {
+                std::mt19937 random(seed);
+                OrderPictureList(
+                    list, settings.GetSortOrder(),
+                    [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); },
+                    options.IncludeSubfolders);
+            }
+            return list;
+        });
+}
+
+void TfrmSaver::WorkerReady() {
+    if (std::optional<TPictureList> list = preparer_->TakeList()) {
+        if (pictures_)
+            ListCompleted(std::move(*list));
+        else
+            ListGathered(std::move(*list));
+    } else if (!pictures_) {
+        // A first picture found early in a large tree, before the list is
+        // complete: the show starts with it alone.
+        if (!preparer_->Ready()) return;
+        listComplete_ = false;
+        pictures_ = std::make_unique<TPictureShow>(TPictureList{preparer_->ReadyPath()}, *loader_, Sizing(),
+                                                   settings_.GetCaptionStyle());
+        switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
+        StartShow();
+    } else if (!show_) {
+        if (preparer_->Ready()) StartShow();
+    } else {
+        PictureReady();
+    }
+}
+
+void TfrmSaver::ListCompleted(TPictureList list) {
+    // The show began with an early first picture; the complete list takes
+    // over after it.
+    OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());
+    listComplete_ = true;
+    DealToEveryMonitor(list);
+    switchTimerEnabled_ = ClassifyPictureList(list) == TPictureListSize::Several;
+    pictures_->ContinueWith(std::move(list));
+    if (switchTimerEnabled_ && switchInterval_) SetTimer(window_, kSwitchTimer, *switchInterval_, nullptr);
+    switcher_->Start();
+}
+
+void TfrmSaver::ListGathered(TPictureList list) {
+    // For a debugger or Wine's debug channel: when the walk ended, and with what.
+    OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());
     switch (ClassifyPictureList(list)) {
         case TPictureListSize::None:
+            // The message stands alone, as it did before the window existed.
+            ShowWindow(window_, SW_HIDE);
+            if (covers_) covers_.reset();
             ShowCursor(TRUE);
             switchTimerEnabled_ = false;
             MessageBoxA(application_, NoPicturesMessage, kTitle, MB_OK | MB_SETFOREGROUND);
             terminated_ = true;
+            DestroyWindow(window_);
             return;
         case TPictureListSize::Single: switchTimerEnabled_ = false; break;
-        case TPictureListSize::Several:
-            OrderPictureList(list, settings_.GetSortOrder(), [this](int n) { return Next(n); });
-            break;
+        case TPictureListSize::Several: break;
     }
     DealToEveryMonitor(list);
-
-    loader_ = std::make_unique<TWicPictureLoader>(ColourToRgb(settings_.GetBackgroundColor()));
-    const TPictureSizing sizing = TPictureSizing::From(settings_).InDevicePixels(scale_);
-    pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_, sizing, settings_.GetCaptionStyle());
-    show_ = std::make_unique<SaverShow>(settings_.GetDisplayStyle(), screenWidth_, screenHeight_, *canvas_,
-                                        static_cast<PictureSource&>(*this), static_cast<RandomSource&>(*this), scale_);
-    show_->Start();
-    // The first picture is on; from now on the worker prepares the next one.
-    const TColor background = ColourToRgb(settings_.GetBackgroundColor());
-    const HWND window = window_;
-    preparer_ =
-        std::make_unique<TNextPicturePreparer>([background] { return std::make_unique<TWicPictureLoader>(background); },
-                                               sizing, [window] { PostMessageA(window, kPictureReadyMessage, 0, 0); });
+    pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_, Sizing(), settings_.GetCaptionStyle());
     switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
     switcher_->Start();
-    mouseMoves_.Reset();
+}
 
-    if (switchTimerEnabled_ && switchInterval) SetTimer(window_, kSwitchTimer, *switchInterval, nullptr);
+void TfrmSaver::StartShow() {
+    show_ = std::make_unique<SaverShow>(settings_.GetDisplayStyle(), screenWidth_, screenHeight_, *canvas_,
+                                        static_cast<PictureSource&>(*this), static_cast<RandomSource&>(*this), scale_);
+    // Places the first picture, which the worker has ready, and starts
+    // preparing the second.
+    show_->Start();
+    if (listComplete_ && switchTimerEnabled_ && switchInterval_)
+        SetTimer(window_, kSwitchTimer, *switchInterval_, nullptr);
     if (show_->UsesMoveTimer()) SetTimer(window_, kMoveTimer, kMoveIntervalMs, nullptr);
-    SetTimer(window_, kMouseTimer, MouseMoveCounter::kResetIntervalMs, nullptr);
 }
 
 void TfrmSaver::FormDestroy() {
@@ -161,8 +245,11 @@ void TfrmSaver::FormDestroy() {
     ShowCursor(TRUE);
     ShowTaskBar(SW_SHOWNORMAL);
     SetScreenSaverRunning(false);
-    // The worker ends with the form; a decode that hangs is given up.
-    if (preparer_) preparer_->Stop();
+    // The worker ends with the form. One that hangs in a decode or on a
+    // folder cannot be stopped and may hold a lock of the loader or the heap:
+    // the process ends here and now, everything above already given back,
+    // rather than run its exit code beside it.
+    if (preparer_ && !preparer_->Stop()) TerminateProcess(GetCurrentProcess(), 0);
     switcher_.reset();
     preparer_.reset();
     show_.reset();
@@ -189,6 +276,7 @@ void TfrmSaver::Run() {
     SetForegroundWindow(window_);
     SetFocus(window_);
     UpdateWindow(window_);
+    if (preparer_) StartGathering();
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -197,15 +285,11 @@ void TfrmSaver::Run() {
 }
 
 PictureSize TfrmSaver::LoadNextPicture() {
-    // The first picture is loaded here and now; later ones were prepared by
-    // the worker. None ready yet (Parading's next crossing): the current
-    // picture goes round again.
-    std::optional<TLoadStep> prepared;
-    if (switcher_) {
-        prepared = switcher_->LoadNextPicture();
-        if (!prepared) return {pictures_->Size().Width, pictures_->Size().Height};
-    }
-    const TLoadStep step = prepared ? *prepared : pictures_->LoadNextPicture();
+    // Every picture was prepared by the worker. None ready yet (Parading's
+    // next crossing): the current picture goes round again.
+    const std::optional<TLoadStep> prepared = switcher_->LoadNextPicture();
+    if (!prepared) return {pictures_->Size().Width, pictures_->Size().Height};
+    const TLoadStep& step = *prepared;
     if (step.Caption.Text) canvas_->SetCaptionText(*step.Caption.Text);
     if (step.Caption.Visible) canvas_->SetCaptionVisible(*step.Caption.Visible);
     canvas_->SetPicture(pictures_->Picture());
@@ -256,22 +340,24 @@ LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (destroyed_) return 0;
             if (monitorShows_ && monitorShows_->OnTimer(wParam)) return 0;
+            if (wParam == kMouseTimer) {
+                tmrMouseMovesTimer();
+                return 0;
+            }
             if (!show_) return 0;
             if (wParam == kSwitchTimer)
                 tmrSwitchPictureTimer();
             else if (wParam == kMoveTimer)
                 tmrMovePictureTimer();
-            else if (wParam == kMouseTimer)
-                tmrMouseMovesTimer();
             canvas_->Flush();
             return 0;
         case TMonitorShows::kPictureReadyMessage:
             if (monitorShows_ && !destroyed_) monitorShows_->OnPictureReady(wParam);
             return 0;
         case kPictureReadyMessage:
-            if (destroyed_ || !switcher_) return 0;
-            PictureReady();
-            canvas_->Flush();
+            if (destroyed_ || terminated_ || !preparer_) return 0;
+            WorkerReady();
+            if (!destroyed_) canvas_->Flush();
             return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:

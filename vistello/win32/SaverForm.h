@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "CoverWindows.h"
@@ -28,8 +30,9 @@ public:
     TfrmSaver(const TfrmSaver&) = delete;
     TfrmSaver& operator=(const TfrmSaver&) = delete;
 
-    // Creates the window and runs the start-up. False when the application is
-    // to end at once (no pictures); the form is then already destroyed.
+    // Creates the window and runs the start-up, which only starts gathering
+    // the pictures: the window shows the background colour at once. False
+    // when the window could not be made.
     bool Create();
     // Shows the form and runs the message loop until it closes.
     void Run();
@@ -52,8 +55,20 @@ private:
     void tmrSwitchPictureTimer();
     void tmrMovePictureTimer();
     void tmrMouseMovesTimer();
-    // The worker has the next picture ready.
+    // Has the worker gather the list (and prepare the first picture).
+    void StartGathering();
+    // The worker has the list or the next picture ready.
+    void WorkerReady();
+    // The list is gathered: ends the saver without pictures, else has the
+    // first picture prepared.
+    void ListGathered(TPictureList list);
+    // The complete list after a show that began with an early first picture.
+    void ListCompleted(TPictureList list);
+    // The first picture is ready: the show starts.
+    void StartShow();
     void PictureReady();
+    // The pictures' sizing in the device pixels of the primary monitor.
+    TPictureSizing Sizing() const;
 
     PictureSize LoadNextPicture() override;
     int Next(int n) override;
@@ -69,6 +84,7 @@ private:
     TSettings settings_;
     std::mt19937 generator_;
     std::unique_ptr<GdiSaverCanvas> canvas_;
+    // Stands in for the window thread's loader: every picture is read by the worker.
     std::unique_ptr<TPictureLoader> loader_;
     std::unique_ptr<TPictureShow> pictures_;
     // The next picture, prepared on a worker while the current one shows.
@@ -81,6 +97,9 @@ private:
     std::unique_ptr<TMonitorShows> monitorShows_;
 
     bool switchTimerEnabled_ = true;
+    // False while the show runs on an early first picture alone.
+    bool listComplete_ = true;
+    std::optional<std::uint32_t> switchInterval_;
     bool terminated_ = false;
     bool destroyed_ = false;
     bool inCloseQuery_ = false;

@@ -50,6 +50,9 @@ enum SettingsControlId : int {
     idLblMaxWidth,
     idLblMaxHeight,
     idLblCaptionPlacement,
+    idChkIncludeSubfolders,
+    idChkAllPictureTypes,
+    idChkEveryMonitor,
 };
 
 enum AboutControlId : int {

@@ -1,7 +1,10 @@
 #include "SettingsLocation.h"
 
 #include <windows.h>
+#include <knownfolders.h>
 #include <shlobj.h>
+
+#include "win32/Text.h"
 
 namespace vistello {
 
@@ -19,10 +22,44 @@ std::string WithoutTrailingBackslash(std::string path) {
     return path;
 }
 
+// The system's ANSI code page, without best-fit substitutes: a character
+// that has no exact form there sends the file to UTF-16.
+class TSystemAnsiCodePage : public TAnsiCodePage {
+public:
+    std::optional<std::string> FromUtf8(std::string_view utf8) const override {
+        if (GetACP() == CP_UTF8) return std::string(utf8);
+        const std::wstring wide = savers::Widen(utf8);
+        if (wide.empty()) return std::string{};
+        BOOL lost = FALSE;
+        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                          nullptr, 0, nullptr, &lost);
+        if (n <= 0 || lost) return std::nullopt;
+        std::string ansi(static_cast<std::size_t>(n), '\0');
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), ansi.data(), n,
+                            nullptr, &lost);
+        if (lost) return std::nullopt;
+        return ansi;
+    }
+    std::string ToUtf8(std::string_view ansi) const override {
+        if (ansi.empty()) return {};
+        const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+        if (n <= 0) return {};
+        std::wstring wide(static_cast<std::size_t>(n), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
+        return savers::Narrow(wide);
+    }
+};
+
 }  // namespace
+
+const TAnsiCodePage& SystemAnsiCodePage() {
+    static const TSystemAnsiCodePage codePage;
+    return codePage;
+}
 
 SettingsLocation WindowsSettingsLocation() {
     SettingsLocation location;
+    location.CodePage = &SystemAnsiCodePage();
     const std::string windows = WithoutTrailingBackslash(WindowsDirectory());
     location.Path = windows + "\\" + SettingsFileName;
 
@@ -50,6 +87,15 @@ void CreateFoldersFor(const std::string& filePath) {
         if (at == 0) continue;
         CreateDirectoryA(filePath.substr(0, at).c_str(), nullptr);
     }
+}
+
+std::string PicturesFolder() {
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &path)) && path) folder = savers::Narrow(path);
+    CoTaskMemFree(path);
+    while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    return folder;
 }
 
 void LoadSettings(TSettings& settings) { LoadSettings(settings, WindowsSettingsLocation()); }

@@ -13,6 +13,13 @@ namespace vistello {
 // fallback for users who may not write into the Windows directory.
 SettingsLocation WindowsSettingsLocation();
 
+// The system's ANSI code page ("A" functions), without best-fit substitutes.
+const TAnsiCodePage& SystemAnsiCodePage();
+
+// The user's Pictures folder (the Windows known folder) as UTF-8, without a
+// trailing backslash; empty when the system names none.
+std::string PicturesFolder();
+
 // Creates every missing folder on the way to a file's folder.
 void CreateFoldersFor(const std::string& filePath);
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "FileHeaderSize.h"
+#include "PictureHeader.h"
 #include "PictureOrientation.h"
 #include "PictureResample.h"
 #include "WicFrameDecode.h"
@@ -27,8 +29,7 @@ using savers::ComRef;
 constexpr std::size_t kBandBytes = 4u << 20;
 // Sizes a file may claim: a damaged or hostile header must not make the
 // loader allocate gigabytes.
-constexpr UINT kMaxSourceSide = 1u << 20;
-constexpr unsigned long long kMaxSourcePixels = 256ull << 20;
+constexpr TPictureLimits kSourceLimits{1u << 20, 256ull << 20};
 // The resampler keeps the horizontally scaled source rows (6 bytes a pixel).
 constexpr std::size_t kMaxMiddleBytes = 512u << 20;
 
@@ -195,7 +196,7 @@ bool DecodeWicFrame(IWICBitmapFrameDecode* frame, TPictureSize natural, TPicture
     return DecodeFull(frame, w0, h0, target, background, bitmap);
 }
 
-TWicPictureLoader::TWicPictureLoader(TColor background) : background_(background) {
+TWicPictureLoader::TWicPictureLoader(TColor background, bool anyType) : background_(background), any_type_(anyType) {
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(&factory_))))
         factory_ = nullptr;
@@ -211,24 +212,36 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
     last_orientation_ = savers::kTopLeft;
     if (!factory_) return false;
     try {
-        // Names come in the ANSI code page (the picture list's "A" listing).
-        const std::wstring wide = savers::LongPath(std::wstring_view(savers::WidenAnsi(path)));
+        // Names are UTF-8 and may pass 260 characters.
+        const std::wstring wide = savers::LongPath(path);
         if (wide.empty()) return false;
         const DWORD attributes = GetFileAttributesW(wide.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+        // A header that declares more pixels than this loader takes is
+        // refused before any decoder sees the file (some decode whole frames
+        // as soon as they are asked for them).
+        if (const std::optional<TPictureSize> declared = DeclaredFileSize(wide);
+            declared && !kSourceLimits.Accepts(static_cast<std::uint64_t>(declared->Width),
+                                               static_cast<std::uint64_t>(declared->Height))) {
+            out.TooLarge = true;
+            return false;
+        }
 
         ComRef<IWICBitmapDecoder> decoder;
         if (FAILED(factory_->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
                                                        WICDecodeMetadataCacheOnDemand, decoder.Put())))
             return false;
         GUID container;
-        if (FAILED(decoder->GetContainerFormat(&container)) || !ReaderAccepts(reader, container)) return false;
+        if (FAILED(decoder->GetContainerFormat(&container)) || (!any_type_ && !ReaderAccepts(reader, container)))
+            return false;
         ComRef<IWICBitmapFrameDecode> frame;
         if (FAILED(decoder->GetFrame(0, frame.Put()))) return false;
         UINT w0 = 0, h0 = 0;
-        if (FAILED(frame->GetSize(&w0, &h0)) || w0 == 0 || h0 == 0 || w0 > kMaxSourceSide || h0 > kMaxSourceSide ||
-            static_cast<unsigned long long>(w0) * h0 > kMaxSourcePixels)
+        if (FAILED(frame->GetSize(&w0, &h0)) || w0 == 0 || h0 == 0) return false;
+        if (!kSourceLimits.Accepts(w0, h0)) {
+            out.TooLarge = true;
             return false;
+        }
 
         // Sized upright; decoded as stored, at the display size turned back,
         // then turned: the turn only moves the pixels of the small picture.

@@ -24,8 +24,10 @@ namespace vistello {
 
 class TWicPictureLoader : public TPictureLoader {
 public:
-    // background: 0x00BBGGRR (the settings' BackgroundColor).
-    explicit TWicPictureLoader(TColor background = 0);
+    // background: 0x00BBGGRR (the settings' BackgroundColor). anyType: every
+    // format an installed decoder reads is taken, whatever the file's
+    // extension ("All picture types"); otherwise the reader decides.
+    explicit TWicPictureLoader(TColor background = 0, bool anyType = false);
     ~TWicPictureLoader() override;
     TWicPictureLoader(const TWicPictureLoader&) = delete;
     TWicPictureLoader& operator=(const TWicPictureLoader&) = delete;
@@ -44,9 +46,11 @@ public:
     static constexpr long long MaxPixels = 64LL * 1024 * 1024;
 
 private:
-    savers::ComScope com_{COINIT_APARTMENTTHREADED};
+    // Loads run on the worker, which pumps no messages: the multithreaded apartment.
+    savers::ComScope com_{COINIT_MULTITHREADED};
     IWICImagingFactory* factory_ = nullptr;
     TColor background_;
+    bool any_type_ = false;
     TPictureSize last_decode_size_;
     int last_orientation_ = 1;
 };

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "win32/Text.h"
 #include "FormHelpers.h"
 #include "SettingsDialogIds.h"
+#include "SettingsLocation.h"
 #include "ShowScale.h"
 #include "formAbout.h"
 
@@ -18,7 +20,11 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 472;
-constexpr int kClientHeight = 368;
+constexpr int kClientHeight = 416;
+// The frame around the groups; its last two rows hold the photo-library boxes
+// and the monitors' box.
+constexpr int kFrameHeight = 381;
+constexpr int kButtonTop = 388;
 constexpr const char* kSwatchClass = "TfrmSettingsSwatch";
 
 const char* const kPlacements[] = {"Bottom-Center", "Bottom-Left", "Bottom-Right",
@@ -136,9 +142,18 @@ void TfrmSettings::CreateControls() {
     spin(idSpnTime, idSpnTimeUpDown, 60, 280, 3);
     CreateControl(w, kSwatchClass, "", WS_GROUP, 220, 276, 33, 33, idPnlBackgroundColor, nullptr);
 
-    CreateControl(w, "BUTTON", "&OK", tab | BS_DEFPUSHBUTTON, 238, 340, 75, 25, idOK, f);
-    CreateControl(w, "BUTTON", "&Cancel", tab | BS_PUSHBUTTON, 316, 340, 75, 25, idCancel, f);
-    CreateControl(w, "BUTTON", "&About...", tab | BS_PUSHBUTTON, 394, 340, 75, 25, idBtnAbout, f);
+    // How the checked directories are searched.
+    CreateControl(w, "BUTTON", "Include subfolders", tab | BS_AUTOCHECKBOX, 20, 328, 130, 17, idChkIncludeSubfolders,
+                  f);
+    CreateControl(w, "BUTTON", "All picture types Windows can open", tab | BS_AUTOCHECKBOX, 164, 328, 260, 17,
+                  idChkAllPictureTypes, f);
+    // How the other monitors are used.
+    CreateControl(w, "BUTTON", "Show pictures on every monitor", tab | BS_AUTOCHECKBOX, 20, 352, 260, 17,
+                  idChkEveryMonitor, f);
+
+    CreateControl(w, "BUTTON", "&OK", tab | BS_DEFPUSHBUTTON, 238, kButtonTop, 75, 25, idOK, f);
+    CreateControl(w, "BUTTON", "&Cancel", tab | BS_PUSHBUTTON, 316, kButtonTop, 75, 25, idCancel, f);
+    CreateControl(w, "BUTTON", "&About...", tab | BS_PUSHBUTTON, 394, kButtonTop, 75, 25, idBtnAbout, f);
 
     // Frames last, so they lie beneath everything they hold.
     CreateControl(w, "BUTTON", "Directories:", BS_GROUPBOX | WS_GROUP, 12, 12, 293, 129, idGrpDirectories, f);
@@ -164,6 +179,8 @@ void TfrmSettings::FormCreate() {
         FSettings.SetMaxWidth(max.Width);
         FSettings.SetMaxHeight(max.Height);
     }
+    // A first run shows what the saver shows then, so that OK stores it.
+    UsePicturesFolderWhenNoDirectory(FSettings, PicturesFolder());
     WriteControls(DialogValuesFromSettings(FSettings, FWidthRange.Max, FHeightRange.Max));
 }
 
@@ -181,6 +198,9 @@ void TfrmSettings::WriteControls(const TSettingsDialogValues& v) {
     SetSpin(idSpnMaxWidth, idSpnMaxWidthUpDown, v.MaxWidth, FWidthRange);
     CheckRadio(idRadAscending, 3, v.OrderRadio);
     SendMessageA(Item(idChkStretchToMax), BM_SETCHECK, v.StretchToMax ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(Item(idChkIncludeSubfolders), BM_SETCHECK, v.IncludeSubfolders ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(Item(idChkAllPictureTypes), BM_SETCHECK, v.AllPictureTypes ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(Item(idChkEveryMonitor), BM_SETCHECK, v.EveryMonitor ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 TSettingsDialogValues TfrmSettings::ReadControls() const {
@@ -199,6 +219,9 @@ TSettingsDialogValues TfrmSettings::ReadControls() const {
     v.MaxWidth = ReadSpinText(WindowTextOf(Item(idSpnMaxWidth)), FWidthRange);
     v.OrderRadio = CheckedRadio(idRadAscending, 3);
     v.StretchToMax = SendMessageA(Item(idChkStretchToMax), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    v.IncludeSubfolders = SendMessageA(Item(idChkIncludeSubfolders), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    v.AllPictureTypes = SendMessageA(Item(idChkAllPictureTypes), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    v.EveryMonitor = SendMessageA(Item(idChkEveryMonitor), BM_GETCHECK, 0, 0) == BST_CHECKED;
     return v;
 }
 
@@ -206,27 +229,31 @@ std::vector<TDirectoryLine> TfrmSettings::ReadLines() const {
     std::vector<TDirectoryLine> lines;
     HWND list = Item(idLstDirectories);
     const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    // Names are Unicode and paths may be long: the wide messages, a buffer
+    // for the longest path.
+    std::vector<wchar_t> buffer(32768);
     for (int i = 0; i < count; ++i) {
-        char buffer[MAX_PATH * 4] = {};
-        LVITEMA item{};
+        buffer[0] = L'\0';
+        LVITEMW item{};
         item.iSubItem = 0;
-        item.pszText = buffer;
-        item.cchTextMax = sizeof buffer;
-        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
         const UINT state =
             static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK));
-        lines.push_back({buffer, (state >> 12) == 2});
+        lines.push_back({savers::Narrow(buffer.data()), (state >> 12) == 2});
     }
     return lines;
 }
 
 void TfrmSettings::AppendLine(const TDirectoryLine& line) {
     HWND list = Item(idLstDirectories);
-    LVITEMA item{};
+    std::wstring text = savers::Widen(line.Text);
+    LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    item.pszText = const_cast<char*>(line.Text.c_str());
-    const int index = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    item.pszText = text.data();
+    const int index = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     ListView_SetCheckState(list, index, line.Checked ? TRUE : FALSE);
 }
 
@@ -270,23 +297,25 @@ void TfrmSettings::StepSpin(int id, int delta) {
 }
 
 void TfrmSettings::btnAddClick() {
-    char chosen[MAX_PATH] = {};
-    BROWSEINFOA info{};
+    wchar_t chosen[MAX_PATH] = {};
+    const std::wstring title = savers::Widen(kAddDirectoryTitle);
+    BROWSEINFOW info{};
     info.hwndOwner = FWindow;
     info.pszDisplayName = chosen;
-    info.lpszTitle = kAddDirectoryTitle;
+    info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = BrowseCallback;
-    PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&info);
+    PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&info);
     if (!pidl) return;
-    char path[MAX_PATH] = {};
-    const BOOL ok = SHGetPathFromIDListA(pidl, path);
+    // Long enough for a path past 260 characters.
+    std::vector<wchar_t> path(32768, L'\0');
+    const BOOL ok = SHGetPathFromIDListEx(pidl, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
     CoTaskMemFree(pidl);
-    if (!ok || path[0] == '\0') return;
+    if (!ok || path[0] == L'\0') return;
 
     std::vector<TDirectoryLine> lines = ReadLines();
     const std::size_t before = lines.size();
-    const int index = AddDirectoryLine(lines, path);
+    const int index = AddDirectoryLine(lines, savers::Narrow(path.data()));
     if (lines.size() > before) AppendLine(lines.back());
     ListView_SetCheckState(Item(idLstDirectories), index, TRUE);
 }
@@ -332,7 +361,7 @@ void TfrmSettings::pnlBackgroundColorMouseUp() {
 }
 
 void TfrmSettings::btnFontClick() {
-    LOGFONTA font{};
+    LOGFONTW font{};
     HDC dc = GetDC(FWindow);
     font.lfHeight = -MulDiv(FFontChoice.Size, GetDeviceCaps(dc, LOGPIXELSY), 72);
     ReleaseDC(FWindow, dc);
@@ -341,15 +370,15 @@ void TfrmSettings::btnFontClick() {
     font.lfUnderline = FFontChoice.Underline;
     font.lfStrikeOut = FFontChoice.StrikeOut;
     font.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(font.lfFaceName, FFontChoice.Name.c_str(), LF_FACESIZE);
-    CHOOSEFONTA choose{};
+    lstrcpynW(font.lfFaceName, savers::Widen(FFontChoice.Name).c_str(), LF_FACESIZE);
+    CHOOSEFONTW choose{};
     choose.lStructSize = sizeof choose;
     choose.hwndOwner = FWindow;
     choose.lpLogFont = &font;
     choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
     choose.rgbColors = FFontChoice.Color;
-    if (!ChooseFontA(&choose)) return;
-    FFontChoice.Name = font.lfFaceName;
+    if (!ChooseFontW(&choose)) return;
+    FFontChoice.Name = savers::Narrow(font.lfFaceName);
     FFontChoice.Size = choose.iPointSize / 10;
     FFontChoice.Bold = font.lfWeight >= FW_BOLD;
     FFontChoice.Italic = font.lfItalic != 0;
@@ -409,7 +438,7 @@ LRESULT TfrmSettings::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             // tabSettings: the frame of a tab page without tabs around the groups.
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(FWindow, &ps);
-            RECT frame{0, 0, ScaleToForm(FWindow, kClientWidth), ScaleToForm(FWindow, 333)};
+            RECT frame{0, 0, ScaleToForm(FWindow, kClientWidth), ScaleToForm(FWindow, kFrameHeight)};
             DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
             EndPaint(FWindow, &ps);
             return 0;

@@ -166,19 +166,23 @@ std::vector<std::pair<std::string, bool>> Lines() {
     std::vector<std::pair<std::string, bool>> lines;
     HWND list = Item(idLstDirectories);
     const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    Remote remote(list, sizeof(LVITEMA) + 1024);
+    // The lines' names as UTF-8, read through the wide message.
+    constexpr int kChars = 1024;
+    Remote remote(list, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
     if (!remote.Ok()) return lines;
     for (int i = 0; i < count; ++i) {
-        LVITEMA item{};
-        item.pszText = remote.At(sizeof(LVITEMA));
-        item.cchTextMax = 1024;
+        LVITEMW item{};
+        item.pszText = reinterpret_cast<wchar_t*>(remote.At(sizeof(LVITEMW)));
+        item.cchTextMax = kChars;
         remote.Write(0, &item, sizeof item);
-        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote.At(0)));
-        char text[1024] = {};
-        remote.Read(sizeof(LVITEMA), text, sizeof text - 1);
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote.At(0)));
+        wchar_t text[kChars] = {};
+        remote.Read(sizeof(LVITEMW), text, sizeof text - sizeof(wchar_t));
+        char utf8[kChars * 4] = {};
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
         const UINT state =
             static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK));
-        lines.emplace_back(text, (state >> 12) == 2);
+        lines.emplace_back(utf8, (state >> 12) == 2);
     }
     return lines;
 }
@@ -216,6 +220,12 @@ std::string State() {
         << ",\"placement\":" << static_cast<int>(SendMessageA(Item(idCboCaptionPlacement), CB_GETCURSEL, 0, 0))
         << ",\"stretch\":"
         << (SendMessageA(Item(idChkStretchToMax), BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false")
+        << ",\"subfolders\":"
+        << (SendMessageA(Item(idChkIncludeSubfolders), BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false")
+        << ",\"all_types\":"
+        << (SendMessageA(Item(idChkAllPictureTypes), BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false")
+        << ",\"every_monitor\":"
+        << (SendMessageA(Item(idChkEveryMonitor), BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false")
         << ",\"caption_text\":" << Json(TextOf(g_dialog)) << "}";
     return out.str();
 }

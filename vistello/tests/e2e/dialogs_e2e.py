@@ -15,6 +15,7 @@ ID_SPN_MAX_WIDTH, ID_SPN_MAX_HEIGHT = 104, 106
 ID_RAD_RANDOM_POSITIONS, ID_RAD_DESCENDING, ID_RAD_FULL_PATH = 113, 115, 119
 ID_SPN_TIME = 122
 ID_ABOUT = 125
+ID_CHK_INCLUDE_SUBFOLDERS, ID_CHK_ALL_PICTURE_TYPES, ID_CHK_EVERY_MONITOR = 136, 137, 138
 
 STORED = (
     "[Options]\r\nBackground Color=255\r\nCaption Placement=4\r\nCaption Style=1\r\nDisplay Style=3\r\n"
@@ -157,6 +158,88 @@ class OptionsDialog(SaverTestCase):
             "Max. Height=16\r\nMax. Width=599\r\nSort Order=1\r\nStretch To Max.=1\r\n"
             "\r\n[Directories]\r\nC:\\WINDOWS\\SYSTEM32\\=0\r\nC:\\windows\\=1\r\nC:\\users\\=1\r\n"))
 
+    def test_first_run_offers_the_pictures_folder_with_both_boxes_ticked(self):
+        if os.path.exists(self.ini):
+            os.remove(self.ini)
+        self.open_dialog()
+        st = self.state()
+        self.assertEqual(len(st["lines"]), 1, st["lines"])
+        path, checked = st["lines"][0]
+        self.assertTrue(checked)
+        self.assertTrue(path.lower().startswith("c:\\users\\") and path.lower().endswith("\\pictures\\"), path)
+        self.assertTrue(st["subfolders"])
+        self.assertTrue(st["all_types"])
+        self.assertFalse(st["every_monitor"])
+        # Beside the Pictures folder, the first run's maximum size.
+        self.assertEqual((st["width"], st["height"]),
+                         (str(self.screen_width * 3 // 4), str(self.screen_height * 3 // 4)))
+        self.do("click %d" % ID_OK)
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+        text = self.read_ini()
+        self.assertIn("Include Subfolders=1\r\nAll Picture Types=1\r\n", text)
+        self.assertIn("[Directories]\r\n%s=1\r\n" % path, text)
+        self.assertNotIn("Pictures On Every Monitor", text)
+
+    def test_every_monitor_box_shows_and_stores_its_key(self):
+        self.write_ini(STORED.replace("Stretch To Max.=1\r\n", "Stretch To Max.=1\r\nPictures On Every Monitor=1\r\n"))
+        self.open_dialog()
+        st = self.state()
+        self.assertTrue(st["every_monitor"])
+        self.assertFalse(st["subfolders"])
+        self.assertFalse(st["all_types"])
+        self.do("radio %d" % ID_CHK_EVERY_MONITOR)  # BM_CLICK: the box unticks itself
+        wait_until(lambda: not self.state()["every_monitor"], 10, what="the box to untick")
+        self.do("click %d" % ID_OK)
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+        self.assertNotIn("Pictures On Every Monitor", self.read_ini())
+
+        self.open_dialog()
+        self.assertFalse(self.state()["every_monitor"])
+        self.do("radio %d" % ID_CHK_EVERY_MONITOR)
+        wait_until(lambda: self.state()["every_monitor"], 10, what="the box to tick")
+        self.do("click %d" % ID_OK)
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+        text = self.read_ini()
+        self.assertIn("Stretch To Max.=1\r\nPictures On Every Monitor=1\r\n", text)
+        self.assertNotIn("Include Subfolders", text)
+
+    def test_unicode_folders_round_trip_through_the_dialog(self):
+        # A UTF-16 file, as the saver writes it when a name is not ANSI.
+        cyrillic, cjk = "Z:\\Фото\\Лето\\", "Z:\\写真\\2024\\"
+        stored = STORED.replace("C:\\users\\=0", "%s=1\r\n%s=0" % (cyrillic, cjk))
+        with open(self.ini, "wb") as f:
+            f.write(b"\xff\xfe" + stored.encode("utf-16-le"))
+        self.open_dialog()
+        st = self.state()
+        self.assertEqual(st["lines"][2:], [[cyrillic, True], [cjk, False]])
+        self.assertFalse(st["subfolders"])
+        self.do("radio %d" % ID_CHK_INCLUDE_SUBFOLDERS)  # BM_CLICK: the box ticks itself
+        wait_until(lambda: self.state()["subfolders"], 10, what="the box to tick")
+        self.do("click %d" % ID_OK)
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+        with open(self.ini, "rb") as f:
+            raw = f.read()
+        self.assertEqual(raw[:2], b"\xff\xfe", "the file did not stay UTF-16")
+        text = raw[2:].decode("utf-16-le")
+        self.assertIn("Include Subfolders=1\r\n", text)
+        self.assertIn("%s=1\r\n%s=0\r\n" % (cyrillic, cjk), text)
+        self.assertNotIn("All Picture Types", text)
+
+        # Without those names the file goes back to its ANSI bytes.
+        self.write_ini(STORED)
+        self.open_dialog()
+        self.do("click %d" % ID_OK)
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+        with open(self.ini, "rb") as f:
+            raw = f.read()
+        self.assertNotEqual(raw[:2], b"\xff\xfe")
+        self.assertIn(b"[Directories]\r\nC:\\WINDOWS\\SYSTEM32\\=0\r\nC:\\windows\\=1\r\nC:\\users\\=0\r\n", raw)
+
     def virtual_store_ini(self):
         users = [u for u in glob.glob(os.path.join(self.s.prefix, "drive_c", "users", "*"))
                  if os.path.basename(u).lower() != "public"]
@@ -171,6 +254,11 @@ class OptionsDialog(SaverTestCase):
         os.makedirs(self.ini)
         try:
             self.open_dialog()
+            # No file yet: the first run's Pictures line, removed here.
+            self.assertEqual(len(self.state()["lines"]), 1)
+            self.do("select 0")
+            self.do("click %d" % ID_REMOVE)
+            wait_until(lambda: not self.state()["lines"], 10, what="an empty list")
             self.do("click %d" % ID_ADD)
             self.do("browse C:\\windows")
             self.do("click %d" % ID_OK)

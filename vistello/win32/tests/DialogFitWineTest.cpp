@@ -1,12 +1,14 @@
 // The options dialog and the about box at the DPI of the prefix they run in
 // (96 in the test prefix; 192 through vistello/tests/e2e/hidpi-run): every
 // text, measured with its control's own font, fits its control, every
-// control lies inside the form, and the form is centred on its monitor.
+// control lies inside the form, no two controls overlap (a group's frame
+// holds its controls whole), and the form is centred on its monitor.
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FormHelpers.h"
@@ -24,10 +26,18 @@ struct Finding {
 
 struct Inspection {
     const char* formClass = nullptr;
+    // Controls that must be on the form, with their texts.
+    std::vector<std::pair<int, std::string>> required;
     bool done = false;
     int dpi = 0;
     std::vector<Finding> findings;
     int checked = 0;
+    struct Placed {
+        std::string name;
+        RECT rect;
+        bool frame;
+    };
+    std::vector<Placed> placed;
 };
 
 Inspection* g_inspection = nullptr;
@@ -70,6 +80,9 @@ BOOL CALLBACK InspectChild(HWND child, LPARAM form) {
     GetClientRect(reinterpret_cast<HWND>(form), &client);
     if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom)
         in.findings.push_back({name, "lies outside the form"});
+    const LONG kindOf = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
+    if (IsWindowVisible(child) && r.right > r.left && r.bottom > r.top)
+        in.placed.push_back({name, r, cls == "Button" && kindOf == BS_GROUPBOX});
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
     int room = width;
@@ -114,7 +127,24 @@ void CALLBACK Inspect(HWND, UINT, UINT_PTR timer, DWORD) {
     if (!form || !IsWindowVisible(form)) return;
     KillTimer(nullptr, timer);
     in.dpi = FormDpi(form);
+    for (const auto& [id, text] : in.required)
+        if (!GetDlgItem(form, id) || WindowTextOf(GetDlgItem(form, id)) != text)
+            in.findings.push_back({"\"" + text + "\"", "is missing"});
     EnumChildWindows(form, InspectChild, reinterpret_cast<LPARAM>(form));
+    // Two frames, or two controls, never share a pixel; a control that
+    // touches a frame lies wholly inside it.
+    for (std::size_t i = 0; i < in.placed.size(); ++i)
+        for (std::size_t j = i + 1; j < in.placed.size(); ++j) {
+            const auto& a = in.placed[i];
+            const auto& b = in.placed[j];
+            RECT common{};
+            if (!IntersectRect(&common, &a.rect, &b.rect)) continue;
+            if (a.frame != b.frame) {
+                const RECT& inner = a.frame ? b.rect : a.rect;
+                if (EqualRect(&common, &inner)) continue;
+            }
+            in.findings.push_back({a.name, "overlaps " + b.name});
+        }
     // Centred on its monitor.
     RECT r{};
     GetWindowRect(form, &r);
@@ -160,6 +190,9 @@ protected:
 TEST_F(DialogFit, OptionsDialog) {
     Inspection in;
     in.formClass = kSettingsClass;
+    in.required = {{idChkIncludeSubfolders, "Include subfolders"},
+                   {idChkAllPictureTypes, "All picture types Windows can open"},
+                   {idChkEveryMonitor, "Show pictures on every monitor"}};
     ExpectFits(in);
     TfrmSettings form(nullptr);
     form.ShowModal();

@@ -2,6 +2,9 @@
 // control and the caption label over it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "SaverCanvasGdi.h"
 
 namespace vistello {
@@ -108,6 +111,38 @@ TEST_F(CanvasTest, ANewCaptionStaysAboveAPictureDrawnInTheSameTick) {
     canvas_->DrawPicture(0, 0, 320, 240);
     canvas_->Flush();
     EXPECT_EQ(canvas_->PixelAt(5, captionTop), kRed);
+}
+
+// The caption strip's pixels, row by row, for one text, left-aligned.
+std::vector<COLORREF> CaptionPixels(GdiSaverCanvas& canvas, const std::string& text, int* rightmostInk) {
+    canvas.SetCaptionLayout({CaptionDock::Top, CaptionAlign::Left});
+    canvas.SetCaptionText(text);
+    canvas.Flush();
+    std::vector<COLORREF> pixels;
+    *rightmostInk = -1;
+    for (int y = 0; y < canvas.CaptionHeight(); ++y)
+        for (int x = 0; x < 320; ++x) {
+            pixels.push_back(canvas.PixelAt(x, y));
+            if (pixels.back() != kBackground) *rightmostInk = std::max(*rightmostInk, x);
+        }
+    return pixels;
+}
+
+TEST_F(CanvasTest, CaptionDrawsTheFileNameAsItStands) {
+    // "Tom & Jerry.jpg": the "&" is part of the name, not a mnemonic prefix
+    // that would vanish and underline the space after it.
+    int withAmpersand = 0, prefixed = 0;
+    const std::vector<COLORREF> name = CaptionPixels(*canvas_, "Tom & Jerry", &withAmpersand);
+    const std::vector<COLORREF> taken = CaptionPixels(*canvas_, "Tom  Jerry", &prefixed);
+    EXPECT_NE(name, taken);
+    EXPECT_GT(withAmpersand, prefixed + 4) << "the ampersand takes its own room";
+
+    // Names outside the ANSI code page are drawn, not shown as question marks.
+    int cyrillic = 0, marks = 0;
+    const std::vector<COLORREF> real = CaptionPixels(*canvas_, "\xD0\x9B\xD0\xB5\xD1\x82\xD0\xBE", &cyrillic);
+    const std::vector<COLORREF> lost = CaptionPixels(*canvas_, "????", &marks);
+    EXPECT_GT(cyrillic, 0);
+    EXPECT_NE(real, lost);
 }
 
 }  // namespace

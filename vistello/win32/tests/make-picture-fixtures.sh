@@ -59,3 +59,33 @@ done
 # shown upright it is quad.bmp again, in the slideshow and in puzzle-pack.
 "$convert" quad.bmp -rotate 270 -quality 95 -sampling-factor 1x1 orient/two-exif.jpg
 python3 "$here/exif_orientation.py" orient/two-exif.jpg 6 3
+
+# library/: a photo library as a tree. Nested folders, Cyrillic and CJK names,
+# a PNG, a hidden folder (Wine hides dot names), a link that loops back to the
+# top (made here, on the Linux side, which Wine follows) and a picture whose
+# path passes 260 characters.
+rm -rf library
+mkdir -p library/2024/Holiday/Deeper "library/Фото" "library/写真" library/.hidden
+cp quad.jpg library/top.jpg
+cp quad.jpg library/2024/Holiday/beach.jpg
+cp quad.png library/2024/Holiday/Deeper/deep.png
+cp quad.jpg "library/Фото/Лето.jpg"
+cp quad.png "library/写真/夏.png"
+cp quad.jpg library/.hidden/secret.jpg
+echo "not a picture" > library/2024/notes.txt
+ln -s ../.. library/2024/Holiday/back
+long=library/long
+for part in 1 2 3 4 5; do
+  long="$long/folder-$part-with-a-name-long-enough-to-take-the-path-past-the-old-limit"
+done
+mkdir -p "$long"
+cp quad.jpg "$long/long.jpg"
+
+# huge/huge.jpg: only the headers of a 30000 x 30000 JPEG, no pixels at all.
+mkdir -p huge
+python3 - <<'PY'
+import struct
+sof = struct.pack(">BHHB", 8, 30000, 30000, 3) + b"\x01\x22\x00\x02\x11\x01\x03\x11\x01"
+seg = lambda m, body: b"\xFF" + bytes([m]) + struct.pack(">H", len(body) + 2) + body
+open("huge/huge.jpg", "wb").write(b"\xFF\xD8" + seg(0xE0, b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0") + seg(0xC0, sof) + b"\xFF\xD9")
+PY
