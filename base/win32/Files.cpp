@@ -130,4 +130,14 @@ void WriteFileAtomically(std::string_view utf8Path, const void* data, std::size_
     file.Commit();
 }
 
+std::size_t ReadFileAt(HANDLE file, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD read = 0;
+    if (size > MAXDWORD || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+        !ReadFile(file, into, static_cast<DWORD>(size), &read, nullptr))
+        return 0;
+    return read;
+}
+
 }  // namespace savers

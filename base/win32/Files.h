@@ -41,6 +41,10 @@ private:
 std::wstring LongPath(std::wstring_view path);
 std::wstring LongPath(std::string_view utf8Path);
 
+// Up to `size` bytes of an open file from `offset` into `into`; the count
+// read, 0 at the end or on any failure. The form the header readers take.
+std::size_t ReadFileAt(HANDLE file, std::uint64_t offset, std::uint8_t* into, std::size_t size);
+
 // A file written under a temporary name beside `path` (same folder, so the
 // same volume) and moved over `path` by Commit: the data is flushed to the
 // disk (FlushFileBuffers), then the file is moved with MoveFileExW

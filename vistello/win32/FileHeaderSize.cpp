@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "PictureHeader.h"
+#include "win32/Files.h"
 
 namespace vistello {
 
@@ -11,14 +12,8 @@ std::optional<TPictureSize> DeclaredFileSize(const std::wstring& path) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     const std::optional<TPictureSize> size =
-        DeclaredPictureSize([file](std::uint64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
-            LARGE_INTEGER at;
-            at.QuadPart = static_cast<LONGLONG>(offset);
-            DWORD read = 0;
-            if (size > MAXDWORD || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
-                !ReadFile(file, into, static_cast<DWORD>(size), &read, nullptr))
-                return 0;
-            return read;
+        DeclaredPictureSize([file](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+            return savers::ReadFileAt(file, offset, into, size);
         });
     CloseHandle(file);
     return size;
