@@ -71,13 +71,19 @@ public:
     void Assemble();
     void BringToFront(CPieceGroup* group);
 
-    // Draws every group, tail first, into dc whose coordinates are those of
-    // the show window's client area (clientWidth x clientHeight). The second
-    // form touches only the pixels inside clip (in dc's coordinates as
-    // passed) and skips the blits of pieces outside it; inside the clip the
-    // pixels are the same as those of the first form.
+    // Draws every group, tail first, into dc whose logical coordinates are
+    // those of the show window's client area (clientWidth x clientHeight):
+    // client point (x, y) lands on dc's pixel (x, y) less dc's origin, so a
+    // surface that covers only part of the client area draws that part. The
+    // second form touches only the pixels inside clip (dc's logical
+    // coordinates) and neither blits nor renders pieces outside it; inside
+    // the clip the pixels are the same as those of the first form.
+    // BitmapUse::Release frees each piece's bitmap once it is drawn, for a
+    // frame drawn once (the scattered puzzle): the bitmaps never all exist
+    // together with that frame, and a later draw makes them again.
+    enum class BitmapUse { Keep, Release };
     void DrawPieces(Surface& dc, int clientWidth, int clientHeight);
-    void DrawPieces(Surface& dc, int clientWidth, int clientHeight, const Rect& clip);
+    void DrawPieces(Surface& dc, int clientWidth, int clientHeight, const Rect& clip, BitmapUse use = BitmapUse::Keep);
 
     // Client size of the show window through the host ((0, 0) without one).
     Size ClientSize() const;

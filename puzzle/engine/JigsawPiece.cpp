@@ -125,7 +125,10 @@ void CJigsawPiece::BuildOutline() {
     }
 }
 
-void CJigsawPiece::BuildRegion() { m_rgn.SetPolygon(m_outline.data(), static_cast<int>(m_outline.size())); }
+void CJigsawPiece::BuildRegion() {
+    DropPacked();
+    m_rgn.SetPolygon(m_outline.data(), static_cast<int>(m_outline.size()));
+}
 
 void CJigsawPiece::SetScale(int percent) {
     CPiece::SetScale(percent);

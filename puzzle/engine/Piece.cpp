@@ -44,10 +44,23 @@ void CPiece::RotateBy(int) {}
 void CPiece::BuildRegion() {}
 
 void CPiece::SetScale(int percent) {
+    ReleaseBitmap();
+    m_nScale = percent;
+}
+
+void CPiece::ReleaseBitmap() {
     m_pPieceBits.clear();
     m_pPieceBits.shrink_to_fit();
     m_bmihPiece = BitmapInfoHeader{};
-    m_nScale = percent;
+    DropPacked();
+}
+
+Size CPiece::BitmapSize() const {
+    const Rect& R = m_rcRotated;
+    const int scale = m_nScale > 0 ? m_nScale : 1;
+    const std::int64_t k = 100 * static_cast<std::int64_t>(m_nQuality);
+    return Size{Div(static_cast<std::int64_t>(R.right - R.left) * scale + k / 2, k) + 2,
+                Div(static_cast<std::int64_t>(R.bottom - R.top) * scale + k / 2, k) + 2};
 }
 
 void CPiece::UpdateRotatedBox() {
@@ -89,9 +102,7 @@ void CPiece::BuildBitmap() {
     const Rect& R = m_rcRotated;
     const int q = m_nQuality;
     const int scale = m_nScale > 0 ? m_nScale : 1;
-    const std::int64_t k = 100 * static_cast<std::int64_t>(q);
-    const int width = Div(static_cast<std::int64_t>(R.right - R.left) * scale + k / 2, k) + 2;
-    const int height = Div(static_cast<std::int64_t>(R.bottom - R.top) * scale + k / 2, k) + 2;
+    const auto [width, height] = BitmapSize();
     if (HasBitmap() && m_bmihPiece.biWidth == width && m_bmihPiece.biHeight == height) return;
 
     BuildMask();
@@ -272,26 +283,102 @@ void CPiece::ApplyBevel() {
 void CPiece::Draw(Surface& dc) { Draw(dc, dc.Bounds()); }
 
 void CPiece::Draw(Surface& dc, const Rect& deviceClip) {
-    BuildBitmap();
-    if (!HasBitmap() || dc.IsNull()) return;
+    if (dc.IsNull() || m_rgn.IsEmpty()) return;
     const Rect& R = m_rcRotated;
     const std::int64_t scale = m_nScale;
     const Point o{Div(scale * m_ptOffset.x + 3200, 6400), Div(scale * m_ptOffset.y + 3200, 6400)};
     const Point g = dc.Origin();
-    dc.SetOrigin(Point{g.x - o.x, g.y - o.y});
+    // The region, given in display pixels, follows the shifted window origin
+    // g - o; every pixel drawn lies in it.
     const int rgnDx = o.x - g.x, rgnDy = o.y - g.y;
+    Rect reach = m_rgn.Box();
+    reach.Offset(rgnDx, rgnDy);
+    if (IntersectRects(IntersectRects(reach, deviceClip), dc.Bounds()).IsEmpty()) return;
+
+    if (m_nQuality <= 1) {
+        // Unscaled: the bitmap's top left corner at the turned box's corner.
+        const Size need = BitmapSize();
+        if (!m_packed.valid || m_packed.width != need.cx || m_packed.height != need.cy) {
+            BuildBitmap();
+            if (!HasBitmap()) return;
+            PackBitmap(Point{Div(scale * R.left + 50, 100), Div(scale * R.top + 50, 100)});
+        }
+        DrawPacked(dc, rgnDx, rgnDy, deviceClip);
+        return;
+    }
+    BuildBitmap();
+    if (!HasBitmap()) return;
+    dc.SetOrigin(Point{g.x - o.x, g.y - o.y});
     const int width = m_bmihPiece.biWidth, height = m_bmihPiece.biHeight;
     const Surface bitmap = Surface::OfBottomUpDib(m_pPieceBits.data(), width, height);
-    if (m_nQuality <= 1) {
-        CopyThroughRegion(dc, Div(scale * R.left + 50, 100), Div(scale * R.top + 50, 100), width, height, bitmap, 0, 0,
-                          m_rgn, rgnDx, rgnDy, deviceClip);
-    } else {
-        const int left = Div(scale * R.left, 100), top = Div(scale * R.top, 100);
-        const Rect dst{left, top, left + Div((R.right - R.left) * scale, 100),
-                       top + Div((R.bottom - R.top) * scale, 100)};
-        StretchThroughRegion(dc, dst, bitmap, Rect{0, 0, width, height}, m_rgn, rgnDx, rgnDy, deviceClip);
-    }
+    const int left = Div(scale * R.left, 100), top = Div(scale * R.top, 100);
+    const Rect dst{left, top, left + Div((R.right - R.left) * scale, 100), top + Div((R.bottom - R.top) * scale, 100)};
+    StretchThroughRegion(dc, dst, bitmap, Rect{0, 0, width, height}, m_rgn, rgnDx, rgnDy, deviceClip);
     dc.SetOrigin(g);
+}
+
+void CPiece::PackBitmap(Point corner) {
+    const int width = m_bmihPiece.biWidth, height = m_bmihPiece.biHeight;
+    const Surface bitmap = Surface::OfBottomUpDib(m_pPieceBits.data(), width, height);
+    m_packed = PackedBitmap{};
+    m_packed.width = width;
+    m_packed.height = height;
+    m_packed.corner = corner;
+    m_packed.rowStart.assign(static_cast<std::size_t>(height) + 1, 0);
+    // Region spans of bitmap row t, cut to the bitmap's columns, in region
+    // coordinates; the same cut is made when drawing.
+    const auto eachSpan = [&](int t, auto&& use) {
+        const Region::Span* e = m_rgn.RowEnd(corner.y + t);
+        for (const Region::Span* s = m_rgn.RowBegin(corner.y + t); s != e; ++s) {
+            const int l = std::max(s->left, corner.x), r = std::min(s->right, corner.x + width);
+            if (l < r) use(l, r);
+        }
+    };
+    std::uint32_t count = 0;
+    for (int t = 0; t < height; ++t) {
+        eachSpan(t, [&](int l, int r) { count += static_cast<std::uint32_t>(r - l); });
+        m_packed.rowStart[static_cast<std::size_t>(t) + 1] = count;
+    }
+    m_packed.pixels.resize(3 * static_cast<std::size_t>(count));
+    std::uint8_t* out = m_packed.pixels.data();
+    for (int t = 0; t < height; ++t) {
+        const std::uint8_t* row = bitmap.Row(t);
+        eachSpan(t, [&](int l, int r) {
+            const std::size_t n = 3 * static_cast<std::size_t>(r - l);
+            std::memcpy(out, row + 3 * (l - corner.x), n);
+            out += n;
+        });
+    }
+    m_packed.valid = true;
+    // The full bitmap was only the packing's source.
+    m_pPieceBits.clear();
+    m_pPieceBits.shrink_to_fit();
+}
+
+void CPiece::DrawPacked(Surface& dc, int rgnDx, int rgnDy, const Rect& deviceClip) const {
+    const PackedBitmap& p = m_packed;
+    // Device pixels that are the region's, inside the clip and the bitmap.
+    Rect area = m_rgn.Box();
+    area = IntersectRects(area, Rect{p.corner.x, p.corner.y, p.corner.x + p.width, p.corner.y + p.height});
+    area.Offset(rgnDx, rgnDy);
+    area = IntersectRects(IntersectRects(area, deviceClip), dc.Bounds());
+    if (area.IsEmpty()) return;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const int ry = y - rgnDy;
+        std::size_t at = p.rowStart[static_cast<std::size_t>(ry - p.corner.y)];
+        std::uint8_t* out = dc.Row(y);
+        const Region::Span* e = m_rgn.RowEnd(ry);
+        for (const Region::Span* s = m_rgn.RowBegin(ry); s != e; ++s) {
+            const int l = std::max(s->left, p.corner.x), r = std::min(s->right, p.corner.x + p.width);
+            if (l >= r) continue;
+            const int dl = std::max(l + rgnDx, area.left), dr = std::min(r + rgnDx, area.right);
+            if (dl < dr) {
+                std::memcpy(out + 3 * dl, p.pixels.data() + 3 * (at + static_cast<std::size_t>(dl - rgnDx - l)),
+                            3 * static_cast<std::size_t>(dr - dl));
+            }
+            at += static_cast<std::size_t>(r - l);
+        }
+    }
 }
 
 Rect CPiece::GetScreenBox() const {

@@ -53,10 +53,20 @@ public:
 
     // Draws the piece; display coordinates land where dc's window origin says.
     void Draw(Surface& dc);
-    // The same, touching only device pixels inside deviceClip (the bitmap is
-    // brought up to date all the same, so the result inside the clip equals
-    // an unclipped draw).
+    // The same, touching only device pixels inside deviceClip. A piece that
+    // shows nowhere inside the clip is not rendered either: its bitmap
+    // depends only on its angle, scale, quality and place in the picture,
+    // never on when it is made, so a later draw makes the same pixels.
     void Draw(Surface& dc, const Rect& deviceClip);
+    // Frees the piece bitmap and its packed pixels (as SetScale does); Draw
+    // makes them again.
+    void ReleaseBitmap();
+
+    // Width and height BuildBitmap gives the bitmap at the current angle,
+    // scale and quality level.
+    Size BitmapSize() const;
+    bool HasPackedBitmap() const { return m_packed.valid; }
+    std::size_t PackedBytes() const { return m_packed.pixels.size(); }
 
     Rect GetScreenBox() const;
     void MoveBy(Point d);
@@ -89,6 +99,27 @@ public:
 
 protected:
     void FreeMask();
+    // The packed pixels belong to one region: a new region drops them.
+    void DropPacked() { m_packed = PackedBitmap{}; }
+
+private:
+    // A full-quality bitmap as drawn: only the pixels the region shows (its
+    // spans inside the bitmap, row by row, packed). A turned piece's bitmap
+    // is its turned box, up to twice the piece's area and more with knobs; a
+    // whole cut held this way takes about as much memory as the picture at
+    // the display scale, not two to three times that.
+    struct PackedBitmap {
+        bool valid = false;
+        int width = 0, height = 0;  // the bitmap's (BuildBitmap's W' x H')
+        Point corner;               // display pixel of the bitmap's top left corner
+        std::vector<std::uint8_t> pixels;
+        std::vector<std::uint32_t> rowStart;  // per bitmap row from the top, in pixels; height + 1 entries
+    };
+    // Packs the full bitmap just built (bottom-up rows) and frees it.
+    void PackBitmap(Point corner);
+    void DrawPacked(Surface& dc, int rgnDx, int rgnDy, const Rect& deviceClip) const;
+
+    PackedBitmap m_packed;
 };
 
 class CJigsawPiece : public CPiece {

@@ -43,6 +43,10 @@ void CPieceGroup::Draw(Surface& dc, const Rect& deviceClip) {
     for (auto& piece : m_pieces) piece->Draw(dc, deviceClip);
 }
 
+void CPieceGroup::ReleaseBitmaps() {
+    for (auto& piece : m_pieces) piece->ReleaseBitmap();
+}
+
 void CPieceGroup::SetScale(int percent) {
     for (auto& piece : m_pieces) piece->SetScale(percent);
     m_nScale = percent;

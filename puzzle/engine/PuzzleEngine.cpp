@@ -136,14 +136,17 @@ void CPuzzle::DrawPieces(Surface& dc, int clientWidth, int clientHeight) {
     DrawPieces(dc, clientWidth, clientHeight, dc.LogicalBounds());
 }
 
-void CPuzzle::DrawPieces(Surface& dc, int clientWidth, int clientHeight, const Rect& clip) {
+void CPuzzle::DrawPieces(Surface& dc, int clientWidth, int clientHeight, const Rect& clip, BitmapUse use) {
     const Point saved = dc.Origin();
     Rect deviceClip = clip;
     deviceClip.Offset(-saved.x, -saved.y);
     deviceClip = IntersectRects(deviceClip, dc.Bounds());
     const Size display = GetDisplaySize();
-    dc.SetOrigin(Point{(display.cx - clientWidth) / 2, (display.cy - clientHeight) / 2});
-    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it) (*it)->Draw(dc, deviceClip);
+    dc.SetOrigin(Point{saved.x + (display.cx - clientWidth) / 2, saved.y + (display.cy - clientHeight) / 2});
+    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it) {
+        (*it)->Draw(dc, deviceClip);
+        if (use == BitmapUse::Release) (*it)->ReleaseBitmaps();
+    }
     dc.SetOrigin(saved);
 }
 

@@ -80,13 +80,20 @@ int MessageFontTenths(const Rect& box, const Rect& measured) {
 void FrameComposer::ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect) {
     const int w = clientRect.Width(), h = clientRect.Height();
     Rect& dirty = m_puzzle.m_rcDirty;
-    if (w <= 0 || h <= 0) {
+    // The dirty rectangle in window coordinates of the centred puzzle; only
+    // its part inside the client area can show.
+    const Size display = m_pieces.DisplaySize();
+    Rect area = dirty;
+    area.Offset((w - display.cx) / 2, (h - display.cy) / 2);
+    area = IntersectRects(area, Rect{0, 0, w, h});
+    if (area.IsEmpty()) {
         dirty.SetEmpty();
         return;
     }
-    if (m_back.View().Width() != w || m_back.View().Height() != h) {
+    const Surface& have = m_back.View();
+    if (have.Width() < area.Width() || have.Height() < area.Height()) {
         try {
-            m_back.Resize(w, h);
+            m_back.Resize(std::max(have.Width(), area.Width()), std::max(have.Height(), area.Height()));
         } catch (const std::bad_alloc&) {
             // No back buffer: this step draws nothing; the area stays dirty
             // for the next one.
@@ -94,22 +101,14 @@ void FrameComposer::ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect) {
             return;
         }
     }
-    Surface& back = m_back.View();
-    back.SetOrigin(Point{0, 0});
-
-    // The dirty rectangle in window coordinates of the centred puzzle; only
-    // its part inside the client area can show.
-    const Size display = m_pieces.DisplaySize();
-    Rect area = dirty;
-    area.Offset((w - display.cx) / 2, (h - display.cy) / 2);
-    area = IntersectRects(area, back.Bounds());
-    if (!area.IsEmpty()) {
-        SurfaceTarget backTarget(back);
-        ClippedTarget clipped(backTarget, area);
-        TileBackground(clipped, area);
-        m_pieces.DrawPieces(back, w, h, area);
-        dc.Blit(area.left, area.top, area.Width(), area.Height(), back, area.left, area.top);
-    }
+    // The buffer's top left part, its pixel (0, 0) at the area's corner.
+    const Surface& buffer = m_back.View();
+    Surface back(buffer.Row(0), area.Width(), area.Height(), buffer.Stride());
+    back.SetOrigin(Point{area.left, area.top});
+    SurfaceTarget backTarget(back);
+    TileBackground(backTarget, area);
+    m_pieces.DrawPieces(back, w, h, area);
+    dc.Blit(area.left, area.top, area.Width(), area.Height(), back, area.left, area.top);
     dirty.SetEmpty();
 }
 
@@ -124,7 +123,7 @@ void FrameComposer::ComposeInto(Surface& frame, const Rect& clientRect) {
         SurfaceTarget target(frame);
         ClippedTarget clipped(target, area);
         TileBackground(clipped, area);
-        m_pieces.DrawPieces(frame, w, h, area);
+        m_pieces.DrawPiecesOnce(frame, w, h, area);
     }
     dirty.SetEmpty();
 }

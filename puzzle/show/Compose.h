@@ -23,9 +23,15 @@ public:
     virtual ~PieceLayer() = default;
     virtual Size DisplaySize() = 0;
     // Draws every piece, the picture centred in a clientWidth x clientHeight
-    // client area; touches only pixels inside clip (dc's coordinates) and
-    // leaves them as drawing everything would.
+    // client area whose coordinates are dc's logical ones (dc may cover only
+    // part of it); touches only pixels inside clip (logical) and leaves them
+    // as drawing everything would.
     virtual void DrawPieces(Surface& dc, int clientWidth, int clientHeight, const Rect& clip) = 0;
+    // The same for a frame drawn once: what the pieces keep for their next
+    // draw may go as soon as each is drawn.
+    virtual void DrawPiecesOnce(Surface& dc, int clientWidth, int clientHeight, const Rect& clip) {
+        DrawPieces(dc, clientWidth, clientHeight, clip);
+    }
 };
 
 // Covers rect with copies of the tile on a grid anchored at (0, 0): the first
@@ -67,21 +73,20 @@ public:
 
     // Repaints the puzzle's dirty rectangle onto dc through the back buffer and
     // empties it. clientRect: the window's client rectangle (only its size is
-    // used). The back buffer is made on first use and remade only when the
-    // client size changes.
+    // used). The back buffer covers only the part of the client area being
+    // redrawn (a moving piece's old and new places, not the whole screen): it
+    // is made on first use and made larger only when an area does not fit.
     void ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect);
 
     // Draws the dirty area straight into frame, a surface laid out like the
     // client area, and empties the dirty rectangle: the pixels
     // ComposeDirtyArea would copy there, without going through the back
-    // buffer.
+    // buffer. The frame is drawn once, so the pieces need not keep their
+    // bitmaps (see PieceLayer::DrawPiecesOnce).
     void ComposeInto(Surface& frame, const Rect& clientRect);
 
-    // The back buffer, lent to the show as its frame. The frame is needed
-    // until the scattered puzzle is revealed and again for the still steps,
-    // the back buffer only while the puzzle is assembled, so on a large
-    // screen one client-sized surface serves both.
-    OwnedSurface& Buffer() { return m_back; }
+    // Frees the back buffer (after the assembly); the next redraw makes it again.
+    void ReleaseBackBuffer() { m_back.Resize(0, 0); }
 
     // The finished picture at three quarters of a width x height window,
     // revealed onto window. False when there is no picture or no memory for

@@ -10,4 +10,8 @@ void DocumentPieces::DrawPieces(Surface& dc, int clientWidth, int clientHeight, 
     m_puzzle.DrawPieces(dc, clientWidth, clientHeight, clip);
 }
 
+void DocumentPieces::DrawPiecesOnce(Surface& dc, int clientWidth, int clientHeight, const Rect& clip) {
+    m_puzzle.DrawPieces(dc, clientWidth, clientHeight, clip, CPuzzle::BitmapUse::Release);
+}
+
 }  // namespace puzzle

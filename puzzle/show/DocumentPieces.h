@@ -9,6 +9,7 @@ public:
     explicit DocumentPieces(CPuzzle& puzzle) : m_puzzle(puzzle) {}
     Size DisplaySize() override;
     void DrawPieces(Surface& dc, int clientWidth, int clientHeight, const Rect& clip) override;
+    void DrawPiecesOnce(Surface& dc, int clientWidth, int clientHeight, const Rect& clip) override;
 
 private:
     CPuzzle& m_puzzle;

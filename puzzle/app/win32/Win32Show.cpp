@@ -104,12 +104,19 @@ void Win32Show::TileBackground() {
     m_composer.TileBackground(window, Rect{0, 0, m_size.x, m_size.y});
 }
 
-// The frame is the composer's back buffer: never needed at the same time.
-void Win32Show::CreateFrame(int width, int height) { m_composer.Buffer().Resize(width, height); }
+// The client-sized frame lives only while a step needs it: the scattered
+// puzzle until it is revealed, then the two still steps. While the pieces are
+// assembled the composer's back buffer, only as large as a piece's moves,
+// takes its place, so on a large screen the frame and the piece bitmaps never
+// fill memory together.
+void Win32Show::CreateFrame(int width, int height) { m_frame.Resize(width, height); }
 
 void Win32Show::Cut() { m_puzzle.Cut(); }
 
-void Win32Show::ComposeFrame() { m_composer.ComposeInto(m_composer.Buffer().View(), Rect{0, 0, m_size.x, m_size.y}); }
+void Win32Show::ComposeFrame() {
+    if (m_frame.View().Width() != m_size.x || m_frame.View().Height() != m_size.y) m_frame.Resize(m_size.x, m_size.y);
+    m_composer.ComposeInto(m_frame.View(), Rect{0, 0, m_size.x, m_size.y});
+}
 
 namespace {
 
@@ -131,28 +138,31 @@ private:
 
 void Win32Show::RevealFrame() {
     FlushingTarget window(m_windowDc);
-    puzzle::RevealFrame(window, m_composer.Buffer().View(), m_size.x, m_size.y, 0, m_revealTicks);
+    puzzle::RevealFrame(window, m_frame.View(), m_size.x, m_size.y, 0, m_revealTicks);
 }
+
+void Win32Show::DeselectFrame() { m_frame.Resize(0, 0); }
 
 void Win32Show::Assemble() {
     m_pacer.Restart();
     m_puzzle.Assemble();
     // Nothing draws the pieces again before the next cut makes new ones, so
-    // their bitmaps (about 34 MB at 3840 x 2160) go before the still steps
-    // make their frames.
+    // their bitmaps (about 34 MB at 3840 x 2160) and the back buffer go
+    // before the still steps make their frames.
     m_puzzle.DeletePieces();
+    m_composer.ReleaseBackBuffer();
 }
 
 void Win32Show::ShowWholePicture() {
     DcBlitTarget window(m_windowDc);
-    m_composer.ShowWholePicture(window, m_size.x, m_size.y, &m_composer.Buffer());
+    m_composer.ShowWholePicture(window, m_size.x, m_size.y, &m_frame);
 }
 
 bool Win32Show::HasCustomMessage() { return m_puzzle.HasCustomMessage(); }
 
 void Win32Show::ShowMessageText() {
     DcBlitTarget window(m_windowDc);
-    m_composer.ShowMessageText(window, m_size.x, m_size.y, &m_composer.Buffer());
+    m_composer.ShowMessageText(window, m_size.x, m_size.y, &m_frame);
 }
 
 bool Win32Show::WindowExists() { return ShowWindow() != nullptr; }
@@ -162,6 +172,8 @@ void Win32Show::SetShowTimer() {
 }
 
 void Win32Show::EndDrawing() {
+    // Between cycles the window shows what it shows; no frame is kept for it.
+    m_frame.Resize(0, 0);
     if (m_windowDc != nullptr) ReleaseDC(m_drawWnd, m_windowDc);
     m_windowDc = nullptr;
     m_drawWnd = nullptr;

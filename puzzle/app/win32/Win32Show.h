@@ -74,7 +74,7 @@ public:
     void Cut() override;
     void ComposeFrame() override;
     void RevealFrame() override;
-    void DeselectFrame() override {}
+    void DeselectFrame() override;
     void Assemble() override;
     void ShowWholePicture() override;
     bool HasCustomMessage() override;
@@ -116,6 +116,7 @@ private:
     GdiText m_text;
     DocumentPieces m_pieces;
     FrameComposer m_composer;
+    OwnedSurface m_frame;  // the scattered puzzle's, then the still steps'
     HDC m_windowDc = nullptr;
     HWND m_drawWnd = nullptr;
     Point m_size;

@@ -376,15 +376,73 @@ TEST_F(Frames, ClippedDrawingMatchesTheFullFrameInsideTheClip) {
                 }
             }
     }
-    // A clip given in a surface with its own origin is in that surface's coordinates.
-    OwnedSurface shifted(host.width, host.height);
-    Fill(shifted.View());
-    shifted.View().SetOrigin(Point{10, 20});
-    doc.DrawPieces(shifted.View(), host.width, host.height, Rect{110, 70, 310, 220});
-    EXPECT_EQ(shifted.View().Origin(), (Point{10, 20}));
-    for (int y = 50; y < 200; ++y)
-        for (int x = 100; x < 300; ++x)
-            ASSERT_EQ(std::memcmp(shifted.View().PixelAt(x, y), full.View().PixelAt(x, y), 3), 0);
+    // A surface that covers only part of the client area, its origin at that
+    // part's corner (a back buffer as large as the area being redrawn): the
+    // clip is in client coordinates, and every pixel of the surface inside
+    // the clip equals the full frame's pixel at the same client point.
+    struct Part {
+        Rect covers, clip;
+    };
+    const Part parts[] = {{{100, 50, 300, 200}, {100, 50, 300, 200}},
+                          {{120, 60, 420, 400}, {110, 70, 310, 220}},
+                          {{-30, -40, 170, 110}, {-30, -40, 170, 110}},
+                          {{260, 180, 380, 300}, {250, 170, 400, 320}}};
+    for (const Part& part : parts) {
+        const Rect& c = part.covers;
+        OwnedSurface shifted(c.Width(), c.Height());
+        Fill(shifted.View());
+        shifted.View().SetOrigin(Point{c.left, c.top});
+        doc.DrawPieces(shifted.View(), host.width, host.height, part.clip);
+        EXPECT_EQ(shifted.View().Origin(), (Point{c.left, c.top}));
+        const Rect inside = IntersectRects(IntersectRects(c, part.clip), Rect{0, 0, host.width, host.height});
+        int pieceBits = 0;
+        for (int y = c.top; y < c.bottom; ++y)
+            for (int x = c.left; x < c.right; ++x) {
+                const std::uint8_t* p = shifted.View().PixelAt(x - c.left, y - c.top);
+                if (x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom) {
+                    ASSERT_EQ(std::memcmp(p, full.View().PixelAt(x, y), 3), 0) << x << "," << y;
+                    pieceBits += (p[0] | p[1] | p[2]) != 0;
+                } else if (x >= 0 && y >= 0 && x < host.width && y < host.height) {
+                    ASSERT_EQ(p[0] | p[1] | p[2], 0) << x << "," << y;
+                }
+            }
+        EXPECT_GT(pieceBits, 0) << "no piece reaches " << c.left << "," << c.top;
+    }
+}
+
+// Pieces outside the clip are not rendered at all; those inside are, and
+// release leaves none behind. A frame drawn once with the bitmaps released
+// equals one drawn keeping them, and drawing again afterwards makes the same
+// pixels from bitmaps made anew.
+TEST_F(Frames, BitmapsAreMadeOnlyWhereDrawnAndReleasingThemChangesNoPixel) {
+    Build(20);
+    SeedRandom(9);
+    doc.ScatterPieces();
+    const auto bitmaps = [&] {
+        int n = 0;
+        for (auto& g : doc.m_groups) n += g->FirstPiece().HasPackedBitmap();
+        return n;
+    };
+    OwnedSurface kept(host.width, host.height), released(host.width, host.height), again(host.width, host.height);
+    Fill(kept.View());
+    Fill(released.View());
+    Fill(again.View());
+    const Rect corner{0, 0, 40, 40};
+    doc.DrawPieces(kept.View(), host.width, host.height, corner);
+    const int inCorner = bitmaps();
+    EXPECT_GT(inCorner, 0);
+    EXPECT_LT(inCorner, static_cast<int>(doc.m_groups.size()));
+
+    doc.DrawPieces(released.View(), host.width, host.height, released.View().LogicalBounds(),
+                   CPuzzle::BitmapUse::Release);
+    EXPECT_EQ(bitmaps(), 0);
+    doc.DrawPieces(kept.View(), host.width, host.height);
+    EXPECT_EQ(bitmaps(), static_cast<int>(doc.m_groups.size()));
+    doc.DrawPieces(again.View(), host.width, host.height);
+    for (int y = 0; y < host.height; ++y) {
+        ASSERT_EQ(std::memcmp(kept.View().Row(y), released.View().Row(y), 3 * host.width), 0) << y;
+        ASSERT_EQ(std::memcmp(kept.View().Row(y), again.View().Row(y), 3 * host.width), 0) << y;
+    }
 }
 
 TEST_F(Frames, AssembledFrameShowsThePictureAtTheDisplayScale) {

@@ -295,6 +295,12 @@ TEST(Draw, FullQualityCopiesThroughTheRegionAtTheRoundedOffset) {
     piece.Draw(moved.View());
     EXPECT_EQ(moved.View().Origin(), (Point{-5, 7}));
 
+    // Drawing keeps only the pixels the region shows; the bitmap they came
+    // from is made again here to compare with.
+    EXPECT_TRUE(piece.HasPackedBitmap());
+    EXPECT_FALSE(piece.HasBitmap());
+    EXPECT_EQ(piece.PackedBytes(), 3u * static_cast<std::size_t>(piece.m_rgn.Area()));
+    piece.BuildBitmap();
     const Rect box = piece.m_rgn.Box();
     const Rect R = piece.m_rcRotated;
     const Surface bitmap =

@@ -45,7 +45,8 @@ OwnedSurface MakeTile() {
 Bgr TileAt(int x, int y) { return Bgr{x % 117, y % 117, 77}; }
 
 // One rectangular "piece" in display coordinates, drawn the way the engine
-// draws: window origin set to the centred picture's, pixels only inside clip.
+// draws: the centred picture's offset added to the surface's own origin,
+// pixels only inside clip.
 class FakePieces : public PieceLayer {
 public:
     Size DisplaySize() override { return display; }
@@ -53,12 +54,17 @@ public:
         calls.push_back(Call{dc.Origin(), cw, ch, clip});
         const Point saved = dc.Origin();
         const Point o{(display.cx - cw) / 2, (display.cy - ch) / 2};
-        dc.SetOrigin(o);
+        dc.SetOrigin(Point{saved.x + o.x, saved.y + o.y});
         Rect logicalClip = clip;
-        logicalClip.Offset(o.x - saved.x, o.y - saved.y);
+        logicalClip.Offset(o.x, o.y);
         dc.Fill(IntersectRects(piece, logicalClip), kPieceColour);
         dc.SetOrigin(saved);
     }
+    void DrawPiecesOnce(Surface& dc, int cw, int ch, const Rect& clip) override {
+        ++drawnOnce;
+        DrawPieces(dc, cw, ch, clip);
+    }
+    int drawnOnce = 0;
     struct Call {
         Point origin;
         int cw, ch;
@@ -162,7 +168,7 @@ TEST(ComposeDirtyArea, CopiesTheDirtyRectangleMovedIntoWindowCoordinates) {
     ASSERT_EQ(f.pieces.calls.size(), 1u);
     EXPECT_EQ(f.pieces.calls[0].cw, 1024);
     EXPECT_EQ(f.pieces.calls[0].ch, 768);
-    EXPECT_EQ(f.pieces.calls[0].origin, (Point{0, 0}));
+    EXPECT_EQ(f.pieces.calls[0].origin, (Point{218, 136}));  // the back buffer starts at the area
     EXPECT_EQ(f.pieces.calls[0].clip, area);
     EXPECT_TRUE(f.doc.m_rcDirty.IsEmpty());
 
@@ -180,33 +186,26 @@ TEST(ComposeDirtyArea, CopiesTheDirtyRectangleMovedIntoWindowCoordinates) {
     EXPECT_EQ(At(s, 218, 196), (Bgr{3, 2, 1}));
 }
 
-// The show's frame is the back buffer itself: composing straight into it
-// gives what composing through the back buffer gives, and takes no second
-// client-sized surface.
-TEST(ComposeInto, SamePixelsAsThroughTheBackBufferWithoutASecondBuffer) {
+// The show's frame, composed straight into a client-sized surface, gets the
+// pixels composing through the back buffer gives; the pieces are told the
+// frame is drawn once.
+TEST(ComposeInto, SamePixelsAsThroughTheBackBuffer) {
     Fixture through, direct;
     OwnedSurface expected = Screen(1024, 768);
     SurfaceTarget target(expected.View());
     through.doc.m_rcDirty = Rect{-128, -96, 896, 672};  // the whole client area, as after a cut
     through.composer.ComposeDirtyArea(target, Rect{0, 0, 1024, 768});
 
-    OwnedSurface& frame = direct.composer.Buffer();
-    frame.Resize(1024, 768);
-    const std::uint8_t* pixels = frame.View().Row(0);
+    OwnedSurface frame(1024, 768);
     direct.doc.m_rcDirty = Rect{-128, -96, 896, 672};
     direct.composer.ComposeInto(frame.View(), Rect{0, 0, 1024, 768});
     EXPECT_TRUE(direct.doc.m_rcDirty.IsEmpty());
+    EXPECT_EQ(direct.pieces.drawnOnce, 1);
+    EXPECT_EQ(through.pieces.drawnOnce, 0);
     int different = 0;
     for (int y = 0; y < 768; ++y)
         for (int x = 0; x < 1024; ++x) different += !(At(expected.View(), x, y) == At(frame.View(), x, y));
     EXPECT_EQ(different, 0);
-
-    // The assembly's steps then use the same surface as their back buffer.
-    direct.doc.m_rcDirty = Rect{90, 40, 200, 100};
-    RecordingTarget window;
-    direct.composer.ComposeDirtyArea(window, Rect{0, 0, 1024, 768});
-    EXPECT_EQ(direct.composer.BackBuffer().Row(0), pixels);
-    EXPECT_EQ(window.copies, (std::vector<Rect>{Rect{218, 136, 328, 196}}));
 }
 
 TEST(ComposeDirtyArea, OffsetTruncatesTowardZeroWhenThePictureIsLargerThanTheWindow) {
@@ -230,19 +229,27 @@ TEST(ComposeDirtyArea, OnlyTheVisiblePartIsCopied) {
     EXPECT_TRUE(f.doc.m_rcDirty.IsEmpty());
 }
 
-TEST(ComposeDirtyArea, BackBufferIsKeptUntilTheClientSizeChanges) {
+// The back buffer is only as large as the areas redrawn, grows when one
+// does not fit and is reused while they do; the pieces draw into it with its
+// origin at the area's corner.
+TEST(ComposeDirtyArea, BackBufferCoversOnlyTheLargestAreaRedrawn) {
     Fixture f;
     RecordingTarget window;
-    f.doc.m_rcDirty = Rect{0, 0, 10, 10};
-    f.composer.ComposeDirtyArea(window, Rect{0, 0, 640, 480});
+    const auto compose = [&](const Rect& dirty) {
+        f.doc.m_rcDirty = dirty;
+        f.composer.ComposeDirtyArea(window, Rect{0, 0, 1024, 768});
+        return Size{f.composer.BackBuffer().Width(), f.composer.BackBuffer().Height()};
+    };
+    EXPECT_EQ(compose(Rect{0, 0, 10, 10}), (Size{10, 10}));
+    EXPECT_EQ(f.pieces.calls.back().origin, (Point{128, 96}));  // display (0, 0) in the window
     const std::uint8_t* first = f.composer.BackBuffer().Row(0);
-    f.doc.m_rcDirty = Rect{0, 0, 10, 10};
-    f.composer.ComposeDirtyArea(window, Rect{0, 0, 640, 480});
+    EXPECT_EQ(compose(Rect{300, 200, 305, 208}), (Size{10, 10}));
     EXPECT_EQ(f.composer.BackBuffer().Row(0), first);
-    f.doc.m_rcDirty = Rect{0, 0, 10, 10};
-    f.composer.ComposeDirtyArea(window, Rect{0, 0, 800, 600});
-    EXPECT_EQ(f.composer.BackBuffer().Width(), 800);
-    EXPECT_EQ(f.composer.BackBuffer().Height(), 600);
+    EXPECT_EQ(compose(Rect{0, 0, 40, 4}), (Size{40, 10}));
+    EXPECT_EQ(compose(Rect{-500, -500, 2000, 2000}), (Size{1024, 768}));  // never beyond the client area
+    f.composer.ReleaseBackBuffer();
+    EXPECT_TRUE(f.composer.BackBuffer().IsNull());
+    EXPECT_EQ(compose(Rect{0, 0, 7, 5}), (Size{7, 5}));
 }
 
 TEST(ComposeDirtyArea, SuccessiveStepsLeaveTheSameScreenAsOneFullRedraw) {
