@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Compose.h"
@@ -70,6 +71,68 @@ TEST(GdiText, DrawsInTheTextColourOnATransparentBackgroundCentredFromTheTop) {
     EXPECT_GT(red, 50) << "glyphs in the text colour (COLORREF is red in the low byte)";
     EXPECT_EQ(blue, 0);
     EXPECT_EQ(outside, 0) << "only the centred line at the top of the box is drawn";
+}
+
+// Large type reaches far more rows than go through GDI at a time: drawn band
+// by band it must match the text drawn in one go onto a DIB of the whole
+// surface, with no seam, gap or doubled edge where bands meet; italics lean
+// across them. The surface has an origin of its own.
+TEST(GdiText, TallTextDrawnInBandsMatchesOneWholeDraw) {
+    const std::string message = "Wave\r\njigsaw gyp\r\nMMM";
+    for (const bool italic : {false, true}) {
+        FontRequest font = Font(-90, "Times New Roman");
+        font.italic = italic ? 1 : 0;
+        font.weight = kWeightBold;
+        const int w = 700, h = 520;
+        const Rect box{-10, 15, 650, 500};  // logical; the origin is (-30, -20)
+        GdiText text;
+        OwnedSurface banded(w, h);
+        banded.View().SetOrigin(Point{-30, -20});
+        banded.View().Fill(banded.View().LogicalBounds(), kGrey);
+        ASSERT_TRUE(text.Draw(banded.View(), font, message, box, Rgb(20, 200, 60)));
+
+        // The same text straight onto a whole-surface DIB.
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        void* bits = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(dib, nullptr);
+        const std::size_t stride = DibStride24(w);
+        auto* rows = static_cast<std::uint8_t*>(bits);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) std::memset(rows + stride * y + 3 * x, 128, 3);
+        const LOGFONTA lf = ToLogFont(font);
+        HFONT hf = CreateFontIndirectA(&lf);
+        HGDIOBJ oldFont = SelectObject(dc, hf);
+        HGDIOBJ oldBitmap = SelectObject(dc, dib);
+        SetViewportOrgEx(dc, 30, 20, nullptr);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(20, 200, 60));
+        RECT r{box.left, box.top, box.right, box.bottom};
+        DrawTextA(dc, message.data(), static_cast<int>(message.size()), &r, DT_NOCLIP | DT_NOPREFIX | DT_CENTER);
+        GdiFlush();
+
+        int textPixels = 0, different = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* a = banded.View().PixelAt(x, y);
+                const std::uint8_t* b = rows + stride * y + 3 * x;
+                textPixels += !IsGrey(b);
+                different += std::memcmp(a, b, 3) != 0;
+            }
+        SelectObject(dc, oldBitmap);
+        SelectObject(dc, oldFont);
+        DeleteObject(hf);
+        DeleteObject(dib);
+        DeleteDC(dc);
+        EXPECT_GT(textPixels, 5000) << italic;
+        EXPECT_EQ(different, 0) << italic;
+    }
 }
 
 TEST(GdiText, UnknownFaceStillGivesAFont) {

@@ -1,5 +1,6 @@
 #include "GdiText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +38,9 @@ RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 // The message is the author's text: an "&" is drawn as it stands, never
 // taken as a mnemonic prefix that hides itself and underlines what follows.
 constexpr UINT kFlags = DT_NOCLIP | DT_NOPREFIX;
+
+// Rows of the surface that go through the DIB section at a time.
+constexpr int kBandRows = 128;
 
 }  // namespace
 
@@ -86,12 +90,17 @@ bool GdiText::Draw(Surface& dst, const FontRequest& font, const std::string& tex
     reach.Offset(-o.x, -o.y);  // device pixels of the surface
     reach = IntersectRects(reach, dst.Bounds());
     if (reach.IsEmpty()) return true;
-    const int w = reach.Width(), h = reach.Height();
+    const int w = reach.Width();
 
+    // The reach goes through the DIB a band of rows at a time, the text drawn
+    // whole each time and clipped by the DIB: a message in large type on a
+    // large screen reaches over half of it, and a DIB that size would sit in
+    // memory beside the frame.
+    const int bandRows = std::min(reach.Height(), kBandRows);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top-down, like the surface
+    info.bmiHeader.biHeight = -bandRows;  // top-down, like the surface
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
@@ -103,23 +112,25 @@ bool GdiText::Draw(Surface& dst, const FontRequest& font, const std::string& tex
     }
     const std::size_t stride = static_cast<std::size_t>(DibStride24(w));
     auto* rows = static_cast<std::uint8_t*>(bits);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(rows + stride * y, dst.PixelAt(reach.left, reach.top + y), static_cast<std::size_t>(3 * w));
 
     HGDIOBJ oldBitmap = SelectObject(dc.Dc(), dib);
-    // The surface's logical coordinates: DIB pixel (0, 0) is the reach's corner.
-    SetViewportOrgEx(dc.Dc(), -(o.x + reach.left), -(o.y + reach.top), nullptr);
     const int oldMode = SetBkMode(dc.Dc(), TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc.Dc(), color);
-    RECT r = ToRect(box);
-    DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, kFlags | DT_CENTER);
+    for (int top = reach.top; top < reach.bottom; top += bandRows) {
+        const int h = std::min(bandRows, reach.bottom - top);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(rows + stride * y, dst.PixelAt(reach.left, top + y), static_cast<std::size_t>(3 * w));
+        // The surface's logical coordinates: DIB pixel (0, 0) is the band's corner.
+        SetViewportOrgEx(dc.Dc(), -(o.x + reach.left), -(o.y + top), nullptr);
+        RECT r = ToRect(box);
+        DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, kFlags | DT_CENTER);
+        GdiFlush();
+        for (int y = 0; y < h; ++y)
+            std::memcpy(dst.PixelAt(reach.left, top + y), rows + stride * y, static_cast<std::size_t>(3 * w));
+    }
     SetTextColor(dc.Dc(), oldColour);
     SetBkMode(dc.Dc(), oldMode);
-    GdiFlush();
     SelectObject(dc.Dc(), oldBitmap);
-
-    for (int y = 0; y < h; ++y)
-        std::memcpy(dst.PixelAt(reach.left, reach.top + y), rows + stride * y, static_cast<std::size_t>(3 * w));
     DeleteObject(dib);
     return true;
 }
