@@ -101,12 +101,14 @@ void FrameComposer::ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect) {
             return;
         }
     }
-    // The buffer's top left part, its pixel (0, 0) at the area's corner.
+    // The buffer's top rows, its pixel (0, 0) at the area's corner. Whole
+    // rows, so that the view is a plain DIB the window takes without a copy.
     const Surface& buffer = m_back.View();
-    Surface back(buffer.Row(0), area.Width(), area.Height(), buffer.Stride());
+    Surface back(buffer.Row(0), buffer.Width(), area.Height(), buffer.Stride());
     back.SetOrigin(Point{area.left, area.top});
     SurfaceTarget backTarget(back);
-    TileBackground(backTarget, area);
+    ClippedTarget clipped(backTarget, area);
+    TileBackground(clipped, area);
     m_pieces.DrawPieces(back, w, h, area);
     dc.Blit(area.left, area.top, area.Width(), area.Height(), back, area.left, area.top);
     dirty.SetEmpty();
