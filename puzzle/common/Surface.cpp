@@ -33,7 +33,11 @@ void OwnedSurface::Resize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(DibStride24(width));
-    m_pixels.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
+    // The old pixels go before the new ones come, and a smaller size gives
+    // memory back: a client-sized surface at 3840 x 2160 is 24 MB.
+    m_pixels.clear();
+    m_pixels.shrink_to_fit();
+    m_pixels.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
     m_view = Surface(m_pixels.empty() ? nullptr : m_pixels.data(), width, height, stride);
 }
 

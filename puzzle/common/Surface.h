@@ -59,6 +59,8 @@ public:
     void Resize(int width, int height);
     Surface& View() { return m_view; }
     const Surface& View() const { return m_view; }
+    // Bytes of memory the surface holds, exactly its pixels.
+    std::size_t HeldBytes() const { return m_pixels.capacity(); }
 
 private:
     std::vector<std::uint8_t> m_pixels;

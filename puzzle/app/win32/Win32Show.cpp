@@ -147,7 +147,7 @@ void Win32Show::Assemble() {
     m_pacer.Restart();
     m_puzzle.Assemble();
     // Nothing draws the pieces again before the next cut makes new ones, so
-    // their bitmaps (about 34 MB at 3840 x 2160) and the back buffer go
+    // their bitmaps (about 14 MB at 3840 x 2160) and the back buffer go
     // before the still steps make their frames.
     m_puzzle.DeletePieces();
     m_composer.ReleaseBackBuffer();

@@ -51,4 +51,20 @@ TEST(Surface, StretchNearestRepeatsPixels) {
 }
 
 }  // namespace
+// A surface made smaller, or empty, gives its memory back: the show frees
+// its 24 MB frame that way while the pieces are assembled.
+TEST(OwnedSurface, ResizeHoldsExactlyThePixelsOfTheNewSize) {
+    OwnedSurface s(1000, 500);
+    EXPECT_EQ(s.HeldBytes(), 3000u * 500u);
+    s.Resize(10, 10);
+    EXPECT_EQ(s.HeldBytes(), 32u * 10u);
+    EXPECT_EQ(s.View().Stride(), 32);
+    s.Resize(0, 0);
+    EXPECT_EQ(s.HeldBytes(), 0u);
+    EXPECT_TRUE(s.View().IsNull());
+    s.Resize(2, 3);
+    EXPECT_EQ(s.View().Width(), 2);
+    EXPECT_EQ(s.View().PixelAt(1, 2)[2], 0);  // new pixels are black
+}
+
 }  // namespace puzzle
