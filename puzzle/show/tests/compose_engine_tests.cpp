@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Compose.h"
 #include "DocumentPieces.h"
@@ -109,6 +110,56 @@ TEST_P(ComposeOverTheJigsaw, DirtyRectangleRedrawsMatchAFullRedraw) {
         }
     }
     EXPECT_EQ(Differences(screen.View(), Reference(doc, tile.View(), c.windowWidth, c.windowHeight).View()), 0);
+}
+
+// The show's own path: the scattered frame composed once (the pieces let go
+// of their bitmaps as they are drawn), then every group turned and moved home
+// step by step, each step redrawn through the back buffer, which stays
+// smaller than the window. After each group the window equals a full redraw.
+TEST_P(ComposeOverTheJigsaw, AssemblingThroughASmallBackBufferMatchesAFullRedraw) {
+    const Case c = GetParam();
+    const OwnedSurface tile = MakeTile();
+    CPuzzle doc;
+    DocumentPieces pieces(doc);
+    testing::FixedAdvanceText text;
+    testing::StepClock clock;
+    FrameComposer composer(doc, pieces, tile.View(), text, clock);
+    OwnedSurface screen(c.windowWidth, c.windowHeight);
+    SurfaceTarget window(screen.View());
+    const Rect client{0, 0, c.windowWidth, c.windowHeight};
+    struct RedrawingHost : FixedHost {
+        using FixedHost::FixedHost;
+        FrameComposer* composer = nullptr;
+        SurfaceTarget* window = nullptr;
+        Rect client;
+        void RedrawDirtyArea() override { composer->ComposeDirtyArea(*window, client); }
+    } host(c.windowWidth, c.windowHeight);
+    host.composer = &composer;
+    host.window = &window;
+    host.client = client;
+    MakePicture(doc, c.pictureWidth, c.pictureHeight);
+    doc.SetHost(&host);
+    SeedRandom(7);
+    doc.Cut();
+
+    composer.ComposeInto(screen.View(), client);
+    for (auto& group : doc.m_groups) EXPECT_FALSE(group->FirstPiece().HasPackedBitmap());
+    ASSERT_EQ(Differences(screen.View(), Reference(doc, tile.View(), c.windowWidth, c.windowHeight).View()), 0);
+
+    std::vector<CPieceGroup*> order;
+    for (auto& group : doc.m_groups) order.push_back(group.get());
+    int turned = 0;
+    for (CPieceGroup* group : order) {
+        doc.BringToFront(group);
+        turned += group->FirstPiece().m_nAngle != 0;
+        group->RotateTo(nullptr);
+        group->MoveToOffset(0, 0);
+        ASSERT_EQ(Differences(screen.View(), Reference(doc, tile.View(), c.windowWidth, c.windowHeight).View()), 0);
+    }
+    EXPECT_GT(turned, 0);
+    const Surface& back = composer.BackBuffer();
+    EXPECT_LT(static_cast<std::int64_t>(back.Width()) * back.Height(),
+              static_cast<std::int64_t>(c.windowWidth) * c.windowHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ComposeOverTheJigsaw,
