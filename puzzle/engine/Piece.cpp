@@ -225,8 +225,9 @@ void CPiece::EmbossMask() {
     const std::int64_t off = m * (s - 1);
     const std::int64_t n = (m_nMaskHeight - 2 * m) * s - 2 * m - 1;
     if (n <= 0 || off < 0) return;
-    thread_local std::vector<std::uint8_t> in;
-    in.assign(m_pMaskBits.begin(), m_pMaskBits.end());
+    // A copy of its own: kept between pieces it would hold the largest
+    // piece's mask for good.
+    const std::vector<std::uint8_t> in(m_pMaskBits.begin(), m_pMaskBits.end());
     std::uint8_t* out = m_pMaskBits.data() + off;
     const std::uint8_t* a = in.data();
     const std::uint8_t* b = in.data() + 2 * off;
@@ -282,7 +283,7 @@ void CPiece::ApplyBevel() {
 
 void CPiece::Draw(Surface& dc) { Draw(dc, dc.Bounds()); }
 
-void CPiece::Draw(Surface& dc, const Rect& deviceClip) {
+void CPiece::Draw(Surface& dc, const Rect& deviceClip, BitmapUse use) {
     if (dc.IsNull() || m_rgn.IsEmpty()) return;
     const Rect& R = m_rcRotated;
     const std::int64_t scale = m_nScale;
@@ -298,12 +299,25 @@ void CPiece::Draw(Surface& dc, const Rect& deviceClip) {
     if (m_nQuality <= 1) {
         // Unscaled: the bitmap's top left corner at the turned box's corner.
         const Size need = BitmapSize();
+        const Point corner{Div(scale * R.left + 50, 100), Div(scale * R.top + 50, 100)};
         if (!m_packed.valid || m_packed.width != need.cx || m_packed.height != need.cy) {
             BuildBitmap();
             if (!HasBitmap()) return;
-            PackBitmap(Point{Div(scale * R.left + 50, 100), Div(scale * R.top + 50, 100)});
+            if (use == BitmapUse::Release) {
+                // Drawn once: straight from the bitmap, which then goes.
+                dc.SetOrigin(Point{g.x - o.x, g.y - o.y});
+                const Surface bitmap =
+                    Surface::OfBottomUpDib(m_pPieceBits.data(), m_bmihPiece.biWidth, m_bmihPiece.biHeight);
+                CopyThroughRegion(dc, corner.x, corner.y, bitmap.Width(), bitmap.Height(), bitmap, 0, 0, m_rgn, rgnDx,
+                                  rgnDy, deviceClip);
+                dc.SetOrigin(g);
+                ReleaseBitmap();
+                return;
+            }
+            PackBitmap(corner);
         }
         DrawPacked(dc, rgnDx, rgnDy, deviceClip);
+        if (use == BitmapUse::Release) ReleaseBitmap();
         return;
     }
     BuildBitmap();
@@ -315,6 +329,7 @@ void CPiece::Draw(Surface& dc, const Rect& deviceClip) {
     const Rect dst{left, top, left + Div((R.right - R.left) * scale, 100), top + Div((R.bottom - R.top) * scale, 100)};
     StretchThroughRegion(dc, dst, bitmap, Rect{0, 0, width, height}, m_rgn, rgnDx, rgnDy, deviceClip);
     dc.SetOrigin(g);
+    if (use == BitmapUse::Release) ReleaseBitmap();
 }
 
 void CPiece::PackBitmap(Point corner) {

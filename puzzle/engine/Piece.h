@@ -57,7 +57,9 @@ public:
     // shows nowhere inside the clip is not rendered either: its bitmap
     // depends only on its angle, scale, quality and place in the picture,
     // never on when it is made, so a later draw makes the same pixels.
-    void Draw(Surface& dc, const Rect& deviceClip);
+    // Release: the bitmap goes once drawn (a frame drawn once).
+    enum class BitmapUse { Keep, Release };
+    void Draw(Surface& dc, const Rect& deviceClip, BitmapUse use = BitmapUse::Keep);
     // Frees the piece bitmap and its packed pixels (as SetScale does); Draw
     // makes them again.
     void ReleaseBitmap();

@@ -39,12 +39,8 @@ void CPieceGroup::Draw(Surface& dc) {
     for (auto& piece : m_pieces) piece->Draw(dc);
 }
 
-void CPieceGroup::Draw(Surface& dc, const Rect& deviceClip) {
-    for (auto& piece : m_pieces) piece->Draw(dc, deviceClip);
-}
-
-void CPieceGroup::ReleaseBitmaps() {
-    for (auto& piece : m_pieces) piece->ReleaseBitmap();
+void CPieceGroup::Draw(Surface& dc, const Rect& deviceClip, CPiece::BitmapUse use) {
+    for (auto& piece : m_pieces) piece->Draw(dc, deviceClip, use);
 }
 
 void CPieceGroup::SetScale(int percent) {

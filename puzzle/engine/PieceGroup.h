@@ -37,9 +37,7 @@ public:
 
     void Scatter(const Rect& bounds);
     void Draw(Surface& dc);
-    void Draw(Surface& dc, const Rect& deviceClip);
-    // Frees the pieces' bitmaps; the next draw that reaches them makes them again.
-    void ReleaseBitmaps();
+    void Draw(Surface& dc, const Rect& deviceClip, CPiece::BitmapUse use = CPiece::BitmapUse::Keep);
     void SetScale(int percent);
     Rect GetScreenBox() const;
     Point GetCenter() const;

@@ -143,10 +143,8 @@ void CPuzzle::DrawPieces(Surface& dc, int clientWidth, int clientHeight, const R
     deviceClip = IntersectRects(deviceClip, dc.Bounds());
     const Size display = GetDisplaySize();
     dc.SetOrigin(Point{saved.x + (display.cx - clientWidth) / 2, saved.y + (display.cy - clientHeight) / 2});
-    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it) {
-        (*it)->Draw(dc, deviceClip);
-        if (use == BitmapUse::Release) (*it)->ReleaseBitmaps();
-    }
+    const CPiece::BitmapUse pieceUse = use == BitmapUse::Release ? CPiece::BitmapUse::Release : CPiece::BitmapUse::Keep;
+    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it) (*it)->Draw(dc, deviceClip, pieceUse);
     dc.SetOrigin(saved);
 }
 
