@@ -141,6 +141,9 @@ class Pictures:
         time.sleep(2)
         self.save(self.s.screenshot(), "puzzle-maker", width=None, crop=self.s.geometry(window))
         self.s.click_control(title, "Close")
+        # The message typed is unsaved work: the maker asks first.
+        time.sleep(2)
+        self.s.click_control(title, "No")
         proc.wait(20)
         os.remove(os.path.join(folder, "LadyBird.jpg"))
 

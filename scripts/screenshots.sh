@@ -17,6 +17,8 @@ build=$src/build/windows
 # the prefix may keep settings made for the pictures.
 shots=$build/screenshots
 mkdir -p "$shots"
+# The prefix's desktop keeper comes from the build tree.
+ln -sfn "$build/harness" "$shots/harness"
 env -u DISPLAY "$src/tests/harness/wine-env" setup "$shots" >/dev/null
 trap '"$src/tests/harness/wine-env" cleanup "$shots"' EXIT
 SAVERS_BUILD_DIR=$build SAVERS_NATIVE_BUILD_DIR=$src/build/native SAVERS_SOURCE_DIR=$src \
