@@ -3,7 +3,7 @@ each of its five styles, a puzzle saver at three moments of its show, the
 slideshow's options dialog and PuzzleMaker. Run through scripts/screenshots.sh,
 which builds what is needed and provides the Wine prefix and the X display.
 
-    screenshots.py OUTPUT_DIR
+    screenshots.py OUTPUT_DIR [slideshow] [options] [puzzle] [maker]
 
 The photographs come from Debian's mate-backgrounds package (GPL-2+, see
 docs/CREDITS.md); everything else is drawn by the programs themselves."""
@@ -85,6 +85,9 @@ class Pictures:
             self.s.key("space")
             proc.wait(20)
 
+    def options(self):
+        folder = self.photo_folder()
+        scr = self.s.build_path("vistello", "vistello.scr")
         self.write_ini(folder, STYLES.index("collage"), 5, library=True)
         proc = self.s.start(scr, "/c")
         window = self.s.wait_window(name="^Options for Vistello$")
@@ -138,6 +141,9 @@ class Pictures:
         time.sleep(2)
         self.save(self.s.screenshot(), "puzzle-maker", width=None, crop=self.s.geometry(window))
         self.s.click_control(title, "Close")
+        # The message typed is unsaved work: the maker asks first.
+        time.sleep(2)
+        self.s.click_control(title, "No")
         proc.wait(20)
         os.remove(os.path.join(folder, "LadyBird.jpg"))
 
@@ -197,9 +203,10 @@ def main():
     # title bars only when Wine draws them itself (this prefix is the
     # pictures' own, see screenshots.sh).
     p.s.reg_add(WINE_X11_KEY, "Managed", "N", kind="REG_SZ")
-    p.slideshow()
-    p.puzzle()
-    p.maker()
+    # Only the named groups, or all of them.
+    groups = sys.argv[2:] or ["slideshow", "options", "puzzle", "maker"]
+    for group in groups:
+        getattr(p, group)()
 
 
 if __name__ == "__main__":

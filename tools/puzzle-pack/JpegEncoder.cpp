@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "LibjpegErrors.h"
+#include "jpeg/LibjpegErrors.h"
 #include "PackPlatform.h"
 
 namespace puzzlepack {
@@ -13,14 +13,14 @@ struct JpegWriteJob {
     int quality = 90;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    JpegErrorManager err;
+    savers::JpegErrorManager err;
     jpeg_compress_struct cinfo;
 };
 
 // Everything that changes after setjmp lives in *job, so nothing is lost on
 // the long jump back.
 bool RunJpegWrite(JpegWriteJob* job) {
-    job->cinfo.err = UseJpegErrorManager(job->err);
+    job->cinfo.err = savers::UseJpegErrorManager(job->err);
     jpeg_create_compress(&job->cinfo);
     if (setjmp(job->err.jump)) {
         jpeg_destroy_compress(&job->cinfo);

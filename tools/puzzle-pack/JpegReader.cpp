@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "LibjpegErrors.h"
+#include "jpeg/LibjpegErrors.h"
 #include "PackPlatform.h"
 
 namespace puzzlepack {
@@ -21,14 +21,14 @@ struct JpegReadJob {
     bool tooLarge = false;
     bool cmyk = false;
     std::vector<std::uint8_t> row;
-    JpegErrorManager err;
+    savers::JpegErrorManager err;
     jpeg_decompress_struct cinfo;
 };
 
 // Everything that changes after setjmp lives in *job, so nothing is lost on
 // the long jump back. Returns false with job->err.message set on failure.
 bool RunJpegRead(JpegReadJob* job) {
-    job->cinfo.err = UseJpegErrorManager(job->err);
+    job->cinfo.err = savers::UseJpegErrorManager(job->err);
     jpeg_create_decompress(&job->cinfo);
     if (setjmp(job->err.jump)) {
         jpeg_destroy_decompress(&job->cinfo);
@@ -103,11 +103,11 @@ RgbImage DecodeJpeg(const Bytes& file, int maxWidth, int maxHeight) {
 
 Size JpegDimensions(const Bytes& file) {
     struct HeaderJob {
-        JpegErrorManager err;
+        savers::JpegErrorManager err;
         jpeg_decompress_struct cinfo;
     };
     auto job = std::make_unique<HeaderJob>();
-    job->cinfo.err = UseJpegErrorManager(job->err);
+    job->cinfo.err = savers::UseJpegErrorManager(job->err);
     jpeg_create_decompress(&job->cinfo);
     if (setjmp(job->err.jump)) {
         jpeg_destroy_decompress(&job->cinfo);

@@ -36,9 +36,10 @@ saver_native_test(vistello_prepare_test
 
 if(WIN32)
   add_library(vistello_pictures_win32 STATIC win32/FindFileLister.cpp win32/WicPictureLoader.cpp win32/WicPictureTypes.cpp
-              win32/FileHeaderSize.cpp)
+              win32/FileHeaderSize.cpp win32/JpegFileDecode.cpp)
   target_include_directories(vistello_pictures_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win32)
-  target_link_libraries(vistello_pictures_win32 PUBLIC vistello_pictures savers_base_win32 windowscodecs ole32 uuid)
+  target_link_libraries(vistello_pictures_win32 PUBLIC vistello_pictures savers_base_win32 windowscodecs ole32 uuid
+                        PRIVATE savers_libjpeg)
   saver_warnings(vistello_pictures_win32)
 
   # Picture files for the loader tests, made with ImageMagick at build time.

@@ -25,6 +25,33 @@ TEST(DealPictures, InTurnSoNoPictureIsOnTwoMonitors) {
     EXPECT_EQ(seen.size(), 7u);
 }
 
+TEST(DealPictures, ThePictureThePrimaryShowsStaysOnThePrimary) {
+    // The show began on an early first picture; the complete list deals it
+    // to the primary, swapped with the primary's card of the same round.
+    const struct {
+        const char* shows;
+        std::vector<TPictureList> hands;
+    } cases[] = {
+        {"C:\\P\\4.jpg",
+         {{"C:\\P\\0.jpg", "C:\\P\\4.jpg", "C:\\P\\6.jpg"},
+          {"C:\\P\\1.jpg", "C:\\P\\3.jpg"},
+          {"C:\\P\\2.jpg", "C:\\P\\5.jpg"}}},
+        {"C:\\P\\2.jpg",
+         {{"C:\\P\\2.jpg", "C:\\P\\3.jpg", "C:\\P\\6.jpg"},
+          {"C:\\P\\1.jpg", "C:\\P\\4.jpg"},
+          {"C:\\P\\0.jpg", "C:\\P\\5.jpg"}}},
+        {"C:\\P\\6.jpg",
+         {{"C:\\P\\0.jpg", "C:\\P\\3.jpg", "C:\\P\\6.jpg"},
+          {"C:\\P\\1.jpg", "C:\\P\\4.jpg"},
+          {"C:\\P\\2.jpg", "C:\\P\\5.jpg"}}},
+        {"C:\\P\\9.jpg",
+         {{"C:\\P\\0.jpg", "C:\\P\\3.jpg", "C:\\P\\6.jpg"},
+          {"C:\\P\\1.jpg", "C:\\P\\4.jpg"},
+          {"C:\\P\\2.jpg", "C:\\P\\5.jpg"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DealPictures(Pictures(7), 3, c.shows), c.hands) << c.shows;
+}
+
 TEST(DealPictures, EdgeCases) {
     // One monitor (or none reported): the whole list, as without the option.
     EXPECT_EQ(DealPictures(Pictures(4), 1), std::vector<TPictureList>{Pictures(4)});

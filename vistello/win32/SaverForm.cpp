@@ -86,9 +86,9 @@ void TfrmSaver::ShowCovers() {
     covers_->Layout(window_);
 }
 
-void TfrmSaver::DealToEveryMonitor(TPictureList& list) {
+void TfrmSaver::DealToEveryMonitor(TPictureList& list, const std::string& primaryShows) {
     if (!settings_.GetEveryMonitor() || !covers_ || covers_->Count() == 0) return;
-    std::vector<TPictureList> hands = DealPictures(list, 1 + static_cast<int>(covers_->Count()));
+    std::vector<TPictureList> hands = DealPictures(list, 1 + static_cast<int>(covers_->Count()), primaryShows);
     list = std::move(hands.front());
     hands.erase(hands.begin());
     if (list.size() == 1) switchTimerEnabled_ = false;
@@ -176,8 +176,9 @@ void TfrmSaver::WorkerReady() {
         // complete: the show starts with it alone.
         if (!preparer_->Ready()) return;
         listComplete_ = false;
-        pictures_ = std::make_unique<TPictureShow>(TPictureList{preparer_->ReadyPath()}, *loader_, Sizing(),
-                                                   settings_.GetCaptionStyle());
+        earlyPath_ = preparer_->ReadyPath();
+        pictures_ =
+            std::make_unique<TPictureShow>(TPictureList{earlyPath_}, *loader_, Sizing(), settings_.GetCaptionStyle());
         switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
         StartShow();
     } else if (!show_) {
@@ -192,7 +193,7 @@ void TfrmSaver::ListCompleted(TPictureList list) {
     // over after it.
     OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());
     listComplete_ = true;
-    DealToEveryMonitor(list);
+    DealToEveryMonitor(list, earlyPath_);
     switchTimerEnabled_ = ClassifyPictureList(list) == TPictureListSize::Several;
     pictures_->ContinueWith(std::move(list));
     if (switchTimerEnabled_ && switchInterval_) SetTimer(window_, kSwitchTimer, *switchInterval_, nullptr);

@@ -50,7 +50,7 @@ private:
     void ShowCovers();
     // "Show pictures on every monitor": deals the list to the monitors and
     // starts the covers' shows; the primary keeps the first share.
-    void DealToEveryMonitor(TPictureList& list);
+    void DealToEveryMonitor(TPictureList& list, const std::string& primaryShows = {});
 
     void tmrSwitchPictureTimer();
     void tmrMovePictureTimer();
@@ -99,6 +99,7 @@ private:
     bool switchTimerEnabled_ = true;
     // False while the show runs on an early first picture alone.
     bool listComplete_ = true;
+    std::string earlyPath_;  // the early first picture, while the list is incomplete
     std::optional<std::uint32_t> switchInterval_;
     bool terminated_ = false;
     bool destroyed_ = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FileHeaderSize.h"
+#include "JpegFileDecode.h"
 #include "PictureHeader.h"
 #include "PictureOrientation.h"
 #include "PictureResample.h"
@@ -165,6 +166,16 @@ int FileExifOrientation(const std::wstring& path) {
     return orientation;
 }
 
+// An orientation tag as the turn to apply: 1 (as stored) when it is missing
+// (0), unreadable or not one of 1..8.
+int Upright(int orientation) { return IsKnownOrientation(orientation) ? orientation : savers::kTopLeft; }
+
+struct Sized {
+    TPictureSize natural;       // upright
+    TPictureSize storedTarget;  // the display size, in the stored orientation
+    bool fits = false;          // the display size is not above MaxPixels
+};
+
 // How the frame is to be turned upright: 1 (as stored) when the tag is
 // missing, unreadable or not one of 1..8.
 int ReadOrientation(IWICBitmapFrameDecode* frame, const GUID& container, const std::wstring& path) {
@@ -173,7 +184,28 @@ int ReadOrientation(IWICBitmapFrameDecode* frame, const GUID& container, const s
         orientation = FileExifOrientation(path);
     else if (IsEqualGUID(container, GUID_ContainerFormatTiff))
         orientation = QueryTiffOrientation(frame);
-    return IsKnownOrientation(orientation) ? orientation : savers::kTopLeft;
+    return Upright(orientation);
+}
+
+bool StartsLikeJpeg(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::uint8_t head[3] = {};
+    const bool read = savers::ReadFileAt(file, 0, head, sizeof head);
+    CloseHandle(file);
+    return read && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
+// Sized upright; decoded as stored, at the display size turned back, then
+// turned: the turn only moves the pixels of the small picture.
+Sized SizeFor(TPictureSize stored, int orientation, const TPictureSizing& sizing) {
+    Sized sized;
+    sized.natural = UprightSize(stored, orientation);
+    const TPictureSize target = sizing.DisplaySize(sized.natural);
+    sized.fits = static_cast<long long>(target.Width) * target.Height <= TWicPictureLoader::MaxPixels;
+    sized.storedTarget = UprightSize(target, orientation);
+    return sized;
 }
 
 }  // namespace
@@ -214,11 +246,25 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
         // A header that declares more pixels than this loader takes is
         // refused before any decoder sees the file (some decode whole frames
         // as soon as they are asked for them).
-        if (const std::optional<TPictureSize> declared = DeclaredFileSize(wide);
-            declared && !kSourceLimits.Accepts(static_cast<std::uint64_t>(declared->Width),
+        const std::optional<TPictureSize> declared = DeclaredFileSize(wide);
+        if (declared && !kSourceLimits.Accepts(static_cast<std::uint64_t>(declared->Width),
                                                static_cast<std::uint64_t>(declared->Height))) {
             out.TooLarge = true;
             return false;
+        }
+
+        // JPEG photos go to libjpeg, which decodes them at a fraction of
+        // their size, before the imaging component has seen them (Wine's
+        // decodes the whole frame as soon as the file is opened). Whatever
+        // libjpeg cannot take is left to the imaging component.
+        if (declared && StartsLikeJpeg(wide) && (any_type_ || ReaderAccepts(reader, GUID_ContainerFormatJpeg))) {
+            const int orientation = Upright(FileExifOrientation(wide));
+            const Sized sized = SizeFor(*declared, orientation, sizing);
+            if (!sized.fits) return false;
+            TPictureBitmap bitmap;
+            TPictureSize decoded;
+            if (DecodeJpegFile(wide, *declared, sized.storedTarget, bitmap, decoded))
+                return Finish(std::move(bitmap), decoded, sized.natural, orientation, out);
         }
 
         ComRef<IWICBitmapDecoder> decoder;
@@ -237,26 +283,26 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
             return false;
         }
 
-        // Sized upright; decoded as stored, at the display size turned back,
-        // then turned: the turn only moves the pixels of the small picture.
         const int orientation = ReadOrientation(frame.Get(), container, wide);
         const TPictureSize stored{static_cast<int>(w0), static_cast<int>(h0)};
-        const TPictureSize natural = UprightSize(stored, orientation);
-        const TPictureSize target = sizing.DisplaySize(natural);
-        if (static_cast<long long>(target.Width) * target.Height > MaxPixels) return false;
-
+        const Sized sized = SizeFor(stored, orientation, sizing);
+        if (!sized.fits) return false;
         TPictureBitmap bitmap;
         TPictureSize decoded;
-        if (!DecodeWicFrame(frame.Get(), stored, UprightSize(target, orientation), background_, bitmap, decoded))
-            return false;
-        out.Natural = natural;
-        out.Bitmap = TurnUpright(std::move(bitmap), orientation);
-        last_orientation_ = orientation;
-        last_decode_size_ = decoded;
-        return true;
+        if (!DecodeWicFrame(frame.Get(), stored, sized.storedTarget, background_, bitmap, decoded)) return false;
+        return Finish(std::move(bitmap), decoded, sized.natural, orientation, out);
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+bool TWicPictureLoader::Finish(TPictureBitmap bitmap, TPictureSize decoded, TPictureSize natural, int orientation,
+                               TLoadedPicture& out) {
+    out.Natural = natural;
+    out.Bitmap = TurnUpright(std::move(bitmap), orientation);
+    last_orientation_ = orientation;
+    last_decode_size_ = decoded;
+    return true;
 }
 
 }  // namespace vistello

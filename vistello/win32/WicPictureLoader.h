@@ -2,9 +2,9 @@
 // decodes ".BMP", ".GIF" (first frame, as a still picture), ".JPG" and ".TIF"
 // (LZW-compressed ones included) and the picture comes out already scaled to
 // its display size by TPictureResampler (area averaging / linear
-// interpolation). Where the decoder can scale while decoding (JPEG on
-// Windows), it decodes at the smallest native size that is still at least the
-// display size.
+// interpolation). JPEG files go to libjpeg-turbo first (JpegFileDecode.h),
+// and where a decoder can scale while decoding, the picture is decoded at the
+// smallest native size that is still at least the display size.
 //
 // JPEG and TIFF pictures are turned upright by their EXIF orientation tag
 // before they are sized: a JPEG's tag as the shared reader finds it
@@ -46,6 +46,9 @@ public:
     static constexpr long long MaxPixels = 64LL * 1024 * 1024;
 
 private:
+    bool Finish(TPictureBitmap bitmap, TPictureSize decoded, TPictureSize natural, int orientation,
+                TLoadedPicture& out);
+
     // Loads run on the worker, which pumps no messages: the multithreaded apartment.
     savers::ComScope com_{COINIT_MULTITHREADED};
     IWICImagingFactory* factory_ = nullptr;

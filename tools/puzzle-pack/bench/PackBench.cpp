@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "LibjpegErrors.h"
+#include "jpeg/LibjpegErrors.h"
 #include "PackPlatform.h"
 
 using namespace puzzlepack;

@@ -104,7 +104,8 @@ class SlideshowTest(SaverTestCase):
 
     def start_tray_watch(self):
         watch = self.s.start(self.probe, "tray", "60", stdout=True)
-        watch.wait_line(r"^visible=1$")
+        # The probe's first start in a prefix can take Wine a while.
+        watch.wait_line(r"^visible=1$", timeout=60)
         return watch
 
     def assert_caption(self, shot, top, align, name):
@@ -315,10 +316,17 @@ class SlideshowTest(SaverTestCase):
         folder = self.pictures("single", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
         self.write_ini(folder, style=2, display_time=1, caption=0)
         proc, win = self.start_saver("/s")
+        # Whole once any window of an earlier test has gone (Wine removes
+        # windows late), then left where it is: no switch redraws it.
+        def whole_picture():
+            box = bounding_box(self.s.screenshot(), CRIMSON)
+            whole = box and (box[2] - box[0], box[3] - box[1], box[4]) == (PICTURE_W, PICTURE_H, PICTURE_W * PICTURE_H)
+            return box if whole else None
+        first = wait_until(whole_picture, 10, interval=0.5, what="the whole picture")
         time.sleep(3.5)
         shot = self.s.screenshot()
-        left, top, right, bottom, count = bounding_box(shot, CRIMSON)
-        self.assertEqual((right - left, bottom - top, count), (PICTURE_W, PICTURE_H, PICTURE_W * PICTURE_H))
+        self.save_screenshot(shot, "one-picture.png")
+        self.assertEqual(bounding_box(shot, CRIMSON), first)
         self.s.key("space")
         self.assertEqual(proc.wait(10), 0)
 
@@ -427,6 +435,8 @@ class SlideshowTest(SaverTestCase):
         self.s.key("Return", window=box)
         self.assertEqual(proc.wait(10), 0)
         wait_until(lambda: watch.lines()[-1] == "visible=1", 10, what="the task bar to return")
+        # The next test looks for a window of this name.
+        self.s.wait_no_window(name="^Vistello$", timeout=10)
 
     def test_preview_handle_that_is_not_a_number(self):
         proc = self.s.start(self.scr, "/p", "12ab")

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FindFileLister.h"
+#include "JpegFileDecode.h"
 #include "PictureList.h"
 #include "WicPictureLoader.h"
 #include "win32/Files.h"
@@ -77,11 +78,31 @@ TEST(WicPictureLoader, ScalesToTheDisplaySize) {
     EXPECT_EQ(picture.Bitmap.Width, 640);
     EXPECT_EQ(picture.Bitmap.Height, 480);
     ExpectQuadrants(picture.Bitmap, 12, "big.jpg");
+    // Decoded at half its size, the smallest eighth that still covers 640 x 480.
+    EXPECT_EQ(loader.LastDecodeSize(), (TPictureSize{800, 600}));
 
     ASSERT_TRUE(loader.Load(Fixture("quad.tif"), TPictureReader::Tiff, {640, 480, true}, picture));
     EXPECT_EQ(picture.Bitmap.Width, 640);
     EXPECT_EQ(picture.Bitmap.Height, 480);
     ExpectQuadrants(picture.Bitmap, 0, "quad.tif stretched");
+}
+
+TEST(JpegFileDecode, DecodesAtTheSmallestEighthThatCoversTheDisplaySize) {
+    const struct {
+        TPictureSize stored, target;
+        int eighths;
+    } cases[] = {
+        {{6000, 4000}, {1280, 853}, 2},  // 1500 x 1000
+        {{6000, 4000}, {640, 427}, 1},   // 750 x 500
+        {{1600, 1200}, {640, 480}, 4},   // 3/8 would give 600 rows, too few
+        {{1601, 1201}, {201, 151}, 1},   // an eighth rounds up, as libjpeg does: 201 x 151
+        {{640, 480}, {640, 480}, 8},     // shown as stored
+        {{320, 240}, {640, 480}, 8},     // enlarged ("Stretch To Max.")
+        {{4000, 100}, {640, 16}, 2},     // a panorama: its height decides
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CoveringEighths(c.stored, c.target), c.eighths)
+            << c.stored.Width << "x" << c.stored.Height << " to " << c.target.Width << "x" << c.target.Height;
 }
 
 TEST(WicPictureLoader, AnimatedGifShowsItsFirstFrameAndGreyJpegLoads) {
