@@ -43,7 +43,9 @@ class TwoMonitors(SaverTestCase):
     def test_puzzle_covers_the_second_monitor_with_its_tile(self):
         scr = build_saver(self.s, self.s.scratch_dir("monitors-puzzle"))
         proc = self.s.start(scr, "/s")
-        self.s.wait_window(pid=proc.pid)
+        # The first program of this prefix to draw text: on a busy machine
+        # Wine's first font scan may take longer than a usual start.
+        self.s.wait_window(pid=proc.pid, timeout=60)
         time.sleep(2)
         shot = self.s.screenshot()
         self.save_screenshot(shot, "monitors-puzzle.png")
