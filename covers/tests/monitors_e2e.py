@@ -43,8 +43,8 @@ class TwoMonitors(SaverTestCase):
     def test_puzzle_covers_the_second_monitor_with_its_tile(self):
         scr = build_saver(self.s, self.s.scratch_dir("monitors-puzzle"))
         proc = self.s.start(scr, "/s")
-        # The first program of this prefix to draw text: on a busy machine
-        # Wine's first font scan may take longer than a usual start.
+        # The first saver started in this prefix: on a busy machine its first
+        # window once took longer than the usual 20 s.
         self.s.wait_window(pid=proc.pid, timeout=60)
         time.sleep(2)
         shot = self.s.screenshot()
