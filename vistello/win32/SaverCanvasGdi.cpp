@@ -85,7 +85,11 @@ void GdiSaverCanvas::SetCaptionVisible(bool visible) {
     if (visible == captionVisible_) return;
     captionVisible_ = visible;
     Compose(CaptionRect());
-    captionChanged_ = true;
+    // A caption that appears is painted after the tick's drawing, like a new
+    // text. One that goes has nothing left to paint: its strip is given back
+    // now, so a picture drawn there in the same tick (Collage's first one,
+    // with no caption at all) stays whole.
+    captionChanged_ = visible;
 }
 
 void GdiSaverCanvas::SetPicture(const TPictureBitmap* picture) { picture_ = picture; }

@@ -15,6 +15,8 @@ FONT = (255, 255, 0)
 CRIMSON = (220, 20, 60)
 TEAL = (0, 128, 128)
 PICTURE_W, PICTURE_H = 200, 150
+# The caption's strip at the top or bottom edge is at most this tall.
+CAPTION_STRIP = 60
 
 
 def colour_ref(rgb):
@@ -110,7 +112,7 @@ class SlideshowTest(SaverTestCase):
 
     def assert_caption(self, shot, top, align, name):
         """Caption text pixels only in the expected strip and third of the screen."""
-        strip = (0, 0, shot.width, 60) if top else (0, shot.height - 60, shot.width, shot.height)
+        strip = (0, 0, shot.width, CAPTION_STRIP) if top else (0, shot.height - CAPTION_STRIP, shot.width, shot.height)
         third = shot.width // 3
         columns = {"left": (0, third), "center": (third, 2 * third), "right": (2 * third, shot.width),
                    "any": (0, shot.width)}
@@ -224,9 +226,16 @@ class SlideshowTest(SaverTestCase):
                 shot = self.s.screenshot()
                 self.save_screenshot(shot, "style%d.png" % style)
                 left, top_, right, bottom, count = bounding_box(shot, CRIMSON)
-                self.assertEqual((right - left, bottom - top_, count),
-                                 (PICTURE_W, PICTURE_H, PICTURE_W * PICTURE_H))
+                self.assertEqual((right - left, count), (PICTURE_W, PICTURE_W * (bottom - top_)))
                 self.assertTrue(0 <= left and right <= self.width and 0 <= top_ and bottom <= self.height)
+                if bottom - top_ != PICTURE_H:
+                    # Placed partly under the caption's strip, which is opaque
+                    # and lies above the picture: only that part is hidden.
+                    self.assertLess(bottom - top_, PICTURE_H)
+                    if top:
+                        self.assertTrue(0 < top_ <= CAPTION_STRIP, top_)
+                    else:
+                        self.assertTrue(self.height - CAPTION_STRIP <= bottom < self.height, bottom)
                 self.assert_background(shot, count)
                 self.assert_caption(shot, top=top, align=align, name="style %d" % style)
                 self.s.key("space")

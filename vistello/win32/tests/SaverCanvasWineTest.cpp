@@ -113,6 +113,22 @@ TEST_F(CanvasTest, ANewCaptionStaysAboveAPictureDrawnInTheSameTick) {
     EXPECT_EQ(canvas_->PixelAt(5, captionTop), kRed);
 }
 
+TEST_F(CanvasTest, AHiddenCaptionLeavesAPictureDrawnInTheSameTickWhole) {
+    // Collage's first picture with no caption: the caption, visible from the
+    // start, goes as the picture is loaded, then the picture is drawn over
+    // its strip.
+    const int captionTop = 240 - canvas_->CaptionHeight();
+    const TPictureBitmap picture = Solid(320, 240, kRed);
+    canvas_->SetPicture(&picture);
+    canvas_->SetCaptionText("WWWWWWWW");
+    canvas_->Flush();
+    canvas_->SetCaptionVisible(false);
+    canvas_->DrawPicture(0, 0, 320, 240);
+    canvas_->Flush();
+    EXPECT_EQ(canvas_->PixelAt(5, captionTop), kRed);
+    EXPECT_EQ(canvas_->PixelAt(160, 239), kRed);
+}
+
 // The caption strip's pixels, row by row, for one text, left-aligned.
 std::vector<COLORREF> CaptionPixels(GdiSaverCanvas& canvas, const std::string& text, int* rightmostInk) {
     canvas.SetCaptionLayout({CaptionDock::Top, CaptionAlign::Left});
