@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "Random.h"
@@ -25,7 +26,67 @@ std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v >
 
 int Div(std::int64_t num, std::int64_t den) { return static_cast<int>(num / den); }
 
+// Piece bitmaps and masks are built, drawn and freed again and again while
+// the pieces are cut, turned and moved. On a 3840 x 2160 screen each is some
+// hundreds of kilobytes, which the heap takes from the system and gives back
+// on every free; taking it again costs a page fault per 4 KB page, more than
+// building the piece. So freed buffers wait here for the next build. Only a
+// few are kept, the largest, and they go with the pieces (ReleaseSpareBuffers).
+class SpareBuffers {
+public:
+    // An empty buffer: the smallest spare that holds size bytes, else the
+    // largest spare (it grows once), else a new one.
+    std::vector<std::uint8_t> Take(std::size_t size) {
+        if (m_spares.empty()) return {};
+        const auto byCapacity = [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); };
+        std::sort(m_spares.begin(), m_spares.end(), byCapacity);
+        auto pick =
+            std::find_if(m_spares.begin(), m_spares.end(), [size](const auto& b) { return b.capacity() >= size; });
+        if (pick == m_spares.end()) pick = std::prev(m_spares.end());
+        std::vector<std::uint8_t> taken = std::move(*pick);
+        m_spares.erase(pick);
+        return taken;
+    }
+    // Keeps buffer's storage for a later Take and leaves buffer without any.
+    void Give(std::vector<std::uint8_t>& buffer) {
+        std::vector<std::uint8_t> kept;
+        kept.swap(buffer);
+        if (kept.capacity() == 0) return;
+        kept.clear();
+        m_spares.push_back(std::move(kept));
+        if (m_spares.size() > kMaxSpares) {
+            m_spares.erase(std::min_element(m_spares.begin(), m_spares.end(),
+                                            [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); }));
+        }
+    }
+    void Clear() { std::vector<std::vector<std::uint8_t>>().swap(m_spares); }
+
+private:
+    // A bitmap, its mask and the mask's copy while embossing, and one more.
+    static constexpr std::size_t kMaxSpares = 4;
+    std::vector<std::vector<std::uint8_t>> m_spares;
+};
+
+// Like the picture being cut (g_picture), the spares serve the one thread
+// that runs the engine. They are never destroyed: a document destroyed at
+// process exit may still give its buffers back.
+SpareBuffers& Spares() {
+    static SpareBuffers* const spares = new SpareBuffers;
+    return *spares;
+}
+
+// Makes buffer size bytes of zeros, its storage a spare one where possible.
+void ZeroedBuffer(std::vector<std::uint8_t>& buffer, std::size_t size) {
+    if (buffer.capacity() < size) {
+        Spares().Give(buffer);
+        buffer = Spares().Take(size);
+    }
+    buffer.assign(size, 0);
+}
+
 }  // namespace
+
+void ReleaseSpareBuffers() { Spares().Clear(); }
 
 int SinTimes64(int angle) { return static_cast<int>(std::sin(angle * kDegree) * 64); }
 int CosTimes64(int angle) { return static_cast<int>(std::cos(angle * kDegree) * 64); }
@@ -49,10 +110,9 @@ void CPiece::SetScale(int percent) {
 }
 
 void CPiece::ReleaseBitmap() {
-    m_pPieceBits.clear();
-    m_pPieceBits.shrink_to_fit();
+    Spares().Give(m_pPieceBits);
     m_bmihPiece = BitmapInfoHeader{};
-    DropPacked();
+    m_packed = PackedBitmap{};
 }
 
 Size CPiece::BitmapSize() const {
@@ -92,8 +152,7 @@ Point CPiece::GetSampleOrigin() const {
 }
 
 void CPiece::FreeMask() {
-    m_pMaskBits.clear();
-    m_pMaskBits.shrink_to_fit();
+    Spares().Give(m_pMaskBits);
     m_nMaskWidth = 0;
     m_nMaskHeight = 0;
 }
@@ -123,7 +182,7 @@ void CPiece::BuildBitmap() {
     m_bmihPiece.biSizeImage = static_cast<std::uint32_t>(sb * height);
     m_bmihPiece.biXPelsPerMeter = 2835;
     m_bmihPiece.biYPelsPerMeter = 2835;
-    m_pPieceBits.assign(static_cast<std::size_t>(sb * height), 0);
+    ZeroedBuffer(m_pPieceBits, static_cast<std::size_t>(sb * height));
 
     const Point origin = GetSampleOrigin();
     const std::int64_t step = 100 * static_cast<std::int64_t>(q);
@@ -191,7 +250,7 @@ void CPiece::BuildMask() {
 
     if (w <= 0 || h <= 0 || stride * h > kMaxMaskBytes) return;
     try {
-        m_pMaskBits.assign(static_cast<std::size_t>(stride * h), 0);
+        ZeroedBuffer(m_pMaskBits, static_cast<std::size_t>(stride * h));
     } catch (const std::bad_alloc&) {
         FreeMask();
         return;
@@ -225,13 +284,14 @@ void CPiece::EmbossMask() {
     const std::int64_t off = m * (s - 1);
     const std::int64_t n = (m_nMaskHeight - 2 * m) * s - 2 * m - 1;
     if (n <= 0 || off < 0) return;
-    // A copy of its own: kept between pieces it would hold the largest
-    // piece's mask for good.
-    const std::vector<std::uint8_t> in(m_pMaskBits.begin(), m_pMaskBits.end());
+    // The mask as it was, in a spare buffer.
+    std::vector<std::uint8_t> in = Spares().Take(m_pMaskBits.size());
+    in.assign(m_pMaskBits.begin(), m_pMaskBits.end());
     std::uint8_t* out = m_pMaskBits.data() + off;
     const std::uint8_t* a = in.data();
     const std::uint8_t* b = in.data() + 2 * off;
     for (std::int64_t k = 0; k < n; ++k) out[k] = Clamp255(a[k] - b[k] + 127);
+    Spares().Give(in);
 }
 
 void CPiece::SmoothMask() {
@@ -239,10 +299,34 @@ void CPiece::SmoothMask() {
     const int w = m_nMaskWidth, h = m_nMaskHeight;
     const std::size_t s = static_cast<std::size_t>(MaskStride());
     std::uint8_t* bits = m_pMaskBits.data();
-    for (int y = 0; y < h; ++y) {
+    // Along a row each pixel takes its neighbour's new value. The value is
+    // carried in a register (it stays within 0..255), and four rows go
+    // together, so that the processor works on four such chains at once.
+    int y = 0;
+    for (; y + 4 <= h; y += 4) {
+        std::uint8_t* b[4];
+        for (int k = 0; k < 4; ++k) b[k] = bits + static_cast<std::size_t>(y + k) * s;
+        unsigned c0 = b[0][0], c1 = b[1][0], c2 = b[2][0], c3 = b[3][0];
+        for (int x = 1; x < w; ++x) {
+            b[0][x] = static_cast<std::uint8_t>(c0 = (3 * c0 + b[0][x]) >> 2);
+            b[1][x] = static_cast<std::uint8_t>(c1 = (3 * c1 + b[1][x]) >> 2);
+            b[2][x] = static_cast<std::uint8_t>(c2 = (3 * c2 + b[2][x]) >> 2);
+            b[3][x] = static_cast<std::uint8_t>(c3 = (3 * c3 + b[3][x]) >> 2);
+        }
+        c0 = b[0][w - 1], c1 = b[1][w - 1], c2 = b[2][w - 1], c3 = b[3][w - 1];
+        for (int x = w - 2; x >= 0; --x) {
+            b[0][x] = static_cast<std::uint8_t>(c0 = (3 * c0 + 3 + b[0][x]) >> 2);
+            b[1][x] = static_cast<std::uint8_t>(c1 = (3 * c1 + 3 + b[1][x]) >> 2);
+            b[2][x] = static_cast<std::uint8_t>(c2 = (3 * c2 + 3 + b[2][x]) >> 2);
+            b[3][x] = static_cast<std::uint8_t>(c3 = (3 * c3 + 3 + b[3][x]) >> 2);
+        }
+    }
+    for (; y < h; ++y) {
         std::uint8_t* b = bits + static_cast<std::size_t>(y) * s;
-        for (int x = 1; x < w; ++x) b[x] = static_cast<std::uint8_t>((3 * b[x - 1] + b[x]) >> 2);
-        for (int x = w - 2; x >= 0; --x) b[x] = static_cast<std::uint8_t>((3 * b[x + 1] + 3 + b[x]) >> 2);
+        unsigned carry = b[0];
+        for (int x = 1; x < w; ++x) b[x] = static_cast<std::uint8_t>(carry = (3 * carry + b[x]) >> 2);
+        carry = b[w - 1];
+        for (int x = w - 2; x >= 0; --x) b[x] = static_cast<std::uint8_t>(carry = (3 * carry + 3 + b[x]) >> 2);
     }
     // Columns, handled a whole row at a time (each column is independent).
     for (int y = 1; y < h; ++y) {
@@ -335,7 +419,8 @@ void CPiece::Draw(Surface& dc, const Rect& deviceClip, BitmapUse use) {
 void CPiece::PackBitmap(Point corner) {
     const int width = m_bmihPiece.biWidth, height = m_bmihPiece.biHeight;
     const Surface bitmap = Surface::OfBottomUpDib(m_pPieceBits.data(), width, height);
-    m_packed = PackedBitmap{};
+    // The storage of pixels packed before (at another angle) is reused.
+    m_packed.valid = false;
     m_packed.width = width;
     m_packed.height = height;
     m_packed.corner = corner;
@@ -354,6 +439,7 @@ void CPiece::PackBitmap(Point corner) {
         eachSpan(t, [&](int l, int r) { count += static_cast<std::uint32_t>(r - l); });
         m_packed.rowStart[static_cast<std::size_t>(t) + 1] = count;
     }
+    m_packed.pixels.clear();
     m_packed.pixels.resize(3 * static_cast<std::size_t>(count));
     std::uint8_t* out = m_packed.pixels.data();
     for (int t = 0; t < height; ++t) {
@@ -366,8 +452,7 @@ void CPiece::PackBitmap(Point corner) {
     }
     m_packed.valid = true;
     // The full bitmap was only the packing's source.
-    m_pPieceBits.clear();
-    m_pPieceBits.shrink_to_fit();
+    Spares().Give(m_pPieceBits);
 }
 
 void CPiece::DrawPacked(Surface& dc, int rgnDx, int rgnDy, const Rect& deviceClip) const {

@@ -101,8 +101,14 @@ public:
 
 protected:
     void FreeMask();
-    // The packed pixels belong to one region: a new region drops them.
-    void DropPacked() { m_packed = PackedBitmap{}; }
+    // The packed pixels belong to one region: a new region drops them. Their
+    // storage stays for the next packing (a turned piece packs again at
+    // about the same size); ReleaseBitmap frees it.
+    void DropPacked() {
+        m_packed.valid = false;
+        m_packed.pixels.clear();
+        m_packed.rowStart.clear();
+    }
 
 private:
     // A full-quality bitmap as drawn: only the pixels the region shows (its
@@ -123,6 +129,10 @@ private:
 
     PackedBitmap m_packed;
 };
+
+// Frees the buffers that built pieces left for later builds (see Piece.cpp);
+// called when the pieces go.
+void ReleaseSpareBuffers();
 
 class CJigsawPiece : public CPiece {
 public:

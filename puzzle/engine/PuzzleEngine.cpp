@@ -23,6 +23,7 @@ Size CPuzzle::GetDisplaySize() const {
 
 void CPuzzle::DeletePieces() {
     while (!m_groups.empty()) m_groups.pop_front();
+    ReleaseSpareBuffers();
 }
 
 void CPuzzle::Cut() {

@@ -104,12 +104,15 @@ void Win32Show::TileBackground() {
     m_composer.TileBackground(window, Rect{0, 0, m_size.x, m_size.y});
 }
 
-// The client-sized frame lives only while a step needs it: the scattered
-// puzzle until it is revealed, then the two still steps. While the pieces are
-// assembled the composer's back buffer, only as large as a piece's moves,
-// takes its place, so on a large screen the frame and the piece bitmaps never
-// fill memory together.
-void Win32Show::CreateFrame(int width, int height) { m_frame.Resize(width, height); }
+// The client-sized frame is given up only while the pieces are assembled:
+// the composer's back buffer, only as large as a piece's moves, takes its
+// place then, so on a large screen the frame and the piece bitmaps never fill
+// memory together. Otherwise it is kept, from the still steps to the next
+// cycle's scattered puzzle: 24 MB at 3840 x 2160 made again would cost a page
+// fault for every 4 KB page when first drawn on.
+void Win32Show::CreateFrame(int width, int height) {
+    if (m_frame.View().Width() != width || m_frame.View().Height() != height) m_frame.Resize(width, height);
+}
 
 void Win32Show::Cut() { m_puzzle.Cut(); }
 
@@ -172,8 +175,6 @@ void Win32Show::SetShowTimer() {
 }
 
 void Win32Show::EndDrawing() {
-    // Between cycles the window shows what it shows; no frame is kept for it.
-    m_frame.Resize(0, 0);
     if (m_windowDc != nullptr) ReleaseDC(m_drawWnd, m_windowDc);
     m_windowDc = nullptr;
     m_drawWnd = nullptr;
@@ -195,10 +196,12 @@ void Win32Show::PumpInput() {
 void Win32Show::RedrawDirtyArea() {
     HWND hwnd = ShowWindow();
     if (hwnd == nullptr) return;
-    HDC dc = GetDC(hwnd);
+    // Within a cycle the device context it holds serves every step.
+    const bool own = m_windowDc == nullptr || m_drawWnd != hwnd;
+    HDC dc = own ? GetDC(hwnd) : m_windowDc;
     DcBlitTarget window(dc);
     m_composer.ComposeDirtyArea(window, ClientRect());
-    ReleaseDC(hwnd, dc);
+    if (own) ReleaseDC(hwnd, dc);
 }
 
 void Win32Show::StartRefineTimer() {

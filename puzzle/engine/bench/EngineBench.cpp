@@ -1,5 +1,6 @@
 // Speed of the jigsaw engine at full-screen size: a 1600 x 1200 picture in a
-// 1920 x 1080 window with 37 pieces.
+// 1920 x 1080 window with 37 pieces. The benchmarks with a screen argument
+// also run on a 3840 x 2160 screen with a picture made for it (argument 1).
 #include <benchmark/benchmark.h>
 
 #include "../tests/EngineTestSupport.h"
@@ -11,20 +12,25 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
+struct Screen {
+    int width, height, pictureWidth, pictureHeight;
+};
+constexpr Screen kScreens[] = {{kWidth, kHeight, 1600, 1200}, {3840, 2160, 3840, 2160}};
+
 // A host that composes like the show: background into the dirty rectangle,
 // the pieces clipped to it, then the rectangle is clean again.
 struct ComposingHost : testing::FakeHost {
     CPuzzle* document = nullptr;
-    OwnedSurface backBuffer{kWidth, kHeight};
+    OwnedSurface backBuffer;
     void RedrawDirtyArea() override {
         ++redraws;
         const Size d = document->GetDisplaySize();
         Rect dirty = document->m_rcDirty;
-        dirty.Offset(-(d.cx - kWidth) / 2, -(d.cy - kHeight) / 2);
-        dirty = IntersectRects(dirty, Rect{0, 0, kWidth, kHeight});
+        dirty.Offset(-(d.cx - width) / 2, -(d.cy - height) / 2);
+        dirty = IntersectRects(dirty, Rect{0, 0, width, height});
         if (!dirty.IsEmpty()) {
             backBuffer.View().Fill(dirty, Rgb(200, 200, 200));
-            document->DrawPieces(backBuffer.View(), kWidth, kHeight, dirty);
+            document->DrawPieces(backBuffer.View(), width, height, dirty);
         }
         document->m_rcDirty.SetEmpty();
     }
@@ -33,12 +39,13 @@ struct ComposingHost : testing::FakeHost {
 struct Scene {
     ComposingHost host;
     CPuzzle doc;
-    Scene() {
-        host.width = kWidth;
-        host.height = kHeight;
+    explicit Scene(const Screen& screen = kScreens[0]) {
+        host.width = screen.width;
+        host.height = screen.height;
+        host.backBuffer.Resize(screen.width, screen.height);
         host.document = &doc;
         doc.SetHost(&host);
-        testing::LoadSyntheticPicture(doc, 1600, 1200);
+        testing::LoadSyntheticPicture(doc, screen.pictureWidth, screen.pictureHeight);
     }
     void Cut(std::uint32_t seed) {
         doc.DeletePieces();
@@ -50,7 +57,7 @@ struct Scene {
 };
 
 void BM_CutWithFullQualityBitmaps(benchmark::State& state) {
-    Scene scene;
+    Scene scene(kScreens[state.range(0)]);
     std::uint32_t seed = 1;
     for (auto _ : state) {
         scene.Cut(seed++);
@@ -58,7 +65,7 @@ void BM_CutWithFullQualityBitmaps(benchmark::State& state) {
     }
     state.counters["pieces"] = static_cast<double>(scene.doc.m_groups.size());
 }
-BENCHMARK(BM_CutWithFullQualityBitmaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutWithFullQualityBitmaps)->ArgName("screen")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DrawAllPieces(benchmark::State& state) {
     Scene scene;
@@ -124,7 +131,7 @@ BENCHMARK(BM_TurnStepWithCompose)->Unit(benchmark::kMicrosecond);
 // A whole cycle's engine work without the holds: cut, first full frame,
 // assembly of every piece at speed 8.
 void BM_WholeCutAndAssembly(benchmark::State& state) {
-    Scene scene;
+    Scene scene(kScreens[state.range(0)]);
     std::uint32_t seed = 1;
     int steps = 0;
     for (auto _ : state) {
@@ -136,7 +143,7 @@ void BM_WholeCutAndAssembly(benchmark::State& state) {
     }
     state.counters["redraws"] = steps;
 }
-BENCHMARK(BM_WholeCutAndAssembly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCutAndAssembly)->ArgName("screen")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace puzzle

@@ -327,6 +327,55 @@ TEST(Draw, FullQualityCopiesThroughTheRegionAtTheRoundedOffset) {
     EXPECT_GT(box.Width(), 50);
 }
 
+// Freed bitmaps and masks are kept for later builds, and a turned piece packs
+// into its old storage: what another piece or angle left there must not show.
+TEST(Draw, ReusedBuffersGiveTheSamePixelsAsFreshOnes) {
+    FakeHost host;
+    host.width = 400;
+    host.height = 300;
+    CPuzzle doc;
+    doc.SetHost(&host);
+    LoadSyntheticPicture(doc, 300, 200);
+    doc.m_nPieces = 12;
+    SeedRandom(9);
+    doc.BuildPieces();
+    doc.ScatterPieces();
+    ASSERT_GE(doc.m_groups.size(), 6u);
+    const auto drawn = [](CPiece& piece) {
+        OwnedSurface s(400, 300);
+        piece.Draw(s.View());
+        const Surface& v = s.View();
+        return std::vector<std::uint8_t>(v.Row(0), v.Row(0) + v.Stride() * v.Height());
+    };
+
+    for (auto& group : doc.m_groups) {
+        CPiece& piece = group->FirstPiece();
+        ReleaseSpareBuffers();
+        piece.ReleaseBitmap();
+        piece.BuildBitmap();
+        const std::vector<std::uint8_t> fresh = piece.m_pPieceBits;
+        const std::vector<std::uint8_t> freshDraw = drawn(piece);
+
+        // Every other piece built and freed: the spare buffers hold their pixels.
+        for (auto& other : doc.m_groups) {
+            if (other == group) continue;
+            other->FirstPiece().BuildBitmap();
+            other->FirstPiece().ReleaseBitmap();
+        }
+        piece.ReleaseBitmap();
+        piece.BuildBitmap();
+        EXPECT_EQ(piece.m_pPieceBits, fresh);
+
+        // Turned away (packed at another angle) and back.
+        EXPECT_EQ(drawn(piece), freshDraw);
+        piece.RotateBy(37);
+        drawn(piece);
+        piece.RotateBy(-37);
+        EXPECT_EQ(drawn(piece), freshDraw);
+    }
+    ReleaseSpareBuffers();
+}
+
 TEST(Draw, ReducedQualityStretchesAndStaysInsideTheRegion) {
     FakeHost host;
     host.width = 800;
