@@ -62,8 +62,9 @@ public:
     void Clear() { std::vector<std::vector<std::uint8_t>>().swap(m_spares); }
 
 private:
-    // A bitmap, its mask and the mask's copy while embossing, and one more.
-    static constexpr std::size_t kMaxSpares = 4;
+    // A bitmap, its mask and the mask's copy while embossing: no more than
+    // one build holds at once, so keeping them adds nothing to the peak.
+    static constexpr std::size_t kMaxSpares = 3;
     std::vector<std::vector<std::uint8_t>> m_spares;
 };
 
