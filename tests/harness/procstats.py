@@ -1,5 +1,5 @@
 """Processor time and peak memory of running processes, read from /proc, for
-the benchmark scripts."""
+the benchmark scripts and the tests that bound a saver's memory."""
 import os
 
 
@@ -15,6 +15,25 @@ def pids_of(name):
                     found.append(pid)
         except OSError:
             continue
+    return found
+
+
+def pids_running(path):
+    """Pids of the processes running the program at path. Wine runs a Windows
+    program as one Linux process whose command line names the file in its
+    Linux or its Windows form (Z:\\...), in either case."""
+    needles = (path.encode().lower(), ("Z:" + path.replace("/", "\\")).encode().lower())
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                cmdline = f.read().lower()
+        except OSError:
+            continue
+        if any(n in cmdline for n in needles):
+            found.append(pid)
     return found
 
 

@@ -19,42 +19,17 @@ import subprocess
 import sys
 import time
 
+from procstats import peak_rss_mb, pids_running
 from saverharness import Session
 
 BACKGROUND = (30, 60, 90)
 CRIMSON = (220, 20, 60)
 
 
-def saver_pids():
-    """This build's saver, by its path in the command line (Linux or Windows form)."""
-    scr = os.path.join(os.environ.get("SAVERS_BUILD_DIR", os.getcwd()), "vistello", "vistello.scr")
-    needles = (scr.encode().lower(), ("Z:" + scr.replace("/", "\\")).encode().lower())
-    pids = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                cmdline = f.read().lower()
-            if any(n in cmdline for n in needles):
-                pids.append(pid)
-        except OSError:
-            pass
-    return pids
-
-
 def peak_kib():
-    """The largest VmHWM among the saver's processes (Wine runs it as one)."""
-    peak = 0
-    for pid in saver_pids():
-        try:
-            with open("/proc/%s/status" % pid) as f:
-                for line in f:
-                    if line.startswith("VmHWM:"):
-                        peak = max(peak, int(line.split()[1]))
-        except OSError:
-            pass
-    return peak
+    """The largest VmHWM among the processes running this build's saver."""
+    scr = os.path.join(os.environ.get("SAVERS_BUILD_DIR", os.getcwd()), "vistello", "vistello.scr")
+    return 1024 * peak_rss_mb(pids_running(scr))
 
 
 def make_library(s, name, folders, per_folder):

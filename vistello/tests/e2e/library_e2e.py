@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import time
 
+from procstats import peak_rss_mb, pids_running
 from saverharness import SaverTestCase, run_tests, wait_until
 
 BACKGROUND = (30, 60, 90)
@@ -27,26 +28,8 @@ def near(a, b, tolerance):
 
 
 def peak_kib(scr):
-    """The largest VmHWM among the processes running this build's saver
-    (Wine runs it as one Linux process; its command line names the file in
-    its Linux or its Windows form)."""
-    needles = (scr.encode(), ("Z:" + scr.replace("/", "\\")).encode())
-    peak = 0
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % entry, "rb") as f:
-                cmdline = f.read()
-            if not any(n.lower() in cmdline.lower() for n in needles):
-                continue
-            with open("/proc/%s/status" % entry) as f:
-                for line in f:
-                    if line.startswith("VmHWM:"):
-                        peak = max(peak, int(line.split()[1]))
-        except OSError:
-            pass
-    return peak
+    """The largest VmHWM among the processes running this build's saver."""
+    return 1024 * peak_rss_mb(pids_running(scr))
 
 
 def ini_text(folders, caption=0, display_time=10, extra=""):
