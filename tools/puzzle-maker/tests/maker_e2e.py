@@ -99,7 +99,10 @@ class PuzzleMaker(SaverTestCase):
     def open_maker(self, *args):
         """Starts the maker; with a picture, waits until it is read."""
         proc = self.s.start(self.exe, *args)
-        win = self.s.wait_window(name="^%s$" % TITLE, timeout=30)
+        # The first start in a prefix of its own (the high-DPI test) also
+        # starts Wine's server and services, which on a busy machine took
+        # more than 30 s once.
+        win = self.s.wait_window(name="^%s$" % TITLE, timeout=60)
         if args:
             wait_until(lambda: self.s.control_text(TITLE, PICTURE_PATH) == args[0], 30, what="the picture read")
         time.sleep(0.5)
