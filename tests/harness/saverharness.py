@@ -32,7 +32,9 @@ def _run(args, timeout=DEFAULT_TIMEOUT, check=True, env=None):
     r = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
                        timeout=timeout, env=env)
     if check and r.returncode != 0:
-        raise HarnessError("%s failed (%d): %s" % (" ".join(args), r.returncode, r.stderr.decode(errors="replace")))
+        # Wine's own tools (reg, for one) write their errors to the console, that is stdout.
+        raise HarnessError("%s failed (%d): %s%s" % (" ".join(args), r.returncode, r.stdout.decode(errors="replace"),
+                                                   r.stderr.decode(errors="replace")))
     return r
 
 
@@ -343,7 +345,12 @@ class Session:
         return int(found[1], 0)
 
     def reg_add(self, key, value, data, kind="REG_DWORD"):
-        _run(["wine", "reg", "add", key, "/v", value, "/t", kind, "/d", str(data), "/f"], timeout=60)
+        args = ["wine", "reg", "add", key, "/v", value, "/t", kind, "/d", str(data), "/f"]
+        # Once in many clean-clone runs reg returned 1 without a word for a
+        # key that the same test had just written beside it; the write is
+        # safe to repeat, so a second try decides.
+        if _run(args, check=False, timeout=60).returncode != 0:
+            _run(args, timeout=60)
 
     def reg_delete_key(self, key):
         _run(["wine", "reg", "delete", key, "/f"], check=False, timeout=60)
