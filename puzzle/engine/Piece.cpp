@@ -38,8 +38,7 @@ public:
     // largest spare (it grows once), else a new one.
     std::vector<std::uint8_t> Take(std::size_t size) {
         if (m_spares.empty()) return {};
-        const auto byCapacity = [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); };
-        std::sort(m_spares.begin(), m_spares.end(), byCapacity);
+        std::sort(m_spares.begin(), m_spares.end(), SmallerCapacity);
         auto pick =
             std::find_if(m_spares.begin(), m_spares.end(), [size](const auto& b) { return b.capacity() >= size; });
         if (pick == m_spares.end()) pick = std::prev(m_spares.end());
@@ -55,13 +54,15 @@ public:
         kept.clear();
         m_spares.push_back(std::move(kept));
         if (m_spares.size() > kMaxSpares) {
-            m_spares.erase(std::min_element(m_spares.begin(), m_spares.end(),
-                                            [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); }));
+            m_spares.erase(std::min_element(m_spares.begin(), m_spares.end(), SmallerCapacity));
         }
     }
     void Clear() { std::vector<std::vector<std::uint8_t>>().swap(m_spares); }
 
 private:
+    static bool SmallerCapacity(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        return a.capacity() < b.capacity();
+    }
     // A bitmap, its mask and the mask's copy while embossing: no more than
     // one build holds at once, so keeping them adds nothing to the peak.
     static constexpr std::size_t kMaxSpares = 3;

@@ -3,19 +3,25 @@ the benchmark scripts and the tests that bound a saver's memory."""
 import os
 
 
-def pids_of(name):
-    """Pids of the processes whose command line holds name."""
+def _pids_whose_command_line(matches):
+    """Pids of the processes whose command line (bytes) satisfies matches."""
     found = []
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
         try:
             with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if name.encode() in f.read():
-                    found.append(pid)
+                cmdline = f.read()
         except OSError:
             continue
+        if matches(cmdline):
+            found.append(pid)
     return found
+
+
+def pids_of(name):
+    """Pids of the processes whose command line holds name."""
+    return _pids_whose_command_line(lambda cmdline: name.encode() in cmdline)
 
 
 def pids_running(path):
@@ -23,18 +29,7 @@ def pids_running(path):
     program as one Linux process whose command line names the file in its
     Linux or its Windows form (Z:\\...), in either case."""
     needles = (path.encode().lower(), ("Z:" + path.replace("/", "\\")).encode().lower())
-    found = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                cmdline = f.read().lower()
-        except OSError:
-            continue
-        if any(n in cmdline for n in needles):
-            found.append(pid)
-    return found
+    return _pids_whose_command_line(lambda cmdline: any(n in cmdline.lower() for n in needles))
 
 
 def cpu_seconds(pids):

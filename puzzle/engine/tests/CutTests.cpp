@@ -12,6 +12,7 @@
 namespace puzzle {
 namespace {
 
+using testing::CutDocument;
 using testing::FakeHost;
 using testing::LoadSyntheticPicture;
 
@@ -260,14 +261,8 @@ TEST_F(SharedSideFixture, VerticalSideUsesTheOtherOffsetAndEveryKnobHas27Points)
 }
 
 TEST(Outline, OnePieceGridHasEightPointsOnItsCorners) {
-    FakeHost host;
-    host.width = 400;
-    host.height = 300;
-    CPuzzle doc;
-    doc.SetHost(&host);
-    LoadSyntheticPicture(doc, 100, 80);
-    doc.m_nPieces = 1;
-    doc.BuildPieces();
+    CutDocument cut(400, 300, 100, 80, 1);
+    CPuzzle& doc = cut.doc;
     ASSERT_EQ(doc.m_groups.size(), 1u);
     const auto& piece = static_cast<const CJigsawPiece&>(doc.m_groups.front()->FirstPiece());
     EXPECT_EQ(doc.m_nScale, 281);  // min(400*75/100, 300*75/80)

@@ -2,12 +2,14 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "EndSignal.h"
 #include "EngineHost.h"
 #include "PieceGroup.h"
 #include "Puzzle.h"
+#include "Random.h"
 
 namespace puzzle::testing {
 
@@ -68,5 +70,22 @@ inline void LoadSyntheticPicture(CPuzzle& doc, int width, int height) {
         }
     }
 }
+
+// A synthetic picture cut into about `pieces` pieces in a window of the
+// given size; seed, when given, is set just before the cut.
+struct CutDocument {
+    FakeHost host;
+    CPuzzle doc;
+    CutDocument(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight, int pieces,
+                std::optional<std::uint32_t> seed = std::nullopt) {
+        host.width = windowWidth;
+        host.height = windowHeight;
+        doc.SetHost(&host);
+        LoadSyntheticPicture(doc, pictureWidth, pictureHeight);
+        doc.m_nPieces = pieces;
+        if (seed) SeedRandom(*seed);
+        doc.BuildPieces();
+    }
+};
 
 }  // namespace puzzle::testing

@@ -11,8 +11,8 @@
 namespace puzzle {
 namespace {
 
+using testing::CutDocument;
 using testing::FakeHost;
-using testing::LoadSyntheticPicture;
 
 TEST(Angles, SineAndCosineUseTheShortPi) {
     struct Case {
@@ -248,14 +248,8 @@ TEST_F(SmallMask, SmoothRunsRowsThenColumnsBothWays) {
 }
 
 TEST(Mask, FullQualityMaskIsInsideBrightUpperLeftDarkLowerRight) {
-    FakeHost host;
-    host.width = 400;
-    host.height = 300;
-    CPuzzle doc;
-    doc.SetHost(&host);
-    LoadSyntheticPicture(doc, 100, 80);
-    doc.m_nPieces = 1;
-    doc.BuildPieces();
+    CutDocument cut(400, 300, 100, 80, 1);
+    CPuzzle& doc = cut.doc;
     CPiece& piece = doc.m_groups.front()->FirstPiece();
     piece.BuildMask();
     ASSERT_TRUE(piece.HasMask());
@@ -272,15 +266,8 @@ TEST(Mask, FullQualityMaskIsInsideBrightUpperLeftDarkLowerRight) {
 }
 
 TEST(Draw, FullQualityCopiesThroughTheRegionAtTheRoundedOffset) {
-    FakeHost host;
-    host.width = 400;
-    host.height = 300;
-    CPuzzle doc;
-    doc.SetHost(&host);
-    LoadSyntheticPicture(doc, 300, 200);
-    doc.m_nPieces = 6;
-    SeedRandom(4);
-    doc.BuildPieces();
+    CutDocument cut(400, 300, 300, 200, 6, 4);
+    CPuzzle& doc = cut.doc;
     ASSERT_EQ(doc.m_nScale, 100);
     CPiece& piece = (*std::next(doc.m_groups.begin(), 4))->FirstPiece();  // an inner piece
 
@@ -330,15 +317,8 @@ TEST(Draw, FullQualityCopiesThroughTheRegionAtTheRoundedOffset) {
 // Freed bitmaps and masks are kept for later builds, and a turned piece packs
 // into its old storage: what another piece or angle left there must not show.
 TEST(Draw, ReusedBuffersGiveTheSamePixelsAsFreshOnes) {
-    FakeHost host;
-    host.width = 400;
-    host.height = 300;
-    CPuzzle doc;
-    doc.SetHost(&host);
-    LoadSyntheticPicture(doc, 300, 200);
-    doc.m_nPieces = 12;
-    SeedRandom(9);
-    doc.BuildPieces();
+    CutDocument cut(400, 300, 300, 200, 12, 9);
+    CPuzzle& doc = cut.doc;
     doc.ScatterPieces();
     ASSERT_GE(doc.m_groups.size(), 6u);
     const auto drawn = [](CPiece& piece) {
@@ -377,15 +357,8 @@ TEST(Draw, ReusedBuffersGiveTheSamePixelsAsFreshOnes) {
 }
 
 TEST(Draw, ReducedQualityStretchesAndStaysInsideTheRegion) {
-    FakeHost host;
-    host.width = 800;
-    host.height = 600;
-    CPuzzle doc;
-    doc.SetHost(&host);
-    LoadSyntheticPicture(doc, 300, 200);
-    doc.m_nPieces = 6;
-    SeedRandom(4);
-    doc.BuildPieces();
+    CutDocument cut(800, 600, 300, 200, 6, 4);
+    CPuzzle& doc = cut.doc;
     CPiece& piece = (*std::next(doc.m_groups.begin(), 4))->FirstPiece();
     piece.RotateBy(33);
     piece.m_nQuality = 4;
