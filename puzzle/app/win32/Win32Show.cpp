@@ -100,7 +100,7 @@ Point Win32Show::BeginDrawing() {
 }
 
 void Win32Show::TileBackground() {
-    DcBlitTarget window(m_windowDc);
+    DcBlitTarget window(m_windowDc, &m_blitRows);
     m_composer.TileBackground(window, Rect{0, 0, m_size.x, m_size.y});
 }
 
@@ -127,7 +127,7 @@ namespace {
 // pattern shows as it runs even though no message is handled meanwhile.
 class FlushingTarget final : public BlitTarget {
 public:
-    explicit FlushingTarget(HDC dc) : m_inner(dc) {}
+    FlushingTarget(HDC dc, std::vector<std::uint32_t>& rows) : m_inner(dc, &rows) {}
     void Blit(int dx, int dy, int w, int h, const Surface& src, int sx, int sy) override {
         m_inner.Blit(dx, dy, w, h, src, sx, sy);
         GdiFlush();
@@ -140,7 +140,7 @@ private:
 }  // namespace
 
 void Win32Show::RevealFrame() {
-    FlushingTarget window(m_windowDc);
+    FlushingTarget window(m_windowDc, m_blitRows);
     puzzle::RevealFrame(window, m_frame.View(), m_size.x, m_size.y, 0, m_revealTicks);
 }
 
@@ -157,14 +157,14 @@ void Win32Show::Assemble() {
 }
 
 void Win32Show::ShowWholePicture() {
-    DcBlitTarget window(m_windowDc);
+    DcBlitTarget window(m_windowDc, &m_blitRows);
     m_composer.ShowWholePicture(window, m_size.x, m_size.y, &m_frame);
 }
 
 bool Win32Show::HasCustomMessage() { return m_puzzle.HasCustomMessage(); }
 
 void Win32Show::ShowMessageText() {
-    DcBlitTarget window(m_windowDc);
+    DcBlitTarget window(m_windowDc, &m_blitRows);
     m_composer.ShowMessageText(window, m_size.x, m_size.y, &m_frame);
 }
 
@@ -199,7 +199,7 @@ void Win32Show::RedrawDirtyArea() {
     // Within a cycle the device context it holds serves every step.
     const bool own = m_windowDc == nullptr || m_drawWnd != hwnd;
     HDC dc = own ? GetDC(hwnd) : m_windowDc;
-    DcBlitTarget window(dc);
+    DcBlitTarget window(dc, &m_blitRows);
     m_composer.ComposeDirtyArea(window, ClientRect());
     if (own) ReleaseDC(hwnd, dc);
 }

@@ -7,7 +7,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "BlockingWait.h"
 #include "Compose.h"
@@ -117,6 +119,7 @@ private:
     DocumentPieces m_pieces;
     FrameComposer m_composer;
     OwnedSurface m_frame;  // the scattered puzzle's, then the still steps'
+    std::vector<std::uint32_t> m_blitRows;  // every copy to the window goes through it
     HDC m_windowDc = nullptr;
     HWND m_drawWnd = nullptr;
     Point m_size;

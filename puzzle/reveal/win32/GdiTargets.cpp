@@ -5,6 +5,23 @@
 
 namespace puzzle {
 
+namespace {
+
+// One row of blue, green, red bytes as 32-bit pixels (the fourth byte 0).
+// All but the last pixel are read four bytes at a time; the last one's
+// fourth byte may lie past the surface's memory.
+void WidenRow(const std::uint8_t* from, std::uint32_t* to, int count) {
+    for (int x = 0; x + 1 < count; ++x) {
+        std::uint32_t v;
+        std::memcpy(&v, from + 3 * x, sizeof v);
+        to[x] = v & 0x00FFFFFFu;
+    }
+    const std::uint8_t* last = from + 3 * (count - 1);
+    to[count - 1] = last[0] | (static_cast<std::uint32_t>(last[1]) << 8) | (static_cast<std::uint32_t>(last[2]) << 16);
+}
+
+}  // namespace
+
 void DcBlitTarget::Blit(int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
     if (m_dc == nullptr || src.IsNull() || w <= 0 || h <= 0) return;
     // Clip to the source's pixels; the device context clips the destination.
@@ -17,31 +34,24 @@ void DcBlitTarget::Blit(int dx, int dy, int w, int h, const Surface& src, int sx
     h = have.Height();
 
     const int px = have.left - src.Origin().x, py = have.top - src.Origin().y;
+    const int bandRows = std::clamp(kBandPixels / w, 1, h);
+    m_rows->resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(bandRows));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    // A top-down surface with DIB rows (the show's own surfaces) is handed
-    // over as it is, from the block's first row: no copy of the pixels.
-    if (src.Stride() == static_cast<std::ptrdiff_t>(DibStride24(src.Width()))) {
-        info.bmiHeader.biWidth = src.Width();
-        SetDIBitsToDevice(m_dc, dx, dy, static_cast<DWORD>(w), static_cast<DWORD>(h), px, 0, 0, static_cast<UINT>(h),
-                          src.Row(py), &info, DIB_RGB_COLORS);
-        return;
-    }
-    // Other views (any stride, either row order): pack the block first.
-    const std::size_t stride = static_cast<std::size_t>(DibStride24(w));
-    m_rows.resize(stride * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(m_rows.data() + stride * static_cast<std::size_t>(y), src.PixelAt(px, py + y),
-                    static_cast<std::size_t>(3 * w));
-    }
     info.bmiHeader.biWidth = w;
-    // Top-down DIB: start scan 0 and all h lines; the source origin is (0, 0).
-    SetDIBitsToDevice(m_dc, dx, dy, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
-                      m_rows.data(), &info, DIB_RGB_COLORS);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    for (int top = 0; top < h; top += bandRows) {
+        const int rows = std::min(bandRows, h - top);
+        for (int y = 0; y < rows; ++y) {
+            WidenRow(src.PixelAt(px, py + top + y), m_rows->data() + static_cast<std::size_t>(w) * y, w);
+        }
+        // Top-down DIB: start scan 0 and all its lines; the source origin is (0, 0).
+        info.bmiHeader.biHeight = -rows;
+        SetDIBitsToDevice(m_dc, dx, dy + top, static_cast<DWORD>(w), static_cast<DWORD>(rows), 0, 0, 0,
+                          static_cast<UINT>(rows), m_rows->data(), &info, DIB_RGB_COLORS);
+    }
 }
 
 }  // namespace puzzle

@@ -13,15 +13,28 @@ namespace puzzle {
 
 // Copies surface pixels onto a device context (a window's or a memory DC)
 // with SetDIBitsToDevice, in the context's logical coordinates.
+//
+// The pixels go over as 32-bit rows, in bands of at most kBandPixels: a
+// window's pixels are 32-bit, and a 24-bit block would make the system
+// allocate and convert a copy of its own on every call. `rows` holds the
+// converted band; a caller that blits many times passes its own, so the
+// band's memory is reused instead of taken anew each time.
 class DcBlitTarget final : public BlitTarget {
 public:
-    explicit DcBlitTarget(HDC dc) : m_dc(dc) {}
+    static constexpr int kBandPixels = 256 * 1024;
+
+    explicit DcBlitTarget(HDC dc, std::vector<std::uint32_t>* rows = nullptr)
+        : m_dc(dc), m_rows(rows != nullptr ? rows : &m_ownRows) {}
+    DcBlitTarget(const DcBlitTarget&) = delete;
+    DcBlitTarget& operator=(const DcBlitTarget&) = delete;
+
     void Blit(int dx, int dy, int w, int h, const Surface& src, int sx, int sy) override;
     HDC Dc() const { return m_dc; }
 
 private:
     HDC m_dc;
-    std::vector<std::uint8_t> m_rows;  // the copied block, packed as a top-down DIB
+    std::vector<std::uint32_t> m_ownRows;
+    std::vector<std::uint32_t>* m_rows;
 };
 
 }  // namespace puzzle

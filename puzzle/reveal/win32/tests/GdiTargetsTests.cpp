@@ -96,6 +96,40 @@ TEST(DcBlitTarget, ReadsBottomUpViewsAndClipsToTheSource) {
     EXPECT_EQ(screen.Pixel(6, 4)[2], 0);  // beyond the source's right edge
 }
 
+TEST(DcBlitTarget, LargeBlocksArriveWholeAcrossBands) {
+    // 1021 x 600 pixels is two bands and a bit; rows of 3063 bytes padded to
+    // 3064, so each row's last pixel ends just before the next row.
+    constexpr int kWidth = 1021, kHeight = 600;
+    DibScreen screen(kWidth + 3, kHeight + 2);
+    ASSERT_TRUE(screen.Ok());
+    PatBlt(screen.Dc(), 0, 0, kWidth + 3, kHeight + 2, BLACKNESS);
+    OwnedSurface src(kWidth + 1, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x <= kWidth; ++x) {
+            std::uint8_t* p = src.View().PixelAt(x, y);
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(x >> 8 | (y & 0xF) << 4);
+            p[2] = static_cast<std::uint8_t>(y >> 4);
+        }
+    std::vector<std::uint32_t> rows;
+    DcBlitTarget target(screen.Dc(), &rows);
+    ASSERT_GT(kWidth * kHeight, 2 * DcBlitTarget::kBandPixels);
+    // Source (1, 0)..(1022, 599) to (2, 1): the source's last column included.
+    target.Blit(2, 1, kWidth, kHeight, src.View(), 1, 0);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t* want = src.View().PixelAt(1 + x, y);
+            const std::uint8_t* got = screen.Pixel(2 + x, 1 + y);
+            ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2]) << x << "," << y;
+        }
+    EXPECT_EQ(screen.Pixel(1, 1)[0], 0);
+    EXPECT_EQ(screen.Pixel(2, 0)[0], 0);
+    EXPECT_EQ(screen.Pixel(2 + kWidth, 1)[0], 0);
+    EXPECT_EQ(screen.Pixel(2, 1 + kHeight)[0] + screen.Pixel(2, 1 + kHeight)[2], 0);
+    // The band is reused, never larger than one band.
+    EXPECT_LE(rows.size(), static_cast<std::size_t>(DcBlitTarget::kBandPixels));
+}
+
 TEST(DcBlitTarget, RevealPatternReachesTheDeviceContext) {
     DibScreen screen(152, 112);
     ASSERT_TRUE(screen.Ok());
