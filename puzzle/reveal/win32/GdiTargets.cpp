@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <tmmintrin.h>
+
 namespace puzzle {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 // One row of blue, green, red bytes as 32-bit pixels (the fourth byte 0).
 // All but the last pixel are read four bytes at a time; the last one's
 // fourth byte may lie past the surface's memory.
-void WidenRow(const std::uint8_t* from, std::uint32_t* to, int count) {
+void WidenRowPlain(const std::uint8_t* from, std::uint32_t* to, int count) {
     for (int x = 0; x + 1 < count; ++x) {
         std::uint32_t v;
         std::memcpy(&v, from + 3 * x, sizeof v);
@@ -19,6 +21,28 @@ void WidenRow(const std::uint8_t* from, std::uint32_t* to, int count) {
     const std::uint8_t* last = from + 3 * (count - 1);
     to[count - 1] = last[0] | (static_cast<std::uint32_t>(last[1]) << 8) | (static_cast<std::uint32_t>(last[2]) << 16);
 }
+
+// The same four pixels at a time: sixteen bytes read hold four pixels and a
+// third, so the loop stops while six pixels remain and the plain one ends
+// the row.
+__attribute__((target("ssse3"))) void WidenRowSsse3(const std::uint8_t* from, std::uint32_t* to, int count) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int x = 0;
+    for (; x + 6 <= count; x += 4) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_shuffle_epi8(in, spread));
+    }
+    WidenRowPlain(from + 3 * x, to + x, count - x);
+}
+
+using WidenRowFn = void (*)(const std::uint8_t*, std::uint32_t*, int);
+
+WidenRowFn PickWidenRow() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") ? WidenRowSsse3 : WidenRowPlain;
+}
+
+const WidenRowFn WidenRow = PickWidenRow();
 
 }  // namespace
 
