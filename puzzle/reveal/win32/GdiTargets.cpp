@@ -59,7 +59,9 @@ void DcBlitTarget::Blit(int dx, int dy, int w, int h, const Surface& src, int sx
 
     const int px = have.left - src.Origin().x, py = have.top - src.Origin().y;
     const int bandRows = std::clamp(kBandPixels / w, 1, h);
-    m_rows->resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(bandRows));
+    // Only ever grown: a resize to a larger size would clear the new part.
+    const std::size_t need = static_cast<std::size_t>(w) * static_cast<std::size_t>(bandRows);
+    if (m_rows->size() < need) m_rows->resize(need);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = w;
