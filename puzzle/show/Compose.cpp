@@ -92,8 +92,16 @@ void FrameComposer::ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect) {
     }
     const Surface& have = m_back.View();
     if (have.Width() < area.Width() || have.Height() < area.Height()) {
+        // A moving piece's area grows a few pixels at a time, and every growth
+        // takes the whole buffer from the system anew (at 3840 x 2160 a page
+        // fault per 4 KB). So it grows in steps of a sixteenth of the window.
+        const auto grown = [](int have, int need, int window) {
+            if (need <= have) return have;
+            const int step = std::max(window / 16, 1);
+            return std::min(std::max((need + step - 1) / step * step, need), std::max(window, need));
+        };
         try {
-            m_back.Resize(std::max(have.Width(), area.Width()), std::max(have.Height(), area.Height()));
+            m_back.Resize(grown(have.Width(), area.Width(), w), grown(have.Height(), area.Height(), h));
         } catch (const std::bad_alloc&) {
             // No back buffer: this step draws nothing; the area stays dirty
             // for the next one.

@@ -75,7 +75,8 @@ public:
     // empties it. clientRect: the window's client rectangle (only its size is
     // used). The back buffer covers only the part of the client area being
     // redrawn (a moving piece's old and new places, not the whole screen): it
-    // is made on first use and made larger only when an area does not fit.
+    // is made on first use and made larger only when an area does not fit,
+    // then by a sixteenth of the window at a time in each direction.
     void ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect);
 
     // Draws the dirty area straight into frame, a surface laid out like the

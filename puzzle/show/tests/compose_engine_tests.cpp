@@ -132,7 +132,14 @@ TEST_P(ComposeOverTheJigsaw, AssemblingThroughASmallBackBufferMatchesAFullRedraw
         FrameComposer* composer = nullptr;
         SurfaceTarget* window = nullptr;
         Rect client;
-        void RedrawDirtyArea() override { composer->ComposeDirtyArea(*window, client); }
+        const std::uint8_t* buffer = nullptr;
+        int buffersMade = 0;
+        void RedrawDirtyArea() override {
+            composer->ComposeDirtyArea(*window, client);
+            const std::uint8_t* now = composer->BackBuffer().IsNull() ? nullptr : composer->BackBuffer().Row(0);
+            if (now != buffer) ++buffersMade;
+            buffer = now;
+        }
     } host(c.windowWidth, c.windowHeight);
     host.composer = &composer;
     host.window = &window;
@@ -157,6 +164,9 @@ TEST_P(ComposeOverTheJigsaw, AssemblingThroughASmallBackBufferMatchesAFullRedraw
         ASSERT_EQ(Differences(screen.View(), Reference(doc, tile.View(), c.windowWidth, c.windowHeight).View()), 0);
     }
     EXPECT_GT(turned, 0);
+    // Growing by a few pixels each time the moving piece's area grew, it was
+    // made 22 times in the 1024 x 768 case.
+    EXPECT_LE(host.buffersMade, 8);
     const Surface& back = composer.BackBuffer();
     EXPECT_LT(static_cast<std::int64_t>(back.Width()) * back.Height(),
               static_cast<std::int64_t>(c.windowWidth) * c.windowHeight);

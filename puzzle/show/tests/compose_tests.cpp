@@ -232,7 +232,7 @@ TEST(ComposeDirtyArea, OnlyTheVisiblePartIsCopied) {
 // The back buffer is only as large as the areas redrawn, grows when one
 // does not fit and is reused while they do; the pieces draw into it with its
 // origin at the area's corner.
-TEST(ComposeDirtyArea, BackBufferCoversOnlyTheLargestAreaRedrawn) {
+TEST(ComposeDirtyArea, BackBufferGrowsInSixteenthsOfTheWindowUpToTheClientArea) {
     Fixture f;
     RecordingTarget window;
     const auto compose = [&](const Rect& dirty) {
@@ -240,16 +240,20 @@ TEST(ComposeDirtyArea, BackBufferCoversOnlyTheLargestAreaRedrawn) {
         f.composer.ComposeDirtyArea(window, Rect{0, 0, 1024, 768});
         return Size{f.composer.BackBuffer().Width(), f.composer.BackBuffer().Height()};
     };
-    EXPECT_EQ(compose(Rect{0, 0, 10, 10}), (Size{10, 10}));
+    // Steps of 64 x 48 pixels in a 1024 x 768 window.
+    EXPECT_EQ(compose(Rect{0, 0, 10, 10}), (Size{64, 48}));
     EXPECT_EQ(f.pieces.calls.back().origin, (Point{128, 96}));  // display (0, 0) in the window
     const std::uint8_t* first = f.composer.BackBuffer().Row(0);
-    EXPECT_EQ(compose(Rect{300, 200, 305, 208}), (Size{10, 10}));
+    EXPECT_EQ(compose(Rect{300, 200, 305, 208}), (Size{64, 48}));
     EXPECT_EQ(f.composer.BackBuffer().Row(0), first);
-    EXPECT_EQ(compose(Rect{0, 0, 40, 4}), (Size{40, 10}));
+    EXPECT_EQ(compose(Rect{0, 0, 64, 48}), (Size{64, 48}));
+    EXPECT_EQ(f.composer.BackBuffer().Row(0), first);
+    EXPECT_EQ(compose(Rect{0, 0, 65, 4}), (Size{128, 48}));
+    EXPECT_EQ(compose(Rect{0, 0, 10, 97}), (Size{128, 144}));
     EXPECT_EQ(compose(Rect{-500, -500, 2000, 2000}), (Size{1024, 768}));  // never beyond the client area
     f.composer.ReleaseBackBuffer();
     EXPECT_TRUE(f.composer.BackBuffer().IsNull());
-    EXPECT_EQ(compose(Rect{0, 0, 7, 5}), (Size{7, 5}));
+    EXPECT_EQ(compose(Rect{0, 0, 7, 5}), (Size{64, 48}));
 }
 
 TEST(ComposeDirtyArea, SuccessiveStepsLeaveTheSameScreenAsOneFullRedraw) {
