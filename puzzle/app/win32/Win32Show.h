@@ -118,7 +118,7 @@ private:
     GdiText m_text;
     DocumentPieces m_pieces;
     FrameComposer m_composer;
-    OwnedSurface m_frame;  // the scattered puzzle's, then the still steps'
+    OwnedSurface m_frame;                   // the scattered puzzle's, then the still steps'
     std::vector<std::uint32_t> m_blitRows;  // every copy to the window goes through it
     HDC m_windowDc = nullptr;
     HWND m_drawWnd = nullptr;
