@@ -117,6 +117,9 @@ void Win32Show::CreateFrame(int width, int height) {
 void Win32Show::Cut() { m_puzzle.Cut(); }
 
 void Win32Show::ComposeFrame() {
+    // Memory peaks while the scattered frame is composed; the band for copies
+    // to the window (up to 1 MB) goes meanwhile, and the reveal makes it again.
+    std::vector<std::uint32_t>().swap(m_blitRows);
     if (m_frame.View().Width() != m_size.x || m_frame.View().Height() != m_size.y) m_frame.Resize(m_size.x, m_size.y);
     m_composer.ComposeInto(m_frame.View(), Rect{0, 0, m_size.x, m_size.y});
 }
