@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset native >/dev/null && cmake --build --preset native --target puzzle-pack
-cmake --preset windows >/dev/null && cmake --build --preset windows --target puzzle_scr parentwin
+cmake --preset windows >/dev/null && cmake --build --preset windows --target puzzle_scr parentwin deskhold
 exec bash puzzle/app/run-demo.sh "$PWD/build/windows" "$PWD/build/native" "$@"

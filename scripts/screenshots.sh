@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 src=$PWD
 bash scripts/setup.sh
 cmake --preset native >/dev/null && cmake --build --preset native --target puzzle-pack
-cmake --preset windows >/dev/null && cmake --build --preset windows --target shipped_programs puzzle_scr winctl
+cmake --preset windows >/dev/null && cmake --build --preset windows --target shipped_programs puzzle_scr winctl deskhold
 
 build=$src/build/windows
 # A Wine prefix and a virtual display of their own (build/windows/screenshots),
