@@ -95,10 +95,11 @@ void FrameComposer::ComposeDirtyArea(BlitTarget& dc, const Rect& clientRect) {
         // A moving piece's area grows a few pixels at a time, and every growth
         // takes the whole buffer from the system anew (at 3840 x 2160 a page
         // fault per 4 KB). So it grows in steps of a sixteenth of the window.
+        // The area lies inside the window, so need never exceeds window.
         const auto grown = [](int current, int need, int window) {
             if (need <= current) return current;
             const int step = std::max(window / 16, 1);
-            return std::min(std::max((need + step - 1) / step * step, need), std::max(window, need));
+            return std::min((need + step - 1) / step * step, window);
         };
         try {
             m_back.Resize(grown(have.Width(), area.Width(), w), grown(have.Height(), area.Height(), h));
