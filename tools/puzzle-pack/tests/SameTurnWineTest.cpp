@@ -13,12 +13,12 @@
 
 namespace {
 
-// Made by vistello/win32/tests/make-picture-fixtures.sh; this test runs in
+// Made by vistello/pictures/win32/tests/make-picture-fixtures.sh; this test runs in
 // tools/puzzle-pack of the build tree.
 std::string Fixture() {
     char full[MAX_PATH];
     const DWORD n =
-        GetFullPathNameA("..\\..\\vistello\\picture-fixtures\\orient\\two-exif.jpg", MAX_PATH, full, nullptr);
+        GetFullPathNameA("..\\..\\vistello\\pictures\\picture-fixtures\\orient\\two-exif.jpg", MAX_PATH, full, nullptr);
     return std::string(full, n);
 }
 

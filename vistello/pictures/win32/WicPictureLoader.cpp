@@ -1,0 +1,308 @@
+#include "WicPictureLoader.h"
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <climits>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "FileHeaderSize.h"
+#include "JpegFileDecode.h"
+#include "PictureHeader.h"
+#include "PictureUpright.h"
+#include "PictureResample.h"
+#include "WicFrameDecode.h"
+#include "picture/ExifOrientation.h"
+#include "win32/Com.h"
+#include "win32/Files.h"
+#include "win32/Text.h"
+
+namespace vistello {
+
+namespace {
+
+using savers::ComRef;
+
+// The largest buffer of source rows decoded at once.
+constexpr std::size_t kBandBytes = 4u << 20;
+// Sizes a file may claim: a damaged or hostile header must not make the
+// loader allocate gigabytes.
+constexpr TPictureLimits kSourceLimits{1u << 20, 256ull << 20};
+// The resampler keeps the horizontally scaled source rows (6 bytes a pixel).
+constexpr std::size_t kMaxMiddleBytes = 512u << 20;
+
+bool ReaderAccepts(TPictureReader reader, const GUID& container) {
+    if (reader == TPictureReader::Tiff) return IsEqualGUID(container, GUID_ContainerFormatTiff);
+    return IsEqualGUID(container, GUID_ContainerFormatBmp) || IsEqualGUID(container, GUID_ContainerFormatGif) ||
+           IsEqualGUID(container, GUID_ContainerFormatJpeg);
+}
+
+// Lays straight-alpha BGRA pixels over the background colour.
+void Flatten(BYTE* row, UINT width, TColor background) {
+    const unsigned bg[3] = {(background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF};
+    for (UINT x = 0; x < width; ++x, row += 4) {
+        const unsigned a = row[3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c) row[c] = static_cast<BYTE>((row[c] * a + bg[c] * (255 - a) + 127) / 255);
+        row[3] = 255;
+    }
+}
+
+int BytesPerPixel(const WICPixelFormatGUID& format, bool& alpha) {
+    alpha = false;
+    if (IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) return 3;
+    if (IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) return 4;
+    if (IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA)) {
+        alpha = true;
+        return 4;
+    }
+    return 0;
+}
+
+// Decodes at a smaller size when the decoder can: the smallest of 1/8, 1/4,
+// 1/2 that still covers the target. False when it cannot (nothing decoded).
+bool DecodeScaled(IWICBitmapFrameDecode* frame, UINT w0, UINT h0, TPictureSize target, TColor background,
+                  TPictureBitmap& bitmap, TPictureSize& decoded, bool& failed) {
+    failed = false;
+    ComRef<IWicSourceTransform> transform;
+    if (FAILED(frame->QueryInterface(IID_WicSourceTransform, transform.PutVoid())) || !transform.Get()) return false;
+    const UINT tw = static_cast<UINT>(target.Width), th = static_cast<UINT>(target.Height);
+    for (UINT d : {8u, 4u, 2u}) {
+        UINT w = (w0 + d - 1) / d, h = (h0 + d - 1) / d;
+        if (w < tw || h < th) continue;
+        if (FAILED(transform->GetClosestSize(&w, &h))) return false;
+        if (w < tw || h < th || w >= w0 || h >= h0) continue;
+        WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+        if (FAILED(transform->GetClosestPixelFormat(&format))) return false;
+        bool alpha = false;
+        const int bpp = BytesPerPixel(format, alpha);
+        if (bpp == 0) return false;
+        const std::size_t stride = (static_cast<std::size_t>(w) * bpp + 3) & ~std::size_t{3};
+        if (stride * h > UINT_MAX) return false;
+        std::vector<BYTE> buffer(stride * h);
+        if (FAILED(transform->CopyPixels(nullptr, w, h, &format, WICBitmapTransformRotate0, static_cast<UINT>(stride),
+                                         static_cast<UINT>(buffer.size()), buffer.data()))) {
+            failed = true;  // the file itself is damaged
+            return true;
+        }
+        if (alpha)
+            for (UINT y = 0; y < h; ++y) Flatten(&buffer[y * stride], w, background);
+        bitmap = ResamplePicture(buffer.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride), bpp,
+                                 target.Width, target.Height);
+        decoded = {static_cast<int>(w), static_cast<int>(h)};
+        return true;
+    }
+    return false;
+}
+
+// Decodes the whole frame band by band, feeding the resampler.
+bool DecodeFull(IWICBitmapFrameDecode* frame, UINT w0, UINT h0, TPictureSize target, TColor background,
+                TPictureBitmap& bitmap) {
+    WICPixelFormatGUID format;
+    if (FAILED(frame->GetPixelFormat(&format))) return false;
+    bool alpha = false;
+    int bpp = BytesPerPixel(format, alpha);
+    ComRef<IWICBitmapSource> converted;
+    IWICBitmapSource* source = frame;
+    if (bpp == 0 || alpha) {
+        if (FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, converted.Put()))) return false;
+        source = converted.Get();
+        bpp = 4;
+        alpha = true;
+    }
+    const std::size_t stride = (static_cast<std::size_t>(w0) * bpp + 3) & ~std::size_t{3};
+    if (stride > UINT_MAX) return false;
+    const UINT band = static_cast<UINT>(std::clamp<std::size_t>(kBandBytes / stride, 1, h0));
+    std::vector<BYTE> buffer(stride * band);
+    TPictureResampler resampler(static_cast<int>(w0), static_cast<int>(h0), target.Width, target.Height);
+    for (UINT y = 0; y < h0; y += band) {
+        const UINT rows = std::min(band, h0 - y);
+        const WICRect rect{0, static_cast<INT>(y), static_cast<INT>(w0), static_cast<INT>(rows)};
+        if (FAILED(
+                source->CopyPixels(&rect, static_cast<UINT>(stride), static_cast<UINT>(stride * rows), buffer.data())))
+            return false;
+        if (alpha)
+            for (UINT r = 0; r < rows; ++r) Flatten(&buffer[r * stride], w0, background);
+        resampler.AddRows(buffer.data(), static_cast<int>(stride), static_cast<int>(rows), bpp);
+    }
+    bitmap = resampler.Finish();
+    return true;
+}
+
+// The EXIF orientation tag of a TIFF frame through the frame's metadata
+// query reader: the value, or 0 when there is none to be had.
+int QueryTiffOrientation(IWICBitmapFrameDecode* frame) {
+    ComRef<IWICMetadataQueryReader> metadata;
+    if (FAILED(frame->GetMetadataQueryReader(metadata.Put())) || !metadata.Get()) return 0;
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    int orientation = 0;
+    if (SUCCEEDED(metadata->GetMetadataByName(L"/ifd/{ushort=274}", &value))) {
+        if (value.vt == VT_UI2)
+            orientation = value.uiVal;
+        else if (value.vt == VT_UI4 && value.ulVal <= 0xFFFF)
+            orientation = static_cast<int>(value.ulVal);
+    }
+    PropVariantClear(&value);
+    return orientation;
+}
+
+// The tag of a JPEG file by the shared reader (base/picture), so the
+// slideshow turns a photo as puzzle-pack does whatever the imaging
+// component would pick. It reads the file's head once, and only the
+// segment headers and the EXIF segment of it.
+int FileExifOrientation(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    const int orientation =
+        savers::JpegExifOrientation([file](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+            return savers::ReadFileAt(file, offset, into, size);
+        });
+    CloseHandle(file);
+    return orientation;
+}
+
+// An orientation tag as the turn to apply: 1 (as stored) when it is missing
+// (0), unreadable or not one of 1..8.
+int Upright(int orientation) { return IsKnownOrientation(orientation) ? orientation : savers::kTopLeft; }
+
+struct Sized {
+    TPictureSize natural;       // upright
+    TPictureSize storedTarget;  // the display size, in the stored orientation
+    bool fits = false;          // the display size is not above MaxPixels
+};
+
+// How the frame is to be turned upright: 1 (as stored) when the tag is
+// missing, unreadable or not one of 1..8.
+int ReadOrientation(IWICBitmapFrameDecode* frame, const GUID& container, const std::wstring& path) {
+    int orientation = 0;
+    if (IsEqualGUID(container, GUID_ContainerFormatJpeg))
+        orientation = FileExifOrientation(path);
+    else if (IsEqualGUID(container, GUID_ContainerFormatTiff))
+        orientation = QueryTiffOrientation(frame);
+    return Upright(orientation);
+}
+
+bool StartsLikeJpeg(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::uint8_t head[3] = {};
+    const bool read = savers::ReadFileAt(file, 0, head, sizeof head);
+    CloseHandle(file);
+    return read && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
+// Sized upright; decoded as stored, at the display size turned back, then
+// turned: the turn only moves the pixels of the small picture.
+Sized SizeFor(TPictureSize stored, int orientation, const TPictureSizing& sizing) {
+    Sized sized;
+    sized.natural = UprightSize(stored, orientation);
+    const TPictureSize target = sizing.DisplaySize(sized.natural);
+    sized.fits = static_cast<long long>(target.Width) * target.Height <= TWicPictureLoader::MaxPixels;
+    sized.storedTarget = UprightSize(target, orientation);
+    return sized;
+}
+
+}  // namespace
+
+bool DecodeWicFrame(IWICBitmapFrameDecode* frame, TPictureSize natural, TPictureSize target, TColor background,
+                    TPictureBitmap& bitmap, TPictureSize& decoded) {
+    const UINT w0 = static_cast<UINT>(natural.Width), h0 = static_cast<UINT>(natural.Height);
+    decoded = natural;
+    if (target.Width > 0 && target.Height > 0 && target.Width < natural.Width && target.Height < natural.Height) {
+        bool failed = false;
+        if (DecodeScaled(frame, w0, h0, target, background, bitmap, decoded, failed)) return !failed;
+    }
+    if (static_cast<std::size_t>(target.Width) * h0 * 6 > kMaxMiddleBytes) return false;
+    return DecodeFull(frame, w0, h0, target, background, bitmap);
+}
+
+TWicPictureLoader::TWicPictureLoader(TColor background, bool anyType) : background_(background), any_type_(anyType) {
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(&factory_))))
+        factory_ = nullptr;
+}
+
+TWicPictureLoader::~TWicPictureLoader() {
+    if (factory_) factory_->Release();
+}
+
+bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
+                             TLoadedPicture& out) {
+    last_decode_size_ = {};
+    last_orientation_ = savers::kTopLeft;
+    if (!factory_) return false;
+    try {
+        // Names are UTF-8 and may pass 260 characters.
+        const std::wstring wide = savers::LongPath(path);
+        if (wide.empty()) return false;
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+        // A header that declares more pixels than this loader takes is
+        // refused before any decoder sees the file (some decode whole frames
+        // as soon as they are asked for them).
+        const std::optional<TPictureSize> declared = DeclaredFileSize(wide);
+        if (declared && !kSourceLimits.Accepts(static_cast<std::uint64_t>(declared->Width),
+                                               static_cast<std::uint64_t>(declared->Height))) {
+            out.TooLarge = true;
+            return false;
+        }
+
+        // JPEG photos go to libjpeg, which decodes them at a fraction of
+        // their size, before the imaging component has seen them (Wine's
+        // decodes the whole frame as soon as the file is opened). Whatever
+        // libjpeg cannot take is left to the imaging component.
+        if (declared && StartsLikeJpeg(wide) && (any_type_ || ReaderAccepts(reader, GUID_ContainerFormatJpeg))) {
+            const int orientation = Upright(FileExifOrientation(wide));
+            const Sized sized = SizeFor(*declared, orientation, sizing);
+            if (!sized.fits) return false;
+            TPictureBitmap bitmap;
+            TPictureSize decoded;
+            if (DecodeJpegFile(wide, *declared, sized.storedTarget, bitmap, decoded))
+                return Finish(std::move(bitmap), decoded, sized.natural, orientation, out);
+        }
+
+        ComRef<IWICBitmapDecoder> decoder;
+        if (FAILED(factory_->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                       WICDecodeMetadataCacheOnDemand, decoder.Put())))
+            return false;
+        GUID container;
+        if (FAILED(decoder->GetContainerFormat(&container)) || (!any_type_ && !ReaderAccepts(reader, container)))
+            return false;
+        ComRef<IWICBitmapFrameDecode> frame;
+        if (FAILED(decoder->GetFrame(0, frame.Put()))) return false;
+        UINT w0 = 0, h0 = 0;
+        if (FAILED(frame->GetSize(&w0, &h0)) || w0 == 0 || h0 == 0) return false;
+        if (!kSourceLimits.Accepts(w0, h0)) {
+            out.TooLarge = true;
+            return false;
+        }
+
+        const int orientation = ReadOrientation(frame.Get(), container, wide);
+        const TPictureSize stored{static_cast<int>(w0), static_cast<int>(h0)};
+        const Sized sized = SizeFor(stored, orientation, sizing);
+        if (!sized.fits) return false;
+        TPictureBitmap bitmap;
+        TPictureSize decoded;
+        if (!DecodeWicFrame(frame.Get(), stored, sized.storedTarget, background_, bitmap, decoded)) return false;
+        return Finish(std::move(bitmap), decoded, sized.natural, orientation, out);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TWicPictureLoader::Finish(TPictureBitmap bitmap, TPictureSize decoded, TPictureSize natural, int orientation,
+                               TLoadedPicture& out) {
+    out.Natural = natural;
+    out.Bitmap = TurnUpright(std::move(bitmap), orientation);
+    last_orientation_ = orientation;
+    last_decode_size_ = decoded;
+    return true;
+}
+
+}  // namespace vistello
