@@ -147,7 +147,7 @@ class PhotoLibraryTest(SaverTestCase):
 
     def test_a_header_of_30000_by_30000_pixels_is_refused_at_once(self):
         folder = self.s.scratch_dir("huge")
-        shutil.copy(self.s.build_path("vistello", "picture-fixtures", "huge", "huge.jpg"), folder)
+        shutil.copy(self.s.build_path("vistello", "pictures", "picture-fixtures", "huge", "huge.jpg"), folder)
         self.write_ini(ini_text([self.s.to_windows_path(folder)], caption=0))
         proc = self.start()
         started = time.monotonic()

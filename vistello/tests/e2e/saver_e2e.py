@@ -305,7 +305,7 @@ class SlideshowTest(SaverTestCase):
         subprocess.run(["convert", "(", "-size", "200x300", "xc:red", "-size", "200x300", "xc:lime", "+append", ")",
                         "(", "-size", "200x300", "xc:blue", "-size", "200x300", "xc:white", "+append", ")",
                         "-append", "-rotate", "270", "-quality", "95", path], check=True, timeout=30)
-        tagger = os.path.join(self.s.source_dir, "vistello", "win32", "tests", "exif_orientation.py")
+        tagger = os.path.join(self.s.source_dir, "vistello", "pictures", "win32", "tests", "exif_orientation.py")
         subprocess.run(["python3", tagger, path, "6"], check=True, timeout=30)
         self.write_ini(folder, style=1, caption=0)
         proc, win = self.start_saver("/s")
