@@ -13,17 +13,17 @@
 
 #include <string>
 
+#include "win32/Dpi.h"
+
 namespace vistello {
 
 inline constexpr const char* kApplicationTitle = "Vistello";
 // The DPI the forms' layouts are written for.
 inline constexpr int kFormDesignDpi = 96;
 
-// The DPI of a monitor: its own where the system knows DPIs per monitor,
-// otherwise the system's. The program declares itself per-monitor aware in
-// its manifest, so sizes here are device pixels.
-int MonitorDpi(HMONITOR monitor);
-int PrimaryMonitorDpi();
+// The monitors' DPIs live in the base; the forms use them by these names.
+using savers::MonitorDpi;
+using savers::PrimaryMonitorDpi;
 
 // "MS Sans Serif" (or what the system maps it to) of the given pixel height
 // at 96 DPI, scaled to the given DPI.
