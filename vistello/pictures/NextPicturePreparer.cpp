@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "PictureBlur.h"
+
 namespace vistello {
 
 // Shared by the preparer and its worker, so that a worker given up by Stop
@@ -44,6 +46,8 @@ TPreparedPicture TNextPicturePreparer::State::Load(TPictureLoader* loader, const
     if (!prepared.Loaded) {
         if (prepared.Picture.TooLarge) tooLarge.insert(path);
         prepared.Picture = {};
+    } else if (sizing.PanZoomMonitor.Width > 0) {
+        prepared.Fill = BlurredFill(prepared.Picture.Bitmap);
     }
     return prepared;
 }

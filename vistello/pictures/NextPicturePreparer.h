@@ -26,6 +26,9 @@ struct TPreparedPicture {
     std::string Path;
     bool Loaded = false;     // false: the file could not be read
     TLoadedPicture Picture;  // when Loaded
+    // Pan and Zoom (sizing.PanZoomMonitor set): the blurred, darkened copy a
+    // picture shown whole lies on, made once here (PictureBlur.h).
+    TPictureBitmap Fill;
 };
 
 class TNextPicturePreparer {

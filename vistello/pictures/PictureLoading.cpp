@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "MiscUtils.h"
+#include "PanZoomFraming.h"
 
 namespace vistello {
 
@@ -27,13 +28,14 @@ TPictureSizing TPictureSizing::From(const TSettings& settings) {
 }
 
 TPictureSizing TPictureSizing::InDevicePixels(TShowScale scale) const {
-    return {scale.ToDevice(MaxWidth), scale.ToDevice(MaxHeight), StretchToMax};
+    return {scale.ToDevice(MaxWidth), scale.ToDevice(MaxHeight), StretchToMax, PanZoomMonitor};
 }
 
 TPictureSize TPictureSizing::DisplaySize(TPictureSize natural) const {
     const std::int64_t w0 = natural.Width;
     const std::int64_t h0 = natural.Height;
     if (w0 <= 0 || h0 <= 0) return {0, 0};
+    if (PanZoomMonitor.Width > 0 && PanZoomMonitor.Height > 0) return PanZoomPreparedSize(natural, PanZoomMonitor);
     // ratio = H0 / W0; "MaxHeight / ratio" is MaxHeight * W0 / H0 and
     // "ratio * MaxWidth" is H0 * MaxWidth / W0, computed exactly.
     const auto widthForHeight = [&](std::int64_t h) { return RoundHalfEven(h * w0, h0); };

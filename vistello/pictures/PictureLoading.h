@@ -40,11 +40,15 @@ struct TPictureSizing {
     int MaxWidth = 640;
     int MaxHeight = 480;
     bool StretchToMax = false;
+    // Pan and Zoom: when set, a picture is sized for this monitor in device
+    // pixels (PanZoomFraming.h) and the maxima do not apply.
+    TPictureSize PanZoomMonitor{};
 
     static TPictureSizing From(const TSettings& settings);
     // The maxima are logical pixels; the same rule in device pixels of a
     // monitor at the scale's DPI.
     TPictureSizing InDevicePixels(TShowScale scale) const;
+    static TPictureSizing ForPanZoom(TPictureSize monitor) { return {0, 0, false, monitor}; }
 
     // The display size of a picture of the given natural size. Stretched: a
     // portrait picture (W0 < H0) gets MaxHeight and the width by its ratio,
@@ -52,7 +56,7 @@ struct TPictureSizing {
     // picture that fits keeps its size; one too tall is brought to MaxHeight,
     // then one (still) too wide to MaxWidth, the other side following the
     // natural ratio each time. A negative result (only from negative maxima)
-    // becomes 0.
+    // becomes 0. For Pan and Zoom: PanZoomPreparedSize.
     TPictureSize DisplaySize(TPictureSize natural) const;
 };
 

@@ -398,5 +398,20 @@ TEST(PreparedSwitch, AReadyPictureWaitsForItsTick) {
     EXPECT_EQ(f.preparer.TakeReady()->Path, "a.jpg");
 }
 
+TEST(NextPicturePreparer, PanAndZoomPicturesComeWithTheirBlurredFillOthersWithout) {
+    for (const bool panZoom : {false, true}) {
+        LoaderScript script;
+        TNextPicturePreparer preparer([&script] { return std::make_unique<FakeLoader>(script); },
+                                      panZoom ? TPictureSizing::ForPanZoom({1920, 1080}) : TPictureSizing{},
+                                      [&script] { script.Notice(); });
+        preparer.Prepare("C:\\p\\a.jpg");
+        ASSERT_TRUE(script.WaitFor([&] { return script.notices >= 1; }));
+        const std::optional<TPreparedPicture> taken = preparer.TakeReady();
+        ASSERT_TRUE(taken && taken->Loaded);
+        EXPECT_EQ(taken->Fill.Width, panZoom ? taken->Picture.Bitmap.Width : 0);
+        EXPECT_EQ(taken->Fill.Pixels.empty(), !panZoom);
+    }
+}
+
 }  // namespace
 }  // namespace vistello

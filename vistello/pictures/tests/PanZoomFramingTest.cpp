@@ -39,8 +39,13 @@ TEST(PanZoomFraming, PreparedNoLargerThanTheMonitorNeeds) {
         {{4000, 6000}, {1080, 1920}, {1280, 1920}},  // alone on a portrait monitor, it covers it
         {{0, 10}, {1920, 1080}, {1, 1}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(PanZoomPreparedSize(c.natural, c.monitor), c.prepared) << c.natural.Width << "x" << c.natural.Height;
+        // The loaders size by the same rule.
+        if (c.natural.Width > 0) {
+            EXPECT_EQ(TPictureSizing::ForPanZoom(c.monitor).DisplaySize(c.natural), c.prepared);
+        }
+    }
 }
 
 }  // namespace
