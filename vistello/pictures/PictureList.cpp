@@ -74,6 +74,14 @@ public:
     TFolderWalk(TPictureList& list, TDirectoryLister& lister, const TPictureListOptions& options)
         : list_(list), lister_(lister), options_(options) {}
 
+    // A folder taken for visited before the walk starts: it is never
+    // entered, and nothing below it is listed, by whatever path it is reached.
+    void LeaveOut(const std::string& folder) {
+        if (const std::optional<TFolderIdentity> identity = lister_.FolderIdentity(folder))
+            identities_.insert(*identity);
+        leftOut_.insert(AsciiUpperCase(folder));
+    }
+
     void Walk(const std::string& top) {
         std::vector<std::string> pending{top};
         while (!pending.empty() && !Full()) {
@@ -107,6 +115,7 @@ private:
 
     // A folder whose identity cannot be had is known by its spelling instead.
     bool FirstVisit(const std::string& folder) {
+        if (leftOut_.contains(AsciiUpperCase(folder))) return false;
         if (const std::optional<TFolderIdentity> identity = lister_.FolderIdentity(folder))
             return identities_.insert(*identity).second;
         return spellings_.insert(AsciiUpperCase(folder)).second;
@@ -117,14 +126,42 @@ private:
     const TPictureListOptions& options_;
     std::set<TFolderIdentity> identities_;
     std::set<std::string> spellings_;
+    std::set<std::string> leftOut_;
     bool firstFound_ = false;
 };
 
 }  // namespace
 
+// The unchecked folders of the list that lie inside a checked one (by
+// spelling): with subfolders, they and everything under them are left out.
+// A folder that is also listed checked stays in.
+std::vector<std::string> FoldersLeftOut(const TSettings& settings) {
+    std::vector<std::string> checked;
+    std::vector<std::string> unchecked;
+    for (int position = 1; position <= settings.GetDirectoryCount(); ++position) {
+        const TDirSelection selection = settings.GetDirectory(position);
+        (selection.Checked ? checked : unchecked).push_back(AddBackslash(selection.Path));
+    }
+    std::vector<std::string> leftOut;
+    for (const std::string& folder : unchecked) {
+        const std::string upper = AsciiUpperCase(folder);
+        bool inside = false;
+        bool alsoChecked = false;
+        for (const std::string& top : checked) {
+            const std::string upperTop = AsciiUpperCase(top);
+            alsoChecked = alsoChecked || upperTop == upper;
+            inside = inside || (upper.size() > upperTop.size() && upper.starts_with(upperTop));
+        }
+        if (inside && !alsoChecked) leftOut.push_back(folder);
+    }
+    return leftOut;
+}
+
 TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& lister, const TPictureListOptions& options) {
     TPictureList list;
     TFolderWalk walk(list, lister, options);
+    if (options.IncludeSubfolders)
+        for (const std::string& folder : FoldersLeftOut(settings)) walk.LeaveOut(folder);
     const int count = settings.GetDirectoryCount();
     for (int position = 1; position <= count; ++position) {
         if (options.Cancelled && options.Cancelled()) break;

@@ -84,7 +84,8 @@ struct TPictureListOptions {
     TPictureTypes Types = TPictureTypes::Classic();
     // Walk every checked folder with all its subfolders: hidden and system
     // folders skipped, each folder (by identity) at most once, at most
-    // MaxPictures pictures.
+    // MaxPictures pictures. An unchecked folder of the list that lies inside
+    // a checked one is left out, with everything under it.
     bool IncludeSubfolders = false;
     std::size_t MaxPictures = 100000;
     // Asked between folders: true ends the gathering early.

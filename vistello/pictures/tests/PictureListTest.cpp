@@ -259,6 +259,55 @@ TEST(PictureWalk, LinksThatLoopBackAndNestedCheckedFoldersAreWalkedOnce) {
     EXPECT_LT(tree.listed.size(), 12u);
 }
 
+TEST(PictureWalk, UncheckedFoldersInsideCheckedOnesAreLeftOutWithAllBelowThem) {
+    const TPictureList all{"C:\\P\\top.jpg", "C:\\P\\2024\\a.bmp", "C:\\P\\2024\\Holiday\\beach.JPG",
+                           "C:\\P\\2024\\Holiday\\Deeper\\deep.gif", "C:\\P\\Old.jpg\\scan.tif"};
+    const struct {
+        const char* what;
+        std::vector<TDirSelection> dirs;
+        TPictureList expected;
+    } cases[] = {
+        {"a subfolder left out, spelt in another case and without its backslash",
+         {{"C:\\P\\", true}, {"c:\\p\\2024", false}},
+         {"C:\\P\\top.jpg", "C:\\P\\Old.jpg\\scan.tif"}},
+        {"a deeper one only",
+         {{"C:\\P\\", true}, {"C:\\P\\2024\\Holiday\\Deeper\\", false}},
+         {all[0], all[1], all[2], all[4]}},
+        {"a checked folder below a left-out one is still shown",
+         {{"C:\\P\\", true}, {"C:\\P\\2024\\", false}, {"C:\\P\\2024\\Holiday\\", true}},
+         {"C:\\P\\top.jpg", "C:\\P\\Old.jpg\\scan.tif", all[2], all[3]}},
+        {"the checked folder itself unchecked further down the list stays in",
+         {{"C:\\P\\", true}, {"C:\\P\\", false}},
+         all},
+        {"an unchecked folder outside every checked one changes nothing",
+         {{"C:\\P\\2024\\", true}, {"C:\\P\\", false}},
+         {all[1], all[2], all[3]}},
+        {"a name that only begins like the folder is no folder inside it",
+         {{"C:\\P\\", true}, {"C:\\P\\20", false}},
+         all},
+    };
+    for (const auto& c : cases) {
+        FakeTree tree = Library();
+        TSettings settings;
+        for (const TDirSelection& d : c.dirs) settings.AddDirectory(d);
+        EXPECT_EQ(BuildPictureList(settings, tree, Subfolders()), c.expected) << c.what;
+    }
+
+    // Reached through a link, a folder left out stays out: it is known by its identity.
+    FakeTree linked = Library();
+    linked.folders["C:\\P\\"].push_back(Dir("Shortcut"));
+    linked.same["C:\\P\\Shortcut\\"] = "C:\\P\\2024\\";
+    EXPECT_EQ(BuildPictureList(WithDirectories({{"C:\\P\\", true}, {"C:\\P\\2024\\", false}}), linked, Subfolders()),
+              (TPictureList{"C:\\P\\top.jpg", "C:\\P\\Old.jpg\\scan.tif"}));
+
+    // Without subfolders nothing is walked below a checked folder, so nothing is left out.
+    FakeLister flat;
+    flat.dirs["C:\\P\\*.*"] = {"top.jpg"};
+    EXPECT_EQ(
+        BuildPictureList(WithDirectories({{"C:\\P\\", true}, {"C:\\P\\2024\\", false}}), flat, TPictureListOptions{}),
+        (TPictureList{"C:\\P\\top.jpg"}));
+}
+
 TEST(PictureWalk, TellsTheFirstPictureFoundOnceWhileItGoesOn) {
     FakeTree tree = Library();
     std::vector<std::string> told;
