@@ -1,6 +1,7 @@
 #include "PictureDealer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vistello {
 
@@ -15,6 +16,37 @@ std::vector<TPictureList> DealPictures(const TPictureList& list, int monitors, c
         hands[i % hands.size()].push_back(list[card]);
     }
     return hands;
+}
+
+TShape MonitorShape(int width, int height) { return height > width ? TShape::Portrait : TShape::Landscape; }
+
+bool BothShapes(const std::vector<TShape>& monitors) {
+    return std::find(monitors.begin(), monitors.end(), TShape::Portrait) != monitors.end() &&
+           std::find(monitors.begin(), monitors.end(), TShape::Landscape) != monitors.end();
+}
+
+bool SuitsMonitor(const std::optional<TPictureSize>& upright, TShape monitor) {
+    if (!upright || upright->Width == upright->Height) return true;
+    return MonitorShape(upright->Width, upright->Height) == monitor;
+}
+
+TShapeDeal::TShapeDeal(TPictureDeck& deck, SizeReader readUprightSize)
+    : deck_(deck), read_(std::move(readUprightSize)) {}
+
+std::optional<std::string> TShapeDeal::Deal(TShape monitor) {
+    return deck_.Deal([this, monitor](const std::string& path) { return Suits(path, monitor); }, kLookAhead);
+}
+
+bool TShapeDeal::Suits(const std::string& path, TShape monitor) {
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto known = sizes_.find(path); known != sizes_.end()) return SuitsMonitor(known->second, monitor);
+    }
+    // Read without the lock: the deck's own lock already keeps deals apart.
+    const std::optional<TPictureSize> size = read_(path);
+    std::lock_guard lock(mutex_);
+    sizes_.emplace(path, size);
+    return SuitsMonitor(size, monitor);
 }
 
 }  // namespace vistello

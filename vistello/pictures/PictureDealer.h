@@ -4,10 +4,16 @@
 // walks its own share in the list's order. Monitor 0 is the primary one.
 #pragma once
 
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "PictureDeck.h"
 #include "PictureList.h"
+#include "PictureLoading.h"
 
 namespace vistello {
 
@@ -17,5 +23,43 @@ namespace vistello {
 // primary monitor (swapped with the primary's card of the same round): the
 // picture the primary already shows is never dealt to another monitor.
 std::vector<TPictureList> DealPictures(const TPictureList& list, int monitors, const std::string& primaryKeeps = {});
+
+// Pictures that suit each monitor: with monitors of both shapes, portrait
+// pictures go to portrait monitors and landscape ones to landscape monitors.
+enum class TShape { Landscape, Portrait };
+
+// A monitor taller than wide is a portrait one.
+TShape MonitorShape(int width, int height);
+// Whether the monitors are of both shapes (only then does the deal look at
+// the pictures' shapes).
+bool BothShapes(const std::vector<TShape>& monitors);
+// A picture of this upright size on a monitor of that shape: square
+// pictures and pictures of an unknown size suit both.
+bool SuitsMonitor(const std::optional<TPictureSize>& upright, TShape monitor);
+
+// Deals from the one deck by the monitor's shape. A picture's shape is known
+// only from its file, so it is read where the picture is dealt: on the
+// monitor's worker, which deals its next picture ahead of time and reads
+// only the header (UprightPictureSize), once a file; the shapes are
+// remembered for the run. A deal looks at most kLookAhead pictures ahead in
+// the deck; when none of them suits, the monitor takes the next picture of
+// the other kind. Either way the picture leaves the deck, so no picture is on
+// two monitors. Any thread may deal.
+class TShapeDeal {
+public:
+    static constexpr std::size_t kLookAhead = 64;
+    using SizeReader = std::function<std::optional<TPictureSize>(const std::string& path)>;
+
+    TShapeDeal(TPictureDeck& deck, SizeReader readUprightSize);
+    std::optional<std::string> Deal(TShape monitor);
+
+private:
+    bool Suits(const std::string& path, TShape monitor);
+
+    TPictureDeck& deck_;
+    SizeReader read_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::optional<TPictureSize>> sizes_;
+};
 
 }  // namespace vistello

@@ -2,6 +2,10 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
+
+#include "picture/ExifOrientation.h"
+#include "picture/PictureOrientation.h"
 
 namespace vistello {
 
@@ -78,6 +82,12 @@ std::optional<TPictureSize> DeclaredPictureSize(const TFileReader& read) {
                     static_cast<std::uint64_t>(height < 0 ? -height : height));
     }
     return std::nullopt;
+}
+
+std::optional<TPictureSize> UprightPictureSize(const TFileReader& read) {
+    std::optional<TPictureSize> size = DeclaredPictureSize(read);
+    if (size && savers::OrientationSwapsSides(savers::JpegExifOrientation(read))) std::swap(size->Width, size->Height);
+    return size;
 }
 
 }  // namespace vistello

@@ -21,6 +21,11 @@ using TFileReader = std::function<std::size_t(std::uint64_t offset, std::uint8_t
 // segments.
 std::optional<TPictureSize> DeclaredPictureSize(const TFileReader& read);
 
+// The size the picture shows at once stood upright: the declared size, its
+// sides swapped for a JPEG whose EXIF orientation turns it a quarter (phones
+// store most portrait photos so). Read from the header alone.
+std::optional<TPictureSize> UprightPictureSize(const TFileReader& read);
+
 // The loader's limits on what a file may declare.
 struct TPictureLimits {
     std::uint32_t MaxSide = 1u << 20;

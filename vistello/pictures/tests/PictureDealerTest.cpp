@@ -66,3 +66,68 @@ TEST(DealPictures, EdgeCases) {
 
 }  // namespace
 }  // namespace vistello
+
+namespace vistello {
+namespace {
+
+TEST(ShapeDeal, PicturesGoToMonitorsOfTheirOwnShapeUntilTheirKindRunsOut) {
+    // Pictures "L<i>" are landscape, "P<i>" portrait, "S<i>" square, "U<i>" unreadable.
+    const auto sizeOf = [](const std::string& path) -> std::optional<TPictureSize> {
+        switch (path[0]) {
+            case 'L': return TPictureSize{1600, 1200};
+            case 'P': return TPictureSize{1200, 1600};
+            case 'S': return TPictureSize{800, 800};
+            default: return std::nullopt;
+        }
+    };
+    const auto make = [](const std::string& kinds) {
+        TPictureList list;
+        for (std::size_t i = 0; i < kinds.size(); ++i) list.push_back(kinds[i] + std::to_string(i));
+        return list;
+    };
+    using enum TShape;
+    const struct {
+        const char* what;
+        std::string library;
+        std::vector<TShape> deals;  // the monitors, in the order they deal
+        std::string kinds;          // what each deal got
+    } cases[] = {
+        {"each its own", "LLLLPP", {Landscape, Portrait, Landscape, Portrait, Landscape, Landscape}, "LPLPLL"},
+        {"portrait runs out: the other kind", "LLLLP", {Portrait, Portrait, Portrait}, "PLL"},
+        {"landscape runs out", "PPL", {Landscape, Landscape, Landscape}, "LPP"},
+        {"square and unknown suit both", "SUPL", {Portrait, Portrait, Portrait, Landscape}, "SUPL"},
+    };
+    for (const auto& c : cases) {
+        int reads = 0;
+        // A generator that always draws the top leaves the deck in library order.
+        TPictureDeck deck(make(c.library), 1, std::nullopt, [](int n) { return n - 1; });
+        TShapeDeal deal(deck, [&](const std::string& path) {
+            ++reads;
+            return sizeOf(path);
+        });
+        std::string got;
+        std::set<std::string> dealt;
+        for (TShape monitor : c.deals) {
+            const std::string path = *deal.Deal(monitor);
+            got += path[0];
+            EXPECT_TRUE(dealt.insert(path).second) << c.what << ": " << path << " dealt twice";
+        }
+        EXPECT_EQ(got, c.kinds) << c.what;
+        EXPECT_LE(reads, static_cast<int>(c.library.size())) << c.what << ": a header read twice";
+    }
+}
+
+TEST(ShapeDeal, TheMonitorsAndPicturesShapes) {
+    EXPECT_EQ(MonitorShape(1920, 1080), TShape::Landscape);
+    EXPECT_EQ(MonitorShape(1080, 1920), TShape::Portrait);
+    EXPECT_EQ(MonitorShape(1000, 1000), TShape::Landscape);
+    EXPECT_TRUE(BothShapes({TShape::Landscape, TShape::Portrait, TShape::Landscape}));
+    EXPECT_FALSE(BothShapes({TShape::Landscape, TShape::Landscape}));
+    EXPECT_FALSE(BothShapes({TShape::Portrait}));
+    EXPECT_TRUE(SuitsMonitor(TPictureSize{3000, 4000}, TShape::Portrait));
+    EXPECT_FALSE(SuitsMonitor(TPictureSize{3000, 4000}, TShape::Landscape));
+    EXPECT_FALSE(SuitsMonitor(TPictureSize{4000, 3000}, TShape::Portrait));
+}
+
+}  // namespace
+}  // namespace vistello

@@ -74,6 +74,35 @@ TEST(PictureHeader, DeclaredSizes) {
     }
 }
 
+// An EXIF segment whose 0th IFD holds only the Orientation tag (little-endian TIFF).
+std::string ExifOrientation(unsigned value) {
+    const std::string tiff = std::string("II*\0", 4) + Le32(8) + Le16(1) + Le16(0x0112) + Le16(3) + Le32(1) +
+                             Le16(value) + Le16(0) + Le32(0);
+    return Segment(0xE1, std::string("Exif\0\0", 6) + tiff);
+}
+
+TEST(PictureHeader, UprightSizesTurnWithTheExifOrientation) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<TPictureSize> size;
+    } cases[] = {
+        {"as stored", kSoi + ExifOrientation(1) + Sof(0xC0, 4000, 3000), TPictureSize{4000, 3000}},
+        {"turned half round", kSoi + ExifOrientation(3) + Sof(0xC0, 4000, 3000), TPictureSize{4000, 3000}},
+        {"a phone's portrait photo", kSoi + ExifOrientation(6) + Sof(0xC0, 4000, 3000), TPictureSize{3000, 4000}},
+        {"turned the other way", kSoi + ExifOrientation(8) + Sof(0xC0, 4000, 3000), TPictureSize{3000, 4000}},
+        {"mirrored on the diagonal", kSoi + ExifOrientation(5) + Sof(0xC0, 4000, 3000), TPictureSize{3000, 4000}},
+        {"an unknown value", kSoi + ExifOrientation(9) + Sof(0xC0, 4000, 3000), TPictureSize{4000, 3000}},
+        {"no EXIF", kSoi + Sof(0xC0, 300, 400), TPictureSize{300, 400}},
+        {"a GIF", "GIF89a" + Le16(320) + Le16(200) + std::string(16, '\0'), TPictureSize{320, 200}},
+        {"damaged", kSoi + ExifOrientation(6), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Bytes file{c.bytes};
+        EXPECT_EQ(UprightPictureSize(file.Reader()), c.size) << c.what;
+    }
+}
+
 TEST(PictureHeader, AJpegHeaderIsReadSegmentBySegmentNotWhole) {
     Bytes file{kSoi + Segment(0xE1, std::string(65000, 'x')) + Sof(0xC0, 30000, 30000) + std::string(1 << 20, 'p')};
     EXPECT_EQ(DeclaredPictureSize(file.Reader()), (TPictureSize{30000, 30000}));
