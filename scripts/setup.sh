@@ -12,6 +12,9 @@ packages=(
   libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev mate-backgrounds
   nsis zip
   nasm dpkg-dev
+  # The build installs the towns' npm package (vistello/pictures/towns); the
+  # caption's end-to-end test writes photo metadata and reads the screen back.
+  nodejs npm libimage-exiftool-perl tesseract-ocr tesseract-ocr-eng
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
