@@ -31,9 +31,4 @@ TScreenSize LogicalScreen(TScreenSize device, TShowScale scale) {
     return {scale.ToLogical(device.Width), scale.ToLogical(device.Height)};
 }
 
-TScreenSize FirstRunMaxSize(TScreenSize logicalScreen) {
-    constexpr int kMin = 16;
-    return {std::max(kMin, logicalScreen.Width * 3 / 4), std::max(kMin, logicalScreen.Height * 3 / 4)};
-}
-
 }  // namespace vistello

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "FirstRun.h"  // TScreenSize
+
 namespace vistello {
 
 inline constexpr int kLogicalDpi = 96;
@@ -40,18 +42,8 @@ private:
     std::int64_t travelled96_ = 0;
 };
 
-struct TScreenSize {
-    int Width = 0;
-    int Height = 0;
-    bool operator==(const TScreenSize&) const = default;
-};
-
 // The largest maximum size the options dialog offers: the screen in logical
 // pixels.
 TScreenSize LogicalScreen(TScreenSize device, TShowScale scale);
-
-// The maximum picture size of a first run (no Vistello.ini yet): three
-// quarters of the screen each way, in logical pixels, at least 16.
-TScreenSize FirstRunMaxSize(TScreenSize logicalScreen);
 
 }  // namespace vistello

@@ -1,5 +1,6 @@
 #include "unitSettings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -15,6 +16,13 @@ constexpr const char* kEveryMonitorKey = "Pictures On Every Monitor";
 constexpr const char* kDirectories = "Directories";
 constexpr const char* kIncludeSubfolders = "Include Subfolders";
 constexpr const char* kAllPictureTypes = "All Picture Types";
+constexpr const char* kPanAndZoom = "Pan And Zoom";
+constexpr const char* kNeverRepeat = "Never Repeat";
+constexpr const char* kKeysControlShow = "Keys Control Show";
+constexpr const char* kCaptionDetails = "Caption Details";
+constexpr const char* kMinimumRating = "Minimum Rating";
+// The words of "Caption Details", indexed by TCaptionDetail.
+constexpr const char* kCaptionDetailWords[] = {"date", "place", "title", "folder"};
 // The profile functions list a section's key names through one buffer.
 constexpr std::size_t kKeyNameBuffer = 8192;
 // Text values are read through a buffer of 1,024 bytes.
@@ -75,7 +83,21 @@ const TAnsiCodePage& CodePageOf(const SettingsLocation& location) {
     return location.CodePage ? *location.CodePage : Windows1252CodePage();
 }
 
+// The known parts in their first places, each once.
+std::vector<TCaptionDetail> KnownOnceEach(const std::vector<TCaptionDetail>& details) {
+    std::vector<TCaptionDetail> kept;
+    for (TCaptionDetail detail : details)
+        if (detail <= cdFolder && std::find(kept.begin(), kept.end(), detail) == kept.end()) kept.push_back(detail);
+    return kept;
+}
+
 }  // namespace
+
+void TSettings::SetCaptionDetails(std::vector<TCaptionDetail> value) { FCaptionDetails = KnownOnceEach(value); }
+
+void TSettings::SetMinimumRating(int value) {
+    FMinimumRating = std::clamp(value, kMinimumRatingAll, kMinimumRatingHighest);
+}
 
 TDirSelection TSettings::GetDirectory(int position) const {
     if (position < 1 || position > MaxDirectories) return {};
@@ -99,7 +121,9 @@ bool TSettings::operator==(const TSettings& other) const {
            FFontSize == other.FFontSize && FFontStyle == other.FFontStyle && FMaxHeight == other.FMaxHeight &&
            FMaxWidth == other.FMaxWidth && FSortOrder == other.FSortOrder && FStretchToMax == other.FStretchToMax &&
            FEveryMonitor == other.FEveryMonitor && FIncludeSubfolders == other.FIncludeSubfolders &&
-           FAllPictureTypes == other.FAllPictureTypes;
+           FAllPictureTypes == other.FAllPictureTypes && FPanAndZoom == other.FPanAndZoom &&
+           FNeverRepeat == other.FNeverRepeat && FKeysControlShow == other.FKeysControlShow &&
+           FCaptionDetails == other.FCaptionDetails && FMinimumRating == other.FMinimumRating;
 }
 
 std::int32_t StrToIntDef(const std::string& text, std::int32_t defaultValue) {
@@ -146,6 +170,32 @@ std::int32_t StrToIntDef(const std::string& text, std::int32_t defaultValue) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+std::string CaptionDetailsToText(const std::vector<TCaptionDetail>& details) {
+    std::string text;
+    for (TCaptionDetail detail : details) {
+        if (detail > cdFolder) continue;
+        if (!text.empty()) text += ',';
+        text += kCaptionDetailWords[detail];
+    }
+    return text;
+}
+
+std::vector<TCaptionDetail> CaptionDetailsFromText(const std::string& text) {
+    std::vector<TCaptionDetail> details;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view word(text.data() + start, end - start);
+        while (!word.empty() && (word.front() == ' ' || word.front() == '\t')) word.remove_prefix(1);
+        while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.remove_suffix(1);
+        for (std::uint8_t code = cdDate; code <= cdFolder; ++code)
+            if (SameTextA(word, kCaptionDetailWords[code])) details.push_back(static_cast<TCaptionDetail>(code));
+        start = end + 1;
+    }
+    return KnownOnceEach(details);
+}
+
 void LoadSettingsFromText(TSettings& settings, const std::string& iniText) {
     const IniFile ini(iniText);
     TSettings fresh;
@@ -175,6 +225,11 @@ void LoadSettingsFromText(TSettings& settings, const std::string& iniText) {
     fresh.SetEveryMonitor(ReadInteger(ini, kOptions, kEveryMonitorKey, 0) != 0);
     fresh.SetIncludeSubfolders(ReadInteger(ini, kOptions, kIncludeSubfolders, 0) != 0);
     fresh.SetAllPictureTypes(ReadInteger(ini, kOptions, kAllPictureTypes, 0) != 0);
+    fresh.SetPanAndZoom(ReadInteger(ini, kOptions, kPanAndZoom, 0) != 0);
+    fresh.SetNeverRepeat(ReadInteger(ini, kOptions, kNeverRepeat, 0) != 0);
+    fresh.SetKeysControlShow(ReadInteger(ini, kOptions, kKeysControlShow, 0) != 0);
+    fresh.SetCaptionDetails(CaptionDetailsFromText(ini.ReadString(kOptions, kCaptionDetails).value_or("")));
+    fresh.SetMinimumRating(ReadInteger(ini, kOptions, kMinimumRating, kMinimumRatingAll));
 
     settings = fresh;
 }
@@ -204,6 +259,13 @@ std::string SaveSettingsToText(const TSettings& settings) {
     if (settings.GetEveryMonitor()) ini.WriteString(kOptions, kEveryMonitorKey, "1");
     if (settings.GetIncludeSubfolders()) ini.WriteString(kOptions, kIncludeSubfolders, "1");
     if (settings.GetAllPictureTypes()) ini.WriteString(kOptions, kAllPictureTypes, "1");
+    if (settings.GetPanAndZoom()) ini.WriteString(kOptions, kPanAndZoom, "1");
+    if (settings.GetNeverRepeat()) ini.WriteString(kOptions, kNeverRepeat, "1");
+    if (settings.GetKeysControlShow()) ini.WriteString(kOptions, kKeysControlShow, "1");
+    if (!settings.GetCaptionDetails().empty())
+        ini.WriteString(kOptions, kCaptionDetails, CaptionDetailsToText(settings.GetCaptionDetails()));
+    if (settings.GetMinimumRating() != kMinimumRatingAll)
+        WriteInteger(ini, kMinimumRating, settings.GetMinimumRating());
     return ini.Text();
 }
 

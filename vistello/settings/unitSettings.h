@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "IniEncoding.h"
 
@@ -42,6 +43,19 @@ enum TDisplayStyle : std::uint8_t {
     dsParading = 3,
     dsRandomPositions = 4,
 };
+
+// The parts a caption can tell besides the file name, in the file as the
+// words "date", "place", "title" and "folder".
+enum TCaptionDetail : std::uint8_t {
+    cdDate = 0,
+    cdPlace = 1,
+    cdTitle = 2,
+    cdFolder = 3,
+};
+
+// The lowest and highest "Minimum Rating": 0 shows every picture.
+inline constexpr int kMinimumRatingAll = 0;
+inline constexpr int kMinimumRatingHighest = 5;
 
 enum TFontStyleCode : std::uint8_t {
     fcRegular = 0,
@@ -131,6 +145,33 @@ public:
     bool GetEveryMonitor() const { return FEveryMonitor; }
     void SetEveryMonitor(bool value) { FEveryMonitor = value; }
 
+    // The keys below are written only when they differ from their defaults, so
+    // a file that lacks them reads, and older copies behave, as before.
+
+    // The sixth style ("Pan And Zoom"). It overrides DisplayStyle, which keeps
+    // its value so that older copies still show one of the five styles.
+    bool GetPanAndZoom() const { return FPanAndZoom; }
+    void SetPanAndZoom(bool value) { FPanAndZoom = value; }
+
+    // Random order deals every picture once before any repeats ("Never Repeat").
+    bool GetNeverRepeat() const { return FNeverRepeat; }
+    void SetNeverRepeat(bool value) { FNeverRepeat = value; }
+
+    // The arrow keys, Page Up / Down and Space steer the show instead of
+    // ending it ("Keys Control Show").
+    bool GetKeysControlShow() const { return FKeysControlShow; }
+    void SetKeysControlShow(bool value) { FKeysControlShow = value; }
+
+    // The caption's extra parts in display order ("Caption Details"), each at
+    // most once.
+    std::vector<TCaptionDetail> GetCaptionDetails() const { return FCaptionDetails; }
+    void SetCaptionDetails(std::vector<TCaptionDetail> value);
+
+    // Only pictures rated at least this many stars ("Minimum Rating"), 0 to 5;
+    // 0 shows every picture. Values outside the range are clamped.
+    int GetMinimumRating() const { return FMinimumRating; }
+    void SetMinimumRating(int value);
+
     // Field by field, only the used directory positions count.
     bool operator==(const TSettings& other) const;
 
@@ -154,6 +195,12 @@ private:
     bool FEveryMonitor = false;
     bool FIncludeSubfolders = false;
     bool FAllPictureTypes = false;
+
+    bool FPanAndZoom = false;
+    bool FNeverRepeat = false;
+    bool FKeysControlShow = false;
+    std::vector<TCaptionDetail> FCaptionDetails;
+    int FMinimumRating = kMinimumRatingAll;
 };
 
 // Raised by SaveSettings; what() is "Unable to write to Vistello.ini".
@@ -200,16 +247,22 @@ bool SettingsFileFound();  // the machine's own file (Windows build only)
 void LoadSettingsFromText(TSettings& settings, const std::string& iniText);
 std::string SaveSettingsToText(const TSettings& settings);
 
-// The integer reading rule of the file: leading spaces skipped, then an
-// optionally signed decimal, or "$" / "0x" / "0X" followed by hexadecimal
-// digits (32 bits at most, so "$FFFFFFFF" is -1). Anything else, including
-// an empty text, trailing characters or a value out of range, gives
-// defaultValue.
 // A first run: when the settings list no directory at all, the user's
 // Pictures folder becomes the one checked directory, with its subfolders and
 // every picture type. True when that happened. A list whose entries are all
 // unchecked is left alone.
 bool UsePicturesFolderWhenNoDirectory(TSettings& settings, const std::string& picturesFolder);
+
+// "Caption Details" as text: the words in order, lower case, comma-separated.
+// Reading ignores letter case and blanks and drops unknown words and repeats.
+std::string CaptionDetailsToText(const std::vector<TCaptionDetail>& details);
+std::vector<TCaptionDetail> CaptionDetailsFromText(const std::string& text);
+
+// The integer reading rule of the file: leading spaces skipped, then an
+// optionally signed decimal, or "$" / "0x" / "0X" followed by hexadecimal
+// digits (32 bits at most, so "$FFFFFFFF" is -1). Anything else, including
+// an empty text, trailing characters or a value out of range, gives
+// defaultValue.
 
 std::int32_t StrToIntDef(const std::string& text, std::int32_t defaultValue);
 

@@ -9,6 +9,7 @@
 #include "win32/Text.h"
 #include "FormHelpers.h"
 #include "SettingsDialogIds.h"
+#include "FirstRun.h"
 #include "SettingsLocation.h"
 #include "ShowScale.h"
 #include "formAbout.h"
@@ -173,14 +174,8 @@ void TfrmSettings::FormCreate() {
     FWidthRange = {kSizeMin, screen.Width};
     FHeightRange = {kSizeMin, screen.Height};
     LoadSettings(FSettings);
-    if (!SettingsFileFound()) {
-        // A first run offers what the saver would show: three quarters of the screen.
-        const TScreenSize max = FirstRunMaxSize(screen);
-        FSettings.SetMaxWidth(max.Width);
-        FSettings.SetMaxHeight(max.Height);
-    }
     // A first run shows what the saver shows then, so that OK stores it.
-    UsePicturesFolderWhenNoDirectory(FSettings, PicturesFolder());
+    ApplyFirstRunDefaults(FSettings, !SettingsFileFound(), screen, PicturesFolder());
     WriteControls(DialogValuesFromSettings(FSettings, FWidthRange.Max, FHeightRange.Max));
 }
 

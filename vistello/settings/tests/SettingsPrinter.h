@@ -20,7 +20,10 @@ inline void PrintTo(const TSettings& s, std::ostream* os) {
         << " MaxHeight=" << s.GetMaxHeight() << " MaxWidth=" << s.GetMaxWidth()
         << " SortOrder=" << int{s.GetSortOrder()} << " StretchToMax=" << s.GetStretchToMax()
         << " EveryMonitor=" << s.GetEveryMonitor() << " IncludeSubfolders=" << s.GetIncludeSubfolders()
-        << " AllPictureTypes=" << s.GetAllPictureTypes() << " Directories(" << s.GetDirectoryCount() << ")=[";
+        << " AllPictureTypes=" << s.GetAllPictureTypes() << " PanAndZoom=" << s.GetPanAndZoom()
+        << " NeverRepeat=" << s.GetNeverRepeat() << " KeysControlShow=" << s.GetKeysControlShow()
+        << " CaptionDetails=\"" << CaptionDetailsToText(s.GetCaptionDetails())
+        << "\" MinimumRating=" << s.GetMinimumRating() << " Directories(" << s.GetDirectoryCount() << ")=[";
     for (int i = 1; i <= s.GetDirectoryCount() && i <= 6; ++i) {
         if (i > 1) *os << ", ";
         PrintTo(s.GetDirectory(i), os);

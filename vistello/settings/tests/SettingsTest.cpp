@@ -528,3 +528,106 @@ TEST_F(SettingsFileTest, UnicodeDirectoriesSurviveAndTheFileSwitchesFormOnlyWhen
 
 }  // namespace
 }  // namespace vistello
+
+namespace vistello {
+namespace {
+
+// The show's newer options: keys of their own under [Options], absent or
+// unreadable means the default, and the default is never written.
+TEST(ShowOptions, OnOffKeysReadLikeTheOtherNumbers) {
+    struct Key {
+        const char* name;
+        bool (TSettings::*get)() const;
+    };
+    const Key keys[] = {
+        {"Pan And Zoom", &TSettings::GetPanAndZoom},
+        {"Never Repeat", &TSettings::GetNeverRepeat},
+        {"Keys Control Show", &TSettings::GetKeysControlShow},
+    };
+    struct Value {
+        const char* text;
+        bool on;
+    };
+    const Value values[] = {{"1", true},    {"0", false}, {"2", true},  {"0x1", true},
+                            {"yes", false}, {"", false},  {"-1", true}, {" 1", true}};
+    for (const Key& key : keys) {
+        EXPECT_FALSE((Load("[Options]\r\nDisplay Style=2\r\n").*key.get)()) << key.name;
+        for (const Value& value : values)
+            EXPECT_EQ((Load(std::string("[Options]\r\n") + key.name + "=" + value.text + "\r\n").*key.get)(), value.on)
+                << key.name << "=" << value.text;
+        // A different letter case is the same key.
+        EXPECT_TRUE((Load(std::string("[options]\r\n") + key.name + "=1\r\n").*key.get)()) << key.name;
+    }
+}
+
+TEST(ShowOptions, DefaultsAreNotWrittenSoTheOlderBytesStay) {
+    TSettings s;
+    s.AddDirectory({"C:\\PICTURES\\", true});
+    const std::string older = SaveSettingsToText(s);
+    for (const char* key : {"Pan And Zoom", "Never Repeat", "Keys Control Show", "Caption Details", "Minimum Rating"})
+        EXPECT_EQ(older.find(key), std::string::npos) << key;
+
+    s.SetPanAndZoom(true);
+    s.SetNeverRepeat(true);
+    s.SetKeysControlShow(true);
+    s.SetCaptionDetails({cdFolder, cdDate});
+    s.SetMinimumRating(4);
+    s.SetDisplayStyle(dsCollage);  // kept beside Pan and Zoom for older copies
+    const std::string text = SaveSettingsToText(s);
+    EXPECT_NE(text.find("Display Style=2\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Stretch To Max.=0\r\nPan And Zoom=1\r\nNever Repeat=1\r\nKeys Control Show=1\r\n"
+                        "Caption Details=folder,date\r\nMinimum Rating=4\r\n"),
+              std::string::npos)
+        << text;
+    const TSettings back = Load(text);
+    EXPECT_EQ(back, s);
+    EXPECT_EQ(back.GetDisplayStyle(), dsCollage);
+}
+
+TEST(ShowOptions, CaptionDetailsTolerateWhatAPersonTypes) {
+    struct Case {
+        const char* text;
+        std::vector<TCaptionDetail> details;
+    };
+    const Case cases[] = {
+        {"date,place,title,folder", {cdDate, cdPlace, cdTitle, cdFolder}},
+        {"folder,title", {cdFolder, cdTitle}},
+        {" Title , DATE ,\tFolder", {cdTitle, cdDate, cdFolder}},
+        {"date,date,place,DATE", {cdDate, cdPlace}},  // repeats keep their first place
+        {"gps,date,,time,place", {cdDate, cdPlace}},  // unknown and empty words dropped
+        {"date place", {}},                           // one unknown word, not two
+        {"da te", {}},
+        {"", {}},
+        {",,,", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CaptionDetailsFromText(c.text), c.details) << c.text;
+        EXPECT_EQ(Load(std::string("[Options]\r\nCaption Details=") + c.text + "\r\n").GetCaptionDetails(), c.details)
+            << c.text;
+    }
+    EXPECT_EQ(CaptionDetailsToText({cdPlace, cdTitle, cdDate, cdFolder}), "place,title,date,folder");
+
+    TSettings s;
+    s.SetCaptionDetails({cdTitle, cdTitle, static_cast<TCaptionDetail>(9), cdDate});
+    EXPECT_EQ(s.GetCaptionDetails(), (std::vector<TCaptionDetail>{cdTitle, cdDate}));
+}
+
+TEST(ShowOptions, MinimumRatingStaysWithinNoneToFiveStars) {
+    struct Case {
+        const char* text;
+        int rating;
+    };
+    const Case cases[] = {{"0", 0}, {"3", 3}, {"5", 5}, {"6", 5}, {"99999", 5}, {"-1", 0}, {"three", 0}, {"$2", 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Load(std::string("[Options]\r\nMinimum Rating=") + c.text + "\r\n").GetMinimumRating(), c.rating)
+            << c.text;
+    TSettings s;
+    EXPECT_EQ(s.GetMinimumRating(), 0);
+    s.SetMinimumRating(7);
+    EXPECT_EQ(s.GetMinimumRating(), 5);
+    s.SetMinimumRating(-3);
+    EXPECT_EQ(s.GetMinimumRating(), 0);
+}
+
+}  // namespace
+}  // namespace vistello

@@ -107,15 +107,10 @@ void TfrmSaver::FormCreate() {
         static_cast<std::mt19937::result_type>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 
     LoadSettings(settings_);
-    if (!SettingsFileFound()) {
-        // A first run: the largest pictures three quarters of the screen.
-        const TScreenSize max = FirstRunMaxSize(LogicalScreen({screenWidth_, screenHeight_}, scale_));
-        settings_.SetMaxWidth(max.Width);
-        settings_.SetMaxHeight(max.Height);
-    }
     // The other monitors are covered before anything slow happens.
     ShowCovers();
-    UsePicturesFolderWhenNoDirectory(settings_, PicturesFolder());
+    ApplyFirstRunDefaults(settings_, !SettingsFileFound(), LogicalScreen({screenWidth_, screenHeight_}, scale_),
+                          PicturesFolder());
     loader_ = std::make_unique<TRefusingLoader>();
     canvas_ = std::make_unique<GdiSaverCanvas>(window_, screenWidth_, screenHeight_);
     canvas_->SetDpi(scale_.Dpi());
