@@ -60,9 +60,25 @@ TPictureReader ReaderForPath(std::string_view path) {
     return AsciiUpperCase(FileExtension(path)) == ".TIF" ? TPictureReader::Tiff : TPictureReader::Picture;
 }
 
-TCaptionChange CaptionForLoad(TCaptionStyle style, const std::string& path, bool loaded) {
+TCaptionChange CaptionForLoad(TCaptionStyle style, const std::string& path, bool loaded,
+                              const std::vector<TCaptionDetail>& details, const TCaptionFacts& facts) {
     static constexpr const char kError[] = "Error loading ";
     TCaptionChange change;
+    if (loaded && !details.empty()) {
+        const std::string name = style == csFileNameOnly ? FileNameWithoutExt(path)
+                                 : style == csFullPath   ? path
+                                                         : std::string{};
+        std::string line = CaptionLine(details, facts, FolderName(path), name);
+        if (style == csFileNameOnly || style == csFullPath) {
+            change.Text = std::move(line);
+        } else if (line.empty()) {
+            change.Visible = false;
+        } else {
+            change.Text = std::move(line);
+            change.Visible = true;
+        }
+        return change;
+    }
     switch (style) {
         case csFileNameOnly: change.Text = loaded ? FileNameWithoutExt(path) : kError + FileNameWithoutExt(path); break;
         case csFullPath: change.Text = loaded ? path : kError + path; break;
@@ -79,8 +95,9 @@ TCaptionChange CaptionForLoad(TCaptionStyle style, const std::string& path, bool
     return change;
 }
 
-TPictureShow::TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSizing sizing, TCaptionStyle style)
-    : list_(std::move(list)), loader_(loader), sizing_(sizing), style_(style) {}
+TPictureShow::TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSizing sizing, TCaptionStyle style,
+                           std::vector<TCaptionDetail> details)
+    : list_(std::move(list)), loader_(loader), sizing_(sizing), style_(style), details_(std::move(details)) {}
 
 TLoadStep TPictureShow::LoadNextPicture() {
     const std::string* path = NextPath();
@@ -124,13 +141,14 @@ TLoadStep TPictureShow::ShowLoaded(bool loaded, TLoadedPicture picture) {
         return step;
     }
     const std::string& path = list_[static_cast<std::size_t>(index_)];
+    const TCaptionFacts facts = std::move(picture.Facts);
     if (loaded) {
         picture_ = std::move(picture.Bitmap);
         natural_ = picture.Natural;
         has_picture_ = true;
     }
     step.Loaded = loaded;
-    step.Caption = CaptionForLoad(style_, path, loaded);
+    step.Caption = CaptionForLoad(style_, path, loaded, details_, facts);
     index_ = NextPictureIndex(index_, static_cast<int>(list_.size()));
     // Without any picture the control keeps its size, which then stands in
     // for the natural size.

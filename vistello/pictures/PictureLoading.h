@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CaptionLine.h"
 #include "PictureList.h"
 #include "ShowScale.h"
 #include "unitSettings.h"
@@ -82,6 +83,8 @@ struct TLoadedPicture {
     // Set by a failed load whose header declared more pixels than the loader
     // accepts: nothing was decoded, and the file need never be opened again.
     bool TooLarge = false;
+    // What the caption's details tell of it, as far as the loader was asked.
+    TCaptionFacts Facts;
 };
 
 // Reads picture files.
@@ -108,7 +111,12 @@ struct TCaptionChange {
 //   csFileNameOnly: loaded: FileNameWithoutExt; failed: "Error loading " + that
 //   csFullPath:     loaded: the path; failed: "Error loading " + path
 // Under csFileNameOnly and csFullPath the visibility is not touched.
-TCaptionChange CaptionForLoad(TCaptionStyle style, const std::string& path, bool loaded);
+// With details, a loaded picture's text is their line (CaptionLine) ending in
+// the name or path of the style; under csNone the line alone, shown when it
+// is not empty and hidden when it is. A failed load is captioned as without
+// details.
+TCaptionChange CaptionForLoad(TCaptionStyle style, const std::string& path, bool loaded,
+                              const std::vector<TCaptionDetail>& details = {}, const TCaptionFacts& facts = {});
 
 struct TLoadStep {
     bool Loaded = false;  // false: the file failed; the previous picture (if any) is kept
@@ -122,7 +130,10 @@ public:
     // The picture control's size before any picture was held.
     static constexpr TPictureSize InitialSize{33, 33};
 
-    TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSizing sizing, TCaptionStyle style);
+    // details: the caption's "Caption Details", whose facts come with each
+    // loaded picture (TLoadedPicture::Facts).
+    TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSizing sizing, TCaptionStyle style,
+                 std::vector<TCaptionDetail> details = {});
 
     // Loads the entry at PictureIndex, advances the index cyclically and sizes
     // the picture now held. A failed load keeps the previous picture, which is
@@ -154,6 +165,7 @@ private:
     TPictureLoader& loader_;
     TPictureSizing sizing_;
     TCaptionStyle style_;
+    std::vector<TCaptionDetail> details_;
     bool has_picture_ = false;
     TPictureBitmap picture_;
     TPictureSize natural_ = InitialSize;
