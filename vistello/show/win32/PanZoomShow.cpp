@@ -1,0 +1,266 @@
+#include "PanZoomShow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <random>
+
+#include "GdiSaverCanvas.h"
+#include "NextPicturePreparer.h"
+#include "PanZoomCaption.h"
+#include "PanZoomRenderers.h"
+#include "PanZoomTimeline.h"
+#include "WicPictureLoader.h"
+#include "win32/Handles.h"
+#include "win32/Text.h"
+
+namespace vistello {
+namespace {
+
+class TMtRandom : public RandomSource {
+public:
+    explicit TMtRandom(unsigned seed) : generator_(seed) {}
+    int Next(int n) override { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(generator_); }
+
+private:
+    std::mt19937 generator_;
+};
+
+// The refresh period of the monitor the window is on; 60 Hz when the system
+// does not say.
+double RefreshSeconds(HWND window) {
+    MONITORINFOEXA info{};
+    info.cbSize = sizeof(info);
+    DEVMODEA mode{};
+    mode.dmSize = sizeof(mode);
+    if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info) &&
+        EnumDisplaySettingsA(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1)
+        return 1.0 / mode.dmDisplayFrequency;
+    return 1.0 / 60;
+}
+
+bool IsPortrait(const TPictureBitmap& bitmap) { return bitmap.Height > bitmap.Width; }
+
+}  // namespace
+
+TPanZoomOptions TPanZoomOptions::From(const TSettings& settings, int dpi) {
+    TPanZoomOptions options;
+    options.Background = ColourToRgb(settings.GetBackgroundColor());
+    options.LoaderBackground = ColourToRgb(settings.GetBackgroundColor());
+    options.AnyPictureType = settings.GetAllPictureTypes();
+    options.DisplaySeconds = settings.GetDisplayTime();
+    options.CaptionStyle = settings.GetCaptionStyle();
+    options.Layout = CaptionLayoutFor(settings.GetCaptionPlacement());
+    options.FontFace = settings.GetFontFace();
+    options.FontSize = settings.GetFontSize();
+    options.FontColor = ColourToRgb(settings.GetFontColor());
+    options.FontStyle = CaptionFontStyleFor(settings.GetFontStyle());
+    options.Dpi = dpi;
+    return options;
+}
+
+struct TPanZoomShow::State {
+    HWND window;
+    int width, height;
+    TPanZoomOptions options;
+    TPictureList list;
+    TMtRandom random;
+    std::atomic<bool> stopping{false};
+    savers::KernelHandle wake{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<std::int64_t> frames{0};
+
+    // Drawing thread only.
+    std::unique_ptr<TNextPicturePreparer> preparer;
+    std::unique_ptr<TPanZoomRenderer> renderer;
+    std::unique_ptr<TPanZoomTimeline> timeline;
+    std::deque<TPreparedPicture> pending;  // prepared, not yet in a slide
+    bool requested = false;
+    std::size_t nextIndex = 0;
+    std::size_t requests = 0;
+    std::size_t failuresInRow = 0;
+
+    State(HWND w, int wi, int he, TPanZoomOptions o, TPictureList l, unsigned seed)
+        : window(w), width(wi), height(he), options(std::move(o)), list(std::move(l)), random(seed) {}
+
+    void Run();
+    void MakeRenderer();
+    void RequestNext();
+    void TakePrepared();
+    void BeginSlide(double now);
+    TSlidePicture SlidePictureFor(TPreparedPicture& prepared, const TRectF& area) const;
+    TCaptionImage CaptionImageFor(const std::string& text) const;
+};
+
+void TPanZoomShow::State::MakeRenderer() {
+    renderer = MakeDirect2DRenderer(window, width, height, options.Background);
+    if (!renderer) renderer = MakeGdiRenderer(window, width, height, options.Background);
+    if (renderer)
+        OutputDebugStringA((std::string("Vistello: Pan and Zoom draws with ") + renderer->Name() + "\n").c_str());
+    timeline = std::make_unique<TPanZoomTimeline>(TPictureSize{width, height}, options.DisplaySeconds);
+}
+
+void TPanZoomShow::State::RequestNext() {
+    if (requested || list.empty() || pending.size() >= 2) return;
+    // One picture is shown once and stays; a list that fails all round stops asking.
+    if (list.size() == 1 && requests >= 1) return;
+    if (failuresInRow >= list.size()) return;
+    preparer->Prepare(list[nextIndex]);
+    nextIndex = (nextIndex + 1) % list.size();
+    ++requests;
+    requested = true;
+}
+
+void TPanZoomShow::State::TakePrepared() {
+    if (!requested || !preparer->Ready()) return;
+    std::optional<TPreparedPicture> prepared = preparer->TakeReady();
+    requested = false;
+    if (!prepared) return;
+    if (prepared->Loaded) {
+        failuresInRow = 0;
+        pending.push_back(std::move(*prepared));
+    } else {
+        // A picture that fails is left out; the show goes on to the next.
+        ++failuresInRow;
+    }
+    RequestNext();
+}
+
+TCaptionImage TPanZoomShow::State::CaptionImageFor(const std::string& text) const {
+    if (text.empty()) return {};
+    const savers::MemoryDc dc(CreateCompatibleDC(nullptr));
+    const savers::GdiObject<HFONT> font(
+        CreateFontW(-MulDiv(options.FontSize, options.Dpi, 72), 0, 0, 0, options.FontStyle.bold ? FW_BOLD : FW_NORMAL,
+                    options.FontStyle.italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, savers::Widen(options.FontFace).c_str()));
+    if (!dc || !font) return {};
+    const savers::SelectedObject selected(dc.Get(), font.Get());
+    const std::wstring wide = savers::Widen(text);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+    const int shadow = std::max(3, static_cast<int>(extent.cy) / 5);
+    const int w = std::min(static_cast<int>(extent.cx) + 2 * shadow, width);
+    const int h = static_cast<int>(extent.cy) + 2 * shadow;
+    if (w <= 0 || h <= 0) return {};
+    // White letters on black: their grey levels are the coverage.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const savers::GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) return {};
+    const savers::SelectedObject selectedBitmap(dc.Get(), bitmap.Get());
+    SetBkMode(dc.Get(), TRANSPARENT);
+    SetTextColor(dc.Get(), RGB(255, 255, 255));
+    TextOutW(dc.Get(), shadow, shadow, wide.c_str(), static_cast<int>(wide.size()));
+    GdiFlush();
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * h);
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        const std::uint32_t p = pixels[i];
+        coverage[i] = static_cast<std::uint8_t>(std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}));
+    }
+    const COLORREF c = options.FontColor;
+    return ComposeCaption(coverage, w, h, (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c), shadow);
+}
+
+TSlidePicture TPanZoomShow::State::SlidePictureFor(TPreparedPicture& prepared, const TRectF& area) const {
+    TSlidePicture picture;
+    picture.Picture = std::move(prepared.Picture.Bitmap);
+    picture.Fill = std::move(prepared.Fill);
+    const TCaptionChange caption = CaptionForLoad(options.CaptionStyle, prepared.Path, true);
+    const bool visible = caption.Visible.value_or(options.CaptionStyle != csNone);
+    if (visible && caption.Text) {
+        picture.Caption = CaptionImageFor(*caption.Text);
+        const int margin = MulDiv(4, options.Dpi, 96);
+        picture.CaptionAt = PlaceCaption(area, picture.Caption.Width, picture.Caption.Height, options.Layout, margin);
+    }
+    return picture;
+}
+
+void TPanZoomShow::State::BeginSlide(double now) {
+    if (pending.empty() || !timeline->WantsSlide(now)) return;
+    const TPictureSize monitor{width, height};
+    const bool mayPair = width > height && IsPortrait(pending.front().Picture.Bitmap);
+    // A portrait on a landscape monitor waits for the next picture: two
+    // portraits share the monitor.
+    if (mayPair && pending.size() < 2 && requested) return;
+    std::vector<TPictureSize> sizes;
+    for (std::size_t i = 0; i < std::min<std::size_t>(2, pending.size()); ++i)
+        sizes.push_back({pending[i].Picture.Bitmap.Width, pending[i].Picture.Bitmap.Height});
+    const bool paired = sizes.size() == 2 && SharesMonitor(sizes[0], sizes[1], monitor);
+    if (!paired) sizes.resize(1);
+    const std::int64_t slide = timeline->Add(sizes, random, now);
+    for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
+        TSlidePicture picture = SlidePictureFor(pending.front(), timeline->PathOf(slide, i)->Area);
+        pending.pop_front();
+        renderer->Take(slide, i, picture);
+    }
+    RequestNext();
+}
+
+void TPanZoomShow::State::Run() {
+    const TColor loaderBackground = options.LoaderBackground;
+    const bool anyType = options.AnyPictureType;
+    preparer = std::make_unique<TNextPicturePreparer>(
+        [loaderBackground, anyType] { return std::make_unique<TWicPictureLoader>(loaderBackground, anyType); },
+        TPictureSizing::ForPanZoom({width, height}), [] {});
+    MakeRenderer();
+    RequestNext();
+    const double refresh = RefreshSeconds(window);
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (!stopping && renderer) {
+        const double frameStart = seconds();
+        TakePrepared();
+        BeginSlide(frameStart);
+        if (renderer->Draw(timeline->FrameAt(frameStart)) == TPanZoomRenderer::TFrameResult::DeviceLost) {
+            // A new device, and the show goes on with the next picture.
+            MakeRenderer();
+            continue;
+        }
+        renderer->Forget(timeline->OldestNeeded(frameStart));
+        ++frames;
+        // Presenting waits for the refresh; where it does not (GDI, or a
+        // driver that does not wait) the frame waits out the period.
+        const double took = seconds() - frameStart;
+        const bool waited = renderer->PresentWaitsForRefresh() && took >= refresh / 2;
+        if (!waited && took < refresh) WaitForSingleObject(wake.Get(), static_cast<DWORD>((refresh - took) * 1000));
+    }
+    renderer.reset();
+    // A worker stuck in a decode is left to end with the process.
+    preparer->Stop();
+    preparer.reset();
+}
+
+TPanZoomShow::TPanZoomShow(HWND window, int width, int height, TPanZoomOptions options, TPictureList list,
+                           unsigned seed)
+    : state_(std::make_unique<State>(window, width, height, std::move(options), std::move(list), seed)) {
+    thread_ = CreateThread(
+        nullptr, 0,
+        [](void* state) -> DWORD {
+            static_cast<State*>(state)->Run();
+            return 0;
+        },
+        state_.get(), 0, nullptr);
+}
+
+TPanZoomShow::~TPanZoomShow() {
+    if (!thread_) return;
+    state_->stopping = true;
+    SetEvent(state_->wake.Get());
+    // The drawing thread may send the window a message while it ends:
+    // those are answered while waiting.
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjects(1, &thread_, FALSE, 2000, QS_SENDMESSAGE);
+        if (woke != WAIT_OBJECT_0 + 1) break;
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    CloseHandle(thread_);
+}
+
+std::int64_t TPanZoomShow::FramesShown() const { return state_->frames; }
+
+}  // namespace vistello

@@ -1,0 +1,56 @@
+// The Pan and Zoom show of one monitor's window: a worker prepares the
+// pictures of its list at the size the monitor needs, and a drawing thread
+// of its own runs the timeline and presents a frame in step with the
+// monitor's refresh, through Direct2D or, where that cannot draw, GDI. The
+// window's thread only makes and ends the show, so input is answered at
+// once however long a frame takes.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "PictureList.h"
+#include "SaverShow.h"
+#include "unitSettings.h"
+
+namespace vistello {
+
+struct TPanZoomOptions {
+    COLORREF Background = 0;
+    TColor LoaderBackground = 0;  // for transparent pixels
+    bool AnyPictureType = false;
+    int DisplaySeconds = 10;
+    TCaptionStyle CaptionStyle = csNone;
+    CaptionLayout Layout;
+    std::string FontFace = "Arial";
+    int FontSize = 10;  // points
+    COLORREF FontColor = 0xFFFFFF;
+    CaptionFontStyle FontStyle;
+    int Dpi = 96;  // the monitor's, for the caption's size
+
+    static TPanZoomOptions From(const TSettings& settings, int dpi);
+};
+
+class TPanZoomShow {
+public:
+    // Shows `list` in the client area of `window` (width x height device
+    // pixels), in the order given; `seed` starts the paths' random source.
+    TPanZoomShow(HWND window, int width, int height, TPanZoomOptions options, TPictureList list, unsigned seed);
+    // Ends the drawing thread, then the worker.
+    ~TPanZoomShow();
+    TPanZoomShow(const TPanZoomShow&) = delete;
+    TPanZoomShow& operator=(const TPanZoomShow&) = delete;
+
+    std::int64_t FramesShown() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    HANDLE thread_ = nullptr;
+};
+
+}  // namespace vistello
