@@ -246,21 +246,35 @@ TPanZoomShow::TPanZoomShow(HWND window, int width, int height, TPanZoomOptions o
         state_.get(), 0, nullptr);
 }
 
-TPanZoomShow::~TPanZoomShow() {
-    if (!thread_) return;
+TPanZoomShow::~TPanZoomShow() { Stop(); }
+
+bool TPanZoomShow::Stop(DWORD patienceMs) {
+    if (!thread_) return true;
     state_->stopping = true;
     SetEvent(state_->wake.Get());
     // The drawing thread may send the window a message while it ends:
     // those are answered while waiting.
+    const DWORD start = GetTickCount();
+    bool ended = false;
     for (;;) {
-        const DWORD woke = MsgWaitForMultipleObjects(1, &thread_, FALSE, 2000, QS_SENDMESSAGE);
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= patienceMs) break;
+        const DWORD woke = MsgWaitForMultipleObjects(1, &thread_, FALSE, patienceMs - spent, QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0) {
+            ended = true;
+            break;
+        }
         if (woke != WAIT_OBJECT_0 + 1) break;
         MSG message;
         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     CloseHandle(thread_);
+    thread_ = nullptr;
+    // Still drawing: it keeps its state, to the end of the process.
+    if (!ended) static_cast<void>(state_.release());
+    return ended;
 }
 
-std::int64_t TPanZoomShow::FramesShown() const { return state_->frames; }
+std::int64_t TPanZoomShow::FramesShown() const { return state_ ? state_->frames.load() : 0; }
 
 }  // namespace vistello

@@ -40,8 +40,11 @@ public:
     // Shows `list` in the client area of `window` (width x height device
     // pixels), in the order given; `seed` starts the paths' random source.
     TPanZoomShow(HWND window, int width, int height, TPanZoomOptions options, TPictureList list, unsigned seed);
-    // Ends the drawing thread, then the worker.
-    ~TPanZoomShow();
+    ~TPanZoomShow();  // Stop()
+    // Ends the drawing thread (which ends the worker), waiting at most
+    // `patience`. False when it has not ended by then: it is left to end on
+    // its own, holding nothing of the caller's. Idempotent.
+    bool Stop(DWORD patienceMs = 3000);
     TPanZoomShow(const TPanZoomShow&) = delete;
     TPanZoomShow& operator=(const TPanZoomShow&) = delete;
 
