@@ -105,7 +105,7 @@ class Pictures:
         tool = self.s.native_path("tools", "puzzle-pack", "puzzle-pack")
         subprocess.run([tool, "build", "--base", self.s.build_path("puzzle", "app", "win32", "puzzle.scr"),
                         "--picture", os.path.join(PHOTO_DIR, "LadyBird.jpg"), "--max-size", "800x500",
-                        "--message", "Happy holidays!", "--color", "FFD040", "--bold", "-o", saver],
+                        "--message", "Happy holidays!", "--bold", "-o", saver],
                        check=True, stdout=subprocess.DEVNULL, timeout=120)
         proc = self.s.start(saver, "/s")
         # A screenshot as often as they come, up to the message of a cycle

@@ -1,29 +1,36 @@
 // winctl: works the controls of another program's window, for end-to-end
-// tests. A window is named by its exact title; a control by its id (a
-// number, or "ID/CLASS" where nested controls share an id) or by its text
-// without the '&' of its mnemonic, in any letter case.
-// With several windows of that title (a message box shares its owner's), the
-// first that has the control counts.
+// tests. A control is named by its id (a number, or "ID/CLASS" where nested
+// controls share an id) or by its text without the '&' of its mnemonic, in
+// any letter case. A window (WINDOW below) is named
+//   @PROGRAM.exe        by its process: the program's main window, the
+//                       visible top-level window no other window owns
+//   @PROGRAM.exe>TITLE  the program's dialog (class #32770) with that title
+//                       that another window owns: its message boxes and
+//                       common dialogs, never its main window, even when
+//                       they share its title
+//   TITLE               any visible top-level window with that exact title
+// With several such windows, the first that has the control counts.
 //
-//   winctl list TITLE               one line per control: id, class, text
+//   winctl list WINDOW              one line per control: id, class, text
 //                                   (line breaks as \n), checked
-//   winctl click TITLE CONTROL      posts a click (the window may go modal)
-//   winctl settext TITLE CONTROL TEXT
-//   winctl gettext TITLE CONTROL
-//   winctl type TITLE CONTROL TEXT  posts TEXT to the control as typed
+//   winctl count WINDOW             how many such windows there are now
+//   winctl click WINDOW CONTROL     posts a click (the window may go modal)
+//   winctl settext WINDOW CONTROL TEXT
+//   winctl gettext WINDOW CONTROL
+//   winctl type WINDOW CONTROL TEXT posts TEXT to the control as typed
 //                                   characters (WM_CHAR), for characters no
 //                                   key on the X keyboard gives
-//   winctl select TITLE CONTROL ITEM   selects a combo box item by its text
+//   winctl select WINDOW CONTROL ITEM  selects a combo box item by its text
 //                                      and tells the window, as a user's
 //                                      choice would
-//   winctl drop TITLE PATH          drops a file on the window (WM_DROPFILES
+//   winctl drop WINDOW PATH         drops a file on the window (WM_DROPFILES
 //                                   with the file list in its process)
-//   winctl dropwait TITLE PATH CONTROL [SECONDS]
+//   winctl dropwait WINDOW PATH CONTROL [SECONDS]
 //                                   drops PATH, then waits until CONTROL's
 //                                   text is PATH; prints the milliseconds that
 //                                   took and the longest the window took to
 //                                   answer meanwhile (asked every 20 ms)
-//   winctl fit TITLE [FACE POINTS]  measures the text of every label, button,
+//   winctl fit WINDOW [FACE POINTS] measures the text of every label, button,
 //                                   check box, radio button and group box in
 //                                   its font: one line per control with id,
 //                                   class, text, the width and height the text
@@ -73,16 +80,66 @@ std::string Utf8(const std::wstring& text) {
     return out;
 }
 
-// Every visible top-level window with that title, topmost first.
-std::vector<HWND> FindTopLevel(const std::wstring& title) {
+std::wstring ClassOf(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+// The file name of the program that made the window, in lower case.
+std::wstring ProgramOf(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return {};
+    wchar_t path[MAX_PATH * 4] = {};
+    DWORD size = static_cast<DWORD>(std::size(path));
+    const bool named = QueryFullProcessImageNameW(process, 0, path, &size);
+    CloseHandle(process);
+    if (!named) return {};
+    const std::wstring full(path, size);
+    return Plain(full.substr(full.find_last_of(L"\\/") + 1));
+}
+
+// What a WINDOW argument names (see the top of this file).
+struct WindowName {
+    std::wstring program;  // empty: by title alone
+    bool owned = false;
+    std::wstring title;
+
+    explicit WindowName(const std::wstring& name) {
+        if (name.empty() || name[0] != L'@') {
+            title = name;
+            return;
+        }
+        const std::size_t mark = name.find(L'>');
+        program = Plain(name.substr(1, mark == std::wstring::npos ? std::wstring::npos : mark - 1));
+        if (mark != std::wstring::npos) {
+            owned = true;
+            title = name.substr(mark + 1);
+        }
+    }
+
+    bool Matches(HWND w) const {
+        if (!IsWindowVisible(w)) return false;
+        if (program.empty()) return TextOf(w) == title;
+        if (ProgramOf(w) != program) return false;
+        const bool hasOwner = GetWindow(w, GW_OWNER) != nullptr;
+        if (!owned) return !hasOwner;
+        return hasOwner && ClassOf(w) == L"#32770" && TextOf(w) == title;
+    }
+};
+
+// Every window that name gives, topmost first.
+std::vector<HWND> FindTopLevel(const WindowName& name) {
     struct Search {
-        const std::wstring* title;
+        const WindowName* name;
         std::vector<HWND> found;
-    } search{&title, {}};
+    } search{&name, {}};
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
             auto* s = reinterpret_cast<Search*>(p);
-            if (IsWindowVisible(w) && TextOf(w) == *s->title) s->found.push_back(w);
+            if (s->name->Matches(w)) s->found.push_back(w);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
@@ -99,12 +156,6 @@ std::vector<HWND> Children(HWND parent) {
         },
         reinterpret_cast<LPARAM>(&children));
     return children;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[256] = {};
-    GetClassNameW(window, name, 256);
-    return name;
 }
 
 // "ID", "ID/CLASS" (for controls nested under one id) or a text.
@@ -218,11 +269,16 @@ int Fail(const char* what, const std::wstring& name) {
 
 int wmain(int argc, wchar_t** argv) {
     SetProcessDPIAware();  // measures in the screen's pixels, as the windows it looks at
-    if (argc < 3) return Fail("usage", L"winctl list|click|settext|gettext|select TITLE [CONTROL [TEXT]]");
+    if (argc < 3) return Fail("usage", L"winctl list|count|click|settext|gettext|select WINDOW [CONTROL [TEXT]]");
     const std::wstring command = argv[1];
+    const WindowName name(argv[2]);
+    if (command == L"count") {
+        std::printf("%d\n", static_cast<int>(FindTopLevel(name).size()));
+        return 0;
+    }
     std::vector<HWND> windows;
     for (int i = 0; i < 100 && windows.empty(); ++i) {  // up to 10 s for it to appear
-        windows = FindTopLevel(argv[2]);
+        windows = FindTopLevel(name);
         if (windows.empty()) Sleep(100);
     }
     if (windows.empty()) return Fail("no window", argv[2]);

@@ -221,6 +221,12 @@ std::string PuzzleMakerModel::MessageNote() const {
            (bad.size() == 1 ? "it." : "them.");
 }
 
+std::string PuzzleMakerModel::ColorWarning() const {
+    if (puzzlepack::ReadsOnTile(SwapRedAndBlue(values.font.color))) return {};
+    return "The message\u2019s colour is hard to read on the puzzle\u2019s light grey background.\n\nChoose a darker "
+           "colour with Font\u2026, such as Navy, Black or Maroon.";
+}
+
 bool PuzzleMakerModel::HasUnsavedWork() const {
     const bool anything = !values.picturePath.empty() || !values.message.empty();
     return anything && !SameWork(values, m_saved);
@@ -257,7 +263,7 @@ std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
     content.fontFace = v.font.face;
     content.bold = v.font.bold;
     content.italic = v.font.italic;
-    content.color = (v.font.color & 0xFF) << 16 | (v.font.color & 0xFF00) | (v.font.color >> 16 & 0xFF);
+    content.color = SwapRedAndBlue(v.font.color);
     // The path and title are only kept for reference: characters the saver's
     // code page lacks become '?'.
     content.sourcePath = v.picturePath;

@@ -97,11 +97,16 @@ constexpr std::uint32_t Rgb(int r, int g, int b) {
            static_cast<std::uint32_t>(b & 0xFF) << 16;
 }
 
+// A COLORREF as 0xRRGGBB, and back: the same swap of red and blue.
+constexpr std::uint32_t SwapRedAndBlue(std::uint32_t color) {
+    return (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
+}
+
 struct MessageFont {
     std::string face = "Arial";
     bool bold = false;
     bool italic = false;
-    std::uint32_t color = Rgb(255, 255, 255);
+    std::uint32_t color = SwapRedAndBlue(puzzlepack::kDefaultMessageColor);
 
     bool operator==(const MessageFont&) const = default;
 };
@@ -198,6 +203,10 @@ public:
     // What the user should know about the message as it is typed: the
     // characters the saver cannot store; empty when there are none.
     std::string MessageNote() const;
+
+    // A warning when the message's colour is hard to read on the saver's
+    // grey background; empty when it reads well.
+    std::string ColorWarning() const;
 
     // Whether closing now would lose what the user wrote or chose since
     // the last save.

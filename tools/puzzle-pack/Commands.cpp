@@ -33,7 +33,7 @@ constexpr const char* kUsage = R"(usage:
         --message-file FILE  the same, read from a UTF-8 text file
                              (default: the placeholder, which is not shown)
         --font FACE          face name of the message font (default Arial)
-        --color RRGGBB       message colour, hexadecimal (default FFFFFF)
+        --color RRGGBB       message colour, hexadecimal (default 000080)
         --bold, --italic     message font style
         --pieces N           piece count kept in the record (default 20)
         --max-size WxH       scale the picture down to fit W x H pixels
@@ -164,7 +164,7 @@ int Build(const std::vector<std::string>& args, std::ostream& out, const Bytes* 
     if (const std::string problem = FontFaceProblem(content.fontFace); !problem.empty()) {
         throw Usage("--font: " + problem);
     }
-    content.color = ParseColor(o.Get("--color").value_or("FFFFFF"));
+    content.color = o.Get("--color") ? ParseColor(*o.Get("--color")) : kDefaultMessageColor;
     content.bold = o.Flag("--bold");
     content.italic = o.Flag("--italic");
     content.pieces = ParseInt(o.Get("--pieces").value_or("20"), "--pieces", 1, 10000);

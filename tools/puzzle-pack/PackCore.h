@@ -55,17 +55,30 @@ inline constexpr int kAnySize = INT_MAX;
 
 // ---- what goes into a puzzle saver
 
+// The message colour unless another is chosen: navy, which reads well on
+// the saver's light grey background tile (0xRRGGBB).
+inline constexpr std::uint32_t kDefaultMessageColor = 0x000080;
+// The grey of the background tile's ground (puzzle/res/make_images.py draws
+// it from 196 to 215), the colour the message is drawn over.
+inline constexpr std::uint32_t kTileGrey = 0xCDCDCD;
+// The contrast ratio of two 0xRRGGBB colours from their relative luminance
+// in sRGB: 1 for the same colour, 21 for black on white.
+double ContrastRatio(std::uint32_t a, std::uint32_t b);
+// Large text needs a contrast of 3 : 1 to read well.
+inline constexpr double kReadableContrast = 3.0;
+inline bool ReadsOnTile(std::uint32_t color) { return ContrastRatio(color, kTileGrey) >= kReadableContrast; }
+
 struct PuzzleContent {
     RgbImage picture;                    // upright, already at the size to store
     std::optional<std::string> message;  // UTF-8; none: the placeholder, which is not shown
     std::string fontFace = "Arial";      // UTF-8, 1 to 31 characters once converted
     bool bold = false;
     bool italic = false;
-    std::uint32_t color = 0xFFFFFF;  // 0xRRGGBB
-    int quality = 90;                // JPEG quality 1..100
-    int pieces = 20;                 // kept in the record, 1..10000
-    std::string title;               // UTF-8; characters outside Windows-1252 are refused
-    std::string sourcePath;          // UTF-8; kept for reference, unfit characters become '?'
+    std::uint32_t color = kDefaultMessageColor;  // 0xRRGGBB
+    int quality = 90;                            // JPEG quality 1..100
+    int pieces = 20;                             // kept in the record, 1..10000
+    std::string title;                           // UTF-8; characters outside Windows-1252 are refused
+    std::string sourcePath;                      // UTF-8; kept for reference, unfit characters become '?'
 };
 
 // The bare saver (a Windows program, with any puzzle it carries removed)

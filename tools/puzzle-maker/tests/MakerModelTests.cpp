@@ -125,7 +125,9 @@ protected:
 
 TEST_F(MakerModelTest, StartsWithTheDefaults) {
     EXPECT_EQ(model.values.size, PictureSize::FitScreen);
-    EXPECT_EQ(model.values.font, (MessageFont{"Arial", false, false, Rgb(255, 255, 255)}));
+    // Navy, which reads well on the saver's grey tile, as puzzle-pack's default.
+    EXPECT_EQ(model.values.font, (MessageFont{"Arial", false, false, Rgb(0, 0, 128)}));
+    EXPECT_EQ(model.ColorWarning(), "");
     EXPECT_FALSE(model.values.useAsScreenSaver);
     EXPECT_EQ(model.PreviewPicture(), nullptr);
 }
@@ -175,9 +177,34 @@ TEST_F(MakerModelTest, EmptyMessageStoresThePlaceholderAndPlainStyleStoresZeros)
     const puzzle::PuzzleRecord r = RecordAt(kTarget);
     EXPECT_EQ(r.message, puzzle::kPlaceholderMessage);
     EXPECT_EQ(r.fontFace, "Arial");
-    EXPECT_EQ(r.textColor, 0x00FFFFFFu);
+    EXPECT_EQ(r.textColor, 0x00800000u);  // COLORREF navy
     EXPECT_EQ(r.bold, 0);
     EXPECT_EQ(r.italic, 0);
+}
+
+// Colours close to the tile's grey are warned about; saving still works.
+TEST_F(MakerModelTest, ColoursHardToReadOnTheTileAreWarnedAbout) {
+    struct Case {
+        std::uint32_t color;  // COLORREF
+        bool warned;
+    };
+    const Case cases[] = {
+        {Rgb(255, 255, 255), true}, {Rgb(192, 192, 192), true}, {Rgb(255, 255, 0), true}, {Rgb(255, 0, 0), true},
+        {Rgb(0, 0, 0), false},      {Rgb(128, 0, 0), false},    {Rgb(0, 0, 128), false},  {Rgb(0, 128, 0), false},
+    };
+    for (const Case& c : cases) {
+        model.values.font.color = c.color;
+        const std::string warning = model.ColorWarning();
+        EXPECT_EQ(!warning.empty(), c.warned) << std::hex << c.color;
+        if (c.warned) {
+            EXPECT_NE(warning.find("hard to read"), std::string::npos);
+        }
+    }
+    ChooseAndExpectOk();
+    model.values.font.color = Rgb(255, 255, 255);
+    EXPECT_TRUE(model.Check().Ok());
+    ASSERT_TRUE(model.Save(kTarget).Ok());
+    EXPECT_EQ(RecordAt(kTarget).textColor, 0x00FFFFFFu);
 }
 
 TEST_F(MakerModelTest, PictureSizeChoosesWhatIsRead) {

@@ -21,6 +21,14 @@ sys.path.insert(0, os.path.join(os.environ.get("SAVERS_SOURCE_DIR", ""), "puzzle
 from saver_fixture import write_test_picture  # noqa: E402
 
 TITLE = "Puzzle Maker"
+# Windows as the harness names them (tests/harness/winctl.cpp): the maker's
+# main window by its process, and the dialogs it owns by their titles; its
+# message boxes share the main window's title.
+MAIN = "@PuzzleMaker.exe"
+BOX = "@PuzzleMaker.exe>" + TITLE
+FONT_DIALOG = "@PuzzleMaker.exe>Font"
+SAVE_DIALOG = "@PuzzleMaker.exe>Save the puzzle"
+OPEN_DIALOG = "@PuzzleMaker.exe>Choose a picture"
 # Control ids (win32/MakerIds.h).
 PICTURE_PATH, BROWSE, PREVIEW = 1001, 1002, 1003
 MESSAGE, FONT, FONT_NAME, USE_AS_SAVER, TRY, SAVE, MESSAGE_NOTE = 1004, 1005, 1006, 1009, 1010, 1011, 1012
@@ -102,30 +110,31 @@ class PuzzleMaker(SaverTestCase):
         # The first start in a prefix of its own (the high-DPI test) also
         # starts Wine's server and services, which on a busy machine took
         # more than 30 s once.
-        win = self.s.wait_window(name="^%s$" % TITLE, timeout=60)
+        win = self.s.wait_window(pid=proc.pid, name="^%s$" % TITLE, timeout=60)
+        self.main_window = win
         if args:
-            wait_until(lambda: self.s.control_text(TITLE, PICTURE_PATH) == args[0], 30, what="the picture read")
+            wait_until(lambda: self.s.control_text(MAIN, PICTURE_PATH) == args[0], 30, what="the picture read")
         time.sleep(0.5)
         return proc, win
 
     def close_maker(self, proc, unsaved=False):
         """Closes the window; with unsaved work it asks first, and "No" closes it."""
-        self.s.click_control(TITLE, "Close")
+        self.s.click_control(MAIN, "Close")
         if unsaved:
             text = wait_until(lambda: self.message_text(), 20, what="the question before closing")
             self.assertIn("save your puzzle", text)
-            self.s.click_control(TITLE, "No")
+            self.s.click_control(BOX, "No")
         self.assertEqual(proc.wait(20), 0)
 
     def save_as(self, path):
         """Saves through the Save dialog; returns what the maker then says."""
-        self.s.click_control(TITLE, SAVE)
-        self.s.set_control_text("Save the puzzle", FILE_NAME, self.s.to_windows_path(path))
-        self.s.click_control("Save the puzzle", "Save")
+        self.s.click_control(MAIN, SAVE)
+        self.s.set_control_text(SAVE_DIALOG, FILE_NAME, self.s.to_windows_path(path))
+        self.s.click_control(SAVE_DIALOG, "Save")
         wait_until(lambda: os.path.exists(path), 30, what="the saved puzzle")
         self.s.wait_no_window(name="^Save the puzzle$", timeout=10)
         text = wait_until(lambda: self.message_text(), 20, what="word of the saved puzzle")
-        self.s.click_control(TITLE, "OK")
+        self.s.click_control(BOX, "OK")
         wait_until(lambda: self.message_text() is None, 10, what="the message box to close")
         return text
 
@@ -142,19 +151,32 @@ class PuzzleMaker(SaverTestCase):
         x, y, w, h = self.s.geometry(win)
         return self.s.screenshot().count(lambda p: p[0] >= 230 and p[1] <= 25 and p[2] <= 25, (x, y, x + w, y + h))
 
+    def navy_text_pixels(self, win):
+        """Pixels of the maker's window in the default message colour, navy."""
+        x, y, w, h = self.s.geometry(win)
+        return self.s.screenshot().count(lambda p: p[0] <= 25 and p[1] <= 25 and 110 <= p[2] <= 145,
+                                         (x, y, x + w, y + h))
+
     def test_message_bold_and_save(self):
         out = os.path.join(self.dir, "greeting.scr")
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
         self.s.key("alt+m", window=win)
         self.s.type_text("Happy birthday")
         self.assertEqual(self.red_text_pixels(win), 0)
-        self.s.click_control(TITLE, FONT)
+        # The default colour reads on the saver's grey: navy.
+        wait_until(lambda: self.navy_text_pixels(win) > 30, 10, what="the navy message in the preview")
+        self.s.click_control(MAIN, FONT)
         self.s.wait_window(name="^Font$", timeout=20)
-        self.s.select_item("Font", FONT_STYLE, "Bold")
-        self.s.select_item("Font", FONT_COLOUR, "Red")
-        self.s.click_control("Font", OK)
+        self.s.select_item(FONT_DIALOG, FONT_STYLE, "Bold")
+        self.s.select_item(FONT_DIALOG, FONT_COLOUR, "Red")
+        self.s.click_control(FONT_DIALOG, OK)
         self.s.wait_no_window(name="^Font$", timeout=10)
-        self.assertIn("bold", self.s.control_text(TITLE, FONT_NAME))
+        # Red on that grey is hard to read: the maker says so, and keeps it.
+        warning = wait_until(lambda: self.message_text(), 20, what="the warning about the colour")
+        self.assertIn("hard to read", warning)
+        self.s.click_control(BOX, "OK")
+        wait_until(lambda: self.message_text() is None, 10, what="the warning to close")
+        self.assertIn("bold", self.s.control_text(MAIN, FONT_NAME))
         # The preview shows the message in the chosen colour.
         wait_until(lambda: self.red_text_pixels(win) > 30, 10, what="the red message in the preview")
         said = self.save_as(out)
@@ -175,19 +197,37 @@ class PuzzleMaker(SaverTestCase):
         self.assertGreaterEqual(psnr(rows, source), 40)
         self.assertEqual(self.files_here(), ["extracted.bmp", "greeting.scr", "picture.bmp"])
 
+    def test_a_button_does_not_act_again_while_its_dialog_is_open(self):
+        # Clicks queued before a dialog takes the input reach the button
+        # through the dialog's own message loop: each once opened another.
+        proc, win = self.open_maker(self.s.to_windows_path(self.picture))
+        for button, dialog in ((FONT, FONT_DIALOG), (SAVE, SAVE_DIALOG), (BROWSE, OPEN_DIALOG)):
+            with self.subTest(dialog):
+                for _ in range(3):
+                    self.s.click_control(MAIN, button)
+                wait_until(lambda: self.s.winctl("count", dialog).strip() != "0", 20, what=dialog)
+                time.sleep(1.5)
+                self.assertEqual(self.s.winctl("count", dialog).strip(), "1")
+                self.s.click_control(dialog, "Cancel")
+                wait_until(lambda: self.s.winctl("count", dialog).strip() == "0", 10, what="the dialog to close")
+                # The queued clicks are gone with it, not kept for later.
+                time.sleep(1)
+                self.assertEqual(self.s.winctl("count", dialog).strip(), "0")
+        self.close_maker(proc)
+
     def test_browse_and_the_default_save_name(self):
         proc, win = self.open_maker()
-        self.s.click_control(TITLE, BROWSE)
-        self.assertTrue(self.s.control_text("Choose a picture", FILE_TYPE).startswith("Pictures"))
-        self.s.set_control_text("Choose a picture", FILE_NAME, self.s.to_windows_path(self.picture))
-        self.s.click_control("Choose a picture", "Open")
+        self.s.click_control(MAIN, BROWSE)
+        self.assertTrue(self.s.control_text(OPEN_DIALOG, FILE_TYPE).startswith("Pictures"))
+        self.s.set_control_text(OPEN_DIALOG, FILE_NAME, self.s.to_windows_path(self.picture))
+        self.s.click_control(OPEN_DIALOG, "Open")
         self.s.wait_no_window(name="^Choose a picture$", timeout=10)
-        wait_until(lambda: self.s.control_text(TITLE, PICTURE_PATH) == self.s.to_windows_path(self.picture), 10,
+        wait_until(lambda: self.s.control_text(MAIN, PICTURE_PATH) == self.s.to_windows_path(self.picture), 10,
                    what="the chosen picture's path")
-        self.s.click_control(TITLE, SAVE)
-        self.assertEqual(self.s.control_text("Save the puzzle", FILE_NAME), "picture.scr")
-        self.assertEqual(self.s.control_text("Save the puzzle", FILE_TYPE), "Screen savers (*.scr)")
-        self.s.click_control("Save the puzzle", "Cancel")
+        self.s.click_control(MAIN, SAVE)
+        self.assertEqual(self.s.control_text(SAVE_DIALOG, FILE_NAME), "picture.scr")
+        self.assertEqual(self.s.control_text(SAVE_DIALOG, FILE_TYPE), "Screen savers (*.scr)")
+        self.s.click_control(SAVE_DIALOG, "Cancel")
         self.s.wait_no_window(name="^Save the puzzle$", timeout=10)
         self.close_maker(proc, unsaved=True)
         self.assertEqual(self.files_here(), ["picture.bmp"])
@@ -197,16 +237,16 @@ class PuzzleMaker(SaverTestCase):
         with open(bad, "w") as f:
             f.write("this is not a picture\n")
         proc, win = self.open_maker()
-        self.s.drop_file(TITLE, self.s.to_windows_path(self.picture))
-        wait_until(lambda: self.s.control_text(TITLE, PICTURE_PATH) == self.s.to_windows_path(self.picture), 10,
+        self.s.drop_file(MAIN, self.s.to_windows_path(self.picture))
+        wait_until(lambda: self.s.control_text(MAIN, PICTURE_PATH) == self.s.to_windows_path(self.picture), 10,
                    what="the dropped picture's path")
         # A bad file dropped later is explained and the picture stays chosen.
-        self.s.drop_file(TITLE, self.s.to_windows_path(bad))
+        self.s.drop_file(MAIN, self.s.to_windows_path(bad))
         text = wait_until(lambda: self.message_text(), 20, what="the message box")
         self.assertIn("\u201Cnotes.jpg\u201D cannot be read", text)
-        self.s.click_control(TITLE, "OK")
+        self.s.click_control(BOX, "OK")
         time.sleep(0.5)
-        self.assertEqual(self.s.control_text(TITLE, PICTURE_PATH), self.s.to_windows_path(self.picture))
+        self.assertEqual(self.s.control_text(MAIN, PICTURE_PATH), self.s.to_windows_path(self.picture))
         self.close_maker(proc, unsaved=True)
 
     def test_unicode_names(self):
@@ -215,15 +255,15 @@ class PuzzleMaker(SaverTestCase):
         picture = os.path.join(self.dir, "Bl\u00FCte \u685C.bmp")
         os.rename(self.picture, picture)
         proc, win = self.open_maker(self.s.to_windows_path(picture))
-        self.assertEqual(self.s.control_text(TITLE, PICTURE_PATH), self.s.to_windows_path(picture))
+        self.assertEqual(self.s.control_text(MAIN, PICTURE_PATH), self.s.to_windows_path(picture))
         # The Save dialog opens in the picture's folder with the picture's name.
-        self.s.click_control(TITLE, SAVE)
-        self.assertEqual(self.s.control_text("Save the puzzle", FILE_NAME), "Bl\u00FCte \u685C.scr")
-        self.s.click_control("Save the puzzle", "Save")
+        self.s.click_control(MAIN, SAVE)
+        self.assertEqual(self.s.control_text(SAVE_DIALOG, FILE_NAME), "Bl\u00FCte \u685C.scr")
+        self.s.click_control(SAVE_DIALOG, "Save")
         out = os.path.join(self.dir, "Bl\u00FCte \u685C.scr")
         wait_until(lambda: os.path.exists(out), 30, what="the saved puzzle")
         self.assertIn("saved as", wait_until(lambda: self.message_text(), 20, what="word of the saved puzzle"))
-        self.s.click_control(TITLE, "OK")
+        self.s.click_control(BOX, "OK")
         self.close_maker(proc)
         # The title keeps what the saver's code page has.
         self.assertIn("title:    Bl\u00FCte ?\n", self.pack("info", out))
@@ -233,7 +273,7 @@ class PuzzleMaker(SaverTestCase):
             subprocess.run(["wine", "reg", "delete", DESKTOP, "/v", value, "/f"], capture_output=True, timeout=60)
         out = os.path.join(self.dir, "Garden original.scr")
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
-        self.s.click_control(TITLE, USE_AS_SAVER)
+        self.s.click_control(MAIN, USE_AS_SAVER)
         said = self.save_as(out)
         self.assertIn("It is now your screen saver.", said)
         self.close_maker(proc)
@@ -251,19 +291,18 @@ class PuzzleMaker(SaverTestCase):
         with open(bad, "w") as f:
             f.write("this is not a picture\n")
         proc = self.s.start(self.exe, self.s.to_windows_path(bad))
-        self.s.wait_window(name="^%s$" % TITLE, timeout=30)
+        self.s.wait_window(pid=proc.pid, name="^%s$" % TITLE, timeout=30)
         text = wait_until(lambda: self.message_text(), 60, what="the message box")
         self.assertIn("\u201Cnotes.jpg\u201D cannot be read", text)
         # The window is open behind it: the problem is shown there.
-        self.assertEqual(self.s.control_text(TITLE, BROWSE), "&Browse\u2026")
-        self.s.click_control(TITLE, "OK")
-        self.s.wait_window(name="^%s$" % TITLE, timeout=20)
-        time.sleep(0.5)
+        self.assertEqual(self.s.control_text(MAIN, BROWSE), "&Browse\u2026")
+        self.s.click_control(BOX, "OK")
+        wait_until(lambda: self.message_text() is None, 10, what="the message box to close")
         # Nothing chosen, so Save asks for a picture instead of a file name.
-        self.s.click_control(TITLE, SAVE)
+        self.s.click_control(MAIN, SAVE)
         text = wait_until(lambda: self.message_text(), 20, what="the second message box")
         self.assertIn("Choose a picture first", text)
-        self.s.click_control(TITLE, "OK")
+        self.s.click_control(BOX, "OK")
         time.sleep(0.5)
         self.assertEqual(self.s.find_windows(name="^Save the puzzle$"), [])
         self.close_maker(proc)
@@ -272,7 +311,7 @@ class PuzzleMaker(SaverTestCase):
     def message_text(self):
         """The text of the maker's message box, or None while there is none."""
         try:
-            listing = self.s.winctl("list", TITLE)
+            listing = self.s.winctl("list", BOX)
         except (HarnessError, subprocess.TimeoutExpired):
             return None
         # The message box's text is the one long static text.
@@ -298,7 +337,7 @@ class PuzzleMaker(SaverTestCase):
     def test_try_it_runs_the_saver_and_removes_its_file(self):
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
         self.assertEqual(self.temporary_savers(), [])
-        self.s.click_control(TITLE, TRY)
+        self.s.click_control(MAIN, TRY)
         running = wait_until(self.temporary_savers, 30, what="the temporary saver")
         saver = wait_until(self.full_screen_windows, 30, what="the saver's full-screen window")[0]
         time.sleep(1.5)
@@ -316,7 +355,7 @@ class PuzzleMaker(SaverTestCase):
         self.assertEqual(group_icon_sizes(self.exe), [16, 20, 24, 32, 40, 48, 64, 96, 128, 256])
 
     def preview_shot(self):
-        x, y, w, h = self.s.geometry(self.s.wait_window(name="^%s$" % TITLE))
+        x, y, w, h = self.s.geometry(self.main_window)
         return list(self.s.screenshot().region(x, y, x + w, y + h))
 
     def test_an_ampersand_is_drawn_as_it_stands(self):
@@ -333,16 +372,16 @@ class PuzzleMaker(SaverTestCase):
 
     def test_characters_the_saver_cannot_store_are_named_as_typed(self):
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
-        self.assertEqual(self.s.control_text(TITLE, MESSAGE_NOTE), "")
+        self.assertEqual(self.s.control_text(MAIN, MESSAGE_NOTE), "")
         # X has no key for it: posted as typed characters.
-        self.s.winctl("type", TITLE, str(MESSAGE), "I \u2665 you")
-        note = wait_until(lambda: self.s.control_text(TITLE, MESSAGE_NOTE), 10, what="the note under the message")
+        self.s.winctl("type", MAIN, str(MESSAGE), "I \u2665 you")
+        note = wait_until(lambda: self.s.control_text(MAIN, MESSAGE_NOTE), 10, what="the note under the message")
         self.assertIn("\u201C\u2665\u201D", note)
         self.assertIn("cannot store", note)
         self.assertNotIn("U+", note)
         self.s.key("alt+m", window=win)
         self.s.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
-        wait_until(lambda: self.s.control_text(TITLE, MESSAGE_NOTE) == "", 10, what="the note to go")
+        wait_until(lambda: self.s.control_text(MAIN, MESSAGE_NOTE) == "", 10, what="the note to go")
         self.close_maker(proc, unsaved=True)
 
     def test_closing_with_unsaved_work_asks_first(self):
@@ -357,20 +396,20 @@ class PuzzleMaker(SaverTestCase):
         self.s.key("Escape")
         text = wait_until(lambda: self.message_text(), 20, what="the question before closing")
         self.assertIn("save your puzzle", text)
-        self.s.click_control(TITLE, "Cancel")
+        self.s.click_control(BOX, "Cancel")
         wait_until(lambda: self.message_text() is None, 10, what="the question to go")
         self.assertIsNone(proc.poll())
-        self.assertEqual(self.s.control_text(TITLE, MESSAGE), "Do not lose me")
+        self.assertEqual(self.s.control_text(MAIN, MESSAGE), "Do not lose me")
         # Yes saves first, then closes.
         out = os.path.join(self.dir, "kept.scr")
         self.s.key("Escape", window=win)
         wait_until(lambda: self.message_text(), 20, what="the question again")
-        self.s.click_control(TITLE, "Yes")
-        self.s.set_control_text("Save the puzzle", FILE_NAME, self.s.to_windows_path(out))
-        self.s.click_control("Save the puzzle", "Save")
+        self.s.click_control(BOX, "Yes")
+        self.s.set_control_text(SAVE_DIALOG, FILE_NAME, self.s.to_windows_path(out))
+        self.s.click_control(SAVE_DIALOG, "Save")
         wait_until(lambda: os.path.exists(out), 30, what="the saved puzzle")
         wait_until(lambda: self.message_text(), 20, what="word of the saved puzzle")
-        self.s.click_control(TITLE, "OK")
+        self.s.click_control(BOX, "OK")
         self.assertEqual(proc.wait(20), 0)
         self.assertIn("message:  Do not lose me\n", self.pack("info", out))
 
@@ -386,12 +425,12 @@ class PuzzleMaker(SaverTestCase):
             os.makedirs(pictures)
             write_test_picture(os.path.join(pictures, "holiday.bmp"))
             proc, win = self.open_maker()
-            self.s.click_control(TITLE, BROWSE)
+            self.s.click_control(MAIN, BROWSE)
             # A bare name is taken from the folder the dialog is in.
-            self.s.set_control_text("Choose a picture", FILE_NAME, "holiday.bmp")
-            self.s.click_control("Choose a picture", "Open")
+            self.s.set_control_text(OPEN_DIALOG, FILE_NAME, "holiday.bmp")
+            self.s.click_control(OPEN_DIALOG, "Open")
             self.s.wait_no_window(name="^Choose a picture$", timeout=10)
-            chosen = wait_until(lambda: self.s.control_text(TITLE, PICTURE_PATH), 20, what="the chosen picture")
+            chosen = wait_until(lambda: self.s.control_text(MAIN, PICTURE_PATH), 20, what="the chosen picture")
             self.assertTrue(chosen.lower().endswith("\\pictures\\holiday.bmp"), chosen)
             self.close_maker(proc, unsaved=True)
         finally:
@@ -399,7 +438,7 @@ class PuzzleMaker(SaverTestCase):
             os.rename(kept, pictures)
 
     def labels_that_do_not_fit(self):
-        rows = [line.split("\t") for line in self.s.winctl("fit", TITLE).splitlines() if line.count("\t") >= 7]
+        rows = [line.split("\t") for line in self.s.winctl("fit", MAIN).splitlines() if line.count("\t") >= 7]
         self.assertGreaterEqual(len(rows), 10, "too few labels measured")
         return [row for row in rows if row[7] != "1"]
 
@@ -407,9 +446,9 @@ class PuzzleMaker(SaverTestCase):
         """Every label uncut, with the longest texts the window shows; the
         window centred on the screen and inside it."""
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
-        self.s.winctl("type", TITLE, str(MESSAGE), "I \u2665 you")
-        wait_until(lambda: self.s.control_text(TITLE, MESSAGE_NOTE), 10, what="the note under the message")
-        self.s.set_control_text(TITLE, FONT_NAME, "Times New Roman, bold italic")
+        self.s.winctl("type", MAIN, str(MESSAGE), "I \u2665 you")
+        wait_until(lambda: self.s.control_text(MAIN, MESSAGE_NOTE), 10, what="the note under the message")
+        self.s.set_control_text(MAIN, FONT_NAME, "Times New Roman, bold italic")
         self.assertEqual(self.labels_that_do_not_fit(), [])
         x, y, w, h = self.s.geometry(win)
         sw, sh = self.s.screen_size()

@@ -150,7 +150,7 @@ private:
                 if (wParam == IDC_PREVIEW) DrawPreview(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
                 return TRUE;
             case WM_COMMAND: Command(LOWORD(wParam), HIWORD(wParam)); return TRUE;
-            case WM_CLOSE: Close(); return TRUE;
+            case WM_CLOSE: Once([&] { Close(); }); return TRUE;
         }
         return FALSE;
     }
@@ -170,10 +170,25 @@ private:
         if (!m_firstPicture.empty()) ChoosePicture(m_firstPicture, true);
     }
 
+    // Runs what a button does unless a button's action is under way: a
+    // dialog's own message loop still delivers the clicks and keys queued
+    // for this window before the dialog took the input, and a button must
+    // not act again while its dialog is open.
+    template <typename Action>
+    void Once(Action action) {
+        if (m_acting) return;
+        struct Acting {
+            bool& flag;
+            explicit Acting(bool& f) : flag(f) { flag = true; }
+            ~Acting() { flag = false; }
+        } acting(m_acting);
+        action();
+    }
+
     void Command(int id, int code) {
         MakerValues& values = m_maker->model.values;
         switch (id) {
-            case IDC_BROWSE: Browse(); break;
+            case IDC_BROWSE: Once([&] { Browse(); }); break;
             case IDC_MESSAGE:
                 if (code == EN_CHANGE) {
                     values.message = savers::Narrow(TextOf(GetDlgItem(m_window, IDC_MESSAGE)));
@@ -181,7 +196,7 @@ private:
                     RedrawPreview();
                 }
                 break;
-            case IDC_FONT: ChooseMessageFont(); break;
+            case IDC_FONT: Once([&] { ChooseMessageFont(); }); break;
             case IDC_FIT_SCREEN:
             case IDC_ORIGINAL_SIZE:
                 values.size = IsDlgButtonChecked(m_window, IDC_ORIGINAL_SIZE) == BST_CHECKED ? PictureSize::Original
@@ -190,9 +205,9 @@ private:
             case IDC_USE_AS_SAVER:
                 values.useAsScreenSaver = IsDlgButtonChecked(m_window, IDC_USE_AS_SAVER) == BST_CHECKED;
                 break;
-            case IDC_TRY: WithWaitCursor([&] { return m_maker->model.TryIt(); }); break;
-            case IDC_SAVE: Save(); break;
-            case IDCANCEL: Close(); break;  // also Esc, wherever the focus is
+            case IDC_TRY: Once([&] { WithWaitCursor([&] { return m_maker->model.TryIt(); }); }); break;
+            case IDC_SAVE: Once([&] { Save(); }); break;
+            case IDCANCEL: Once([&] { Close(); }); break;  // also Esc, wherever the focus is
         }
     }
 
@@ -284,6 +299,7 @@ private:
         font.color = choose.rgbColors & 0xFFFFFF;
         ShowFont();
         RedrawPreview();
+        if (const std::string warning = m_maker->model.ColorWarning(); !warning.empty()) Tell(m_window, warning);
     }
 
     void ShowFont() {
@@ -433,6 +449,7 @@ private:
     WPARAM m_ticket = 0;
     bool m_reading = false;
     bool m_readingAtStart = false;
+    bool m_acting = false;  // a button's action, and with it its dialog, is under way
 };
 
 // The hidden /make switch: what Save does, without a window.

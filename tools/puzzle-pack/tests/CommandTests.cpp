@@ -141,14 +141,14 @@ TEST_F(PackCommand, InfoShowsEveryChoice) {
     EXPECT_EQ(r.sourcePath, (dir / "quad.bmp"));
 }
 
-TEST_F(PackCommand, DefaultsAreThePlaceholderArialWhitePlain) {
+TEST_F(PackCommand, DefaultsAreThePlaceholderArialNavyPlain) {
     ASSERT_EQ(BuildDefault().status, 0);
     const Bytes rec = puzzle::ExtractPuzzleRecord(ReadFileBytes(dir / "out.scr"));
     puzzle::ArchiveReader ar(rec);
     const puzzle::PuzzleRecord r = puzzle::ReadPuzzleRecord(ar);
     EXPECT_EQ(r.message, "\"Your message here.\"");
     EXPECT_EQ(r.fontFace, "Arial");
-    EXPECT_EQ(r.textColor, 0x00FFFFFFu);
+    EXPECT_EQ(r.textColor, 0x00800000u);  // COLORREF: navy, which reads on the tile
     EXPECT_EQ(r.bold, 0);
     EXPECT_EQ(r.italic, 0);
     EXPECT_EQ(r.title, "quad");

@@ -49,6 +49,38 @@ TEST(PackText, Utf8BecomesWindows1252OrARefusal) {
     EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all), "t"), all);
 }
 
+// The ratio of relative luminances in sRGB, as published for black, white
+// and the greys between; the tile's grey decides which message colours read.
+TEST(MessageContrast, RatesColoursAgainstTheTilesGrey) {
+    EXPECT_NEAR(ContrastRatio(0x000000, 0xFFFFFF), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(0xFFFFFF, 0x000000), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(0x777777, 0x777777), 1.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(0x767676, 0xFFFFFF), 4.54, 0.01);
+    // White on the tile is the fault this rule is for: about 1.6 : 1.
+    EXPECT_NEAR(ContrastRatio(0xFFFFFF, kTileGrey), 1.59, 0.01);
+    struct Case {
+        std::uint32_t color;
+        bool reads;
+    };
+    const Case cases[] = {
+        {kDefaultMessageColor, true},
+        {0x000000, true},   // black
+        {0x800000, true},   // maroon
+        {0x008000, true},   // green
+        {0x800080, true},   // purple
+        {0x0000FF, true},   // blue: its luminance is low
+        {0xFFFFFF, false},  // white
+        {0xC0C0C0, false},  // silver
+        {0xCDCDCD, false},  // the tile's grey itself
+        {0xFFFF00, false},  // yellow
+        {0x00FFFF, false},  // aqua
+        {0xFF0000, false},  // red: 2.5 : 1
+        {0x808080, false},  // grey
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadsOnTile(c.color), c.reads) << std::hex << c.color;
+    EXPECT_GE(ContrastRatio(kDefaultMessageColor, kTileGrey), 7.0);
+}
+
 TEST(PackScale, FitsInsideTheBoxKeepingTheProportions) {
     const struct {
         int w, h, maxW, maxH, outW, outH;
