@@ -19,11 +19,15 @@ packages=(
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 # The Windows build compiles libjpeg-turbo from Debian's source package
-# (scripts/build-libjpeg-win.sh): apt-get source needs a deb-src entry.
+# (scripts/build-libjpeg-win.sh): apt-get source needs a deb-src entry. It
+# is made from the machine's own package entries, so that a mirror or a
+# proxy serves the sources too.
 if ! grep -rqsE "^(deb-src|Types:.*deb-src)" /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm bookworm-updates" \
-    "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
-    $sudo tee /etc/apt/sources.list.d/deb-src-bookworm.sources >/dev/null
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  derived=$(mktemp -d)
+  bash "$(dirname "$0")/derive-deb-src.sh" /etc/apt "$codename" "$derived"
+  for f in "$derived"/*; do $sudo cp "$f" /etc/apt/sources.list.d/; done
+  rm -rf "$derived"
   $sudo apt-get update
 fi
 missing=()
