@@ -12,10 +12,13 @@ packages=(
   libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev mate-backgrounds
   nsis zip
   nasm dpkg-dev
-  # The build installs the towns' npm package (vistello/pictures/towns); the
-  # caption's end-to-end test writes photo metadata and reads the screen back.
-  nodejs npm libimage-exiftool-perl tesseract-ocr tesseract-ocr-eng
+  # The caption's end-to-end test writes photo metadata and reads the screen back.
+  libimage-exiftool-perl tesseract-ocr tesseract-ocr-eng
 )
+# The build installs the towns' npm package (vistello/pictures/towns). A
+# machine whose Node.js came from elsewhere (with npm inside it) keeps it:
+# Debian's npm package conflicts with such a nodejs.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 # The Windows build compiles libjpeg-turbo from Debian's source package
