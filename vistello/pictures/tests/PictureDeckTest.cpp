@@ -24,7 +24,7 @@ TRandomFunction Random(unsigned seed) {
 // One run of the saver: a deck on the state the last run wrote (through its
 // bytes), `count` pictures shown, the state it leaves.
 std::vector<std::uint8_t> ShowRun(const TPictureList& library, const std::vector<std::uint8_t>& saved, int count,
-                              unsigned seed, std::vector<std::string>& shown) {
+                                  unsigned seed, std::vector<std::string>& shown) {
     TPictureDeck deck(library, kLibrary, ReadDeckState(saved), Random(seed));
     for (int i = 0; i < count; ++i) {
         const std::string path = *deck.Deal();
