@@ -1,5 +1,6 @@
 #include "PictureLoading.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -114,6 +115,7 @@ TLoadStep TPictureShow::LoadNextPicture() {
 }
 
 void TPictureShow::ContinueWith(TPictureList list) {
+    if (deal_) return;
     std::optional<std::string> shown;
     if (!list_.empty()) {
         const int last = index_ == 0 ? static_cast<int>(list_.size()) - 1 : index_ - 1;
@@ -121,26 +123,54 @@ void TPictureShow::ContinueWith(TPictureList list) {
     }
     list_ = std::move(list);
     index_ = 0;
+    behind_ = 0;
+    pendingBack_ = 0;
+    onScreen_ = false;
     if (!shown) return;
     for (std::size_t i = 0; i < list_.size(); ++i)
         if (list_[i] == *shown) {
-            index_ = NextPictureIndex(static_cast<int>(i), static_cast<int>(list_.size()));
+            current_ = static_cast<int>(i);
+            onScreen_ = true;
+            index_ = NextPictureIndex(current_, static_cast<int>(list_.size()));
             return;
         }
 }
 
 const std::string* TPictureShow::NextPath() const {
+    if (deal_ && index_ == static_cast<int>(list_.size())) {
+        std::optional<std::string> dealt = deal_();
+        if (!dealt) return nullptr;
+        list_.push_back(std::move(*dealt));
+    }
     if (list_.empty()) return nullptr;
     return &list_[static_cast<std::size_t>(index_)];
 }
 
+void TPictureShow::DealFrom(Deal deal, Shown shown) {
+    deal_ = std::move(deal);
+    shown_ = std::move(shown);
+    list_.clear();
+    index_ = 0;
+    behind_ = 0;
+    pendingBack_ = 0;
+    onScreen_ = false;
+}
+
+bool TPictureShow::StepBack() {
+    if (pendingBack_ >= behind_) return false;
+    ++pendingBack_;
+    const int count = static_cast<int>(list_.size());
+    index_ = deal_ ? current_ - pendingBack_ : (current_ - pendingBack_ + count) % count;
+    return true;
+}
+
 TLoadStep TPictureShow::ShowLoaded(bool loaded, TLoadedPicture picture) {
     TLoadStep step;
-    if (list_.empty()) {
+    if (!NextPath()) {
         step.Size = size_;
         return step;
     }
-    const std::string& path = list_[static_cast<std::size_t>(index_)];
+    const std::string path = list_[static_cast<std::size_t>(index_)];
     const TCaptionFacts facts = std::move(picture.Facts);
     if (loaded) {
         picture_ = std::move(picture.Bitmap);
@@ -149,7 +179,26 @@ TLoadStep TPictureShow::ShowLoaded(bool loaded, TLoadedPicture picture) {
     }
     step.Loaded = loaded;
     step.Caption = CaptionForLoad(style_, path, loaded, details_, facts);
-    index_ = NextPictureIndex(index_, static_cast<int>(list_.size()));
+    // How far StepBack may go from the picture now on screen.
+    if (pendingBack_ > 0)
+        behind_ -= pendingBack_;
+    else if (onScreen_)
+        behind_ = std::min(behind_ + 1, deal_ ? kKeptBehind : static_cast<int>(list_.size()) - 1);
+    pendingBack_ = 0;
+    onScreen_ = true;
+    current_ = index_;
+    if (deal_) {
+        if (shown_) shown_(path);
+        ++index_;
+        // Only the last kKeptBehind before the one on screen are kept.
+        if (current_ > kKeptBehind) {
+            list_.erase(list_.begin());
+            --current_;
+            --index_;
+        }
+    } else {
+        index_ = NextPictureIndex(index_, static_cast<int>(list_.size()));
+    }
     // Without any picture the control keeps its size, which then stands in
     // for the natural size.
     size_ = sizing_.DisplaySize(has_picture_ ? natural_ : size_);

@@ -14,6 +14,7 @@
 //   succeeded yet: then draw nothing but the background and the caption).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,8 +151,25 @@ public:
 
     // The complete list in place of a provisional one: the walk goes on
     // after the entry shown last (found by its path; from the start when the
-    // new list does not hold it).
+    // new list does not hold it). While dealt (DealFrom) the list is not used.
     void ContinueWith(TPictureList list);
+
+    // "Show every picture once": from now on each next picture comes from
+    // `deal` (asked only when the walk has none ahead; nothing: none to
+    // show), and `shown` hears of each picture as it comes on. The list
+    // then holds what was dealt: up to kKeptBehind pictures before the one
+    // on screen, that one and at most the one dealt ahead.
+    using Deal = std::function<std::optional<std::string>()>;
+    using Shown = std::function<void(const std::string& path)>;
+    void DealFrom(Deal deal, Shown shown);
+    bool Dealt() const { return static_cast<bool>(deal_); }
+
+    // Previous: the picture before the one on screen becomes the next to
+    // show; after it the walk goes forward again through the same pictures.
+    // The last kKeptBehind pictures can be gone back to. False when there is
+    // none before.
+    static constexpr int kKeptBehind = 50;
+    bool StepBack();
 
     const TPictureList& PictureList() const { return list_; }
     int PictureIndex() const { return index_; }
@@ -160,8 +178,14 @@ public:
     TPictureSize Size() const { return size_; }
 
 private:
-    TPictureList list_;
+    mutable TPictureList list_;  // a dealt walk deals its next entry when asked for it
     int index_ = 0;
+    Deal deal_;
+    Shown shown_;
+    int current_ = 0;      // the entry on screen
+    int behind_ = 0;       // entries before it that StepBack can go to
+    int pendingBack_ = 0;  // steps back taken since it came on
+    bool onScreen_ = false;
     TPictureLoader& loader_;
     TPictureSizing sizing_;
     TCaptionStyle style_;

@@ -22,6 +22,13 @@ bool TPreparedSwitch::PictureReady() {
     return true;
 }
 
+bool TPreparedSwitch::StepBack() {
+    if (!show_.StepBack()) return false;
+    Start();
+    owed_ = true;
+    return true;
+}
+
 std::optional<TLoadStep> TPreparedSwitch::LoadNextPicture() {
     std::optional<TPreparedPicture> prepared = preparer_.TakeReady();
     if (!prepared) return std::nullopt;

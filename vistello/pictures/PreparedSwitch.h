@@ -34,6 +34,11 @@ public:
     // started. Nothing when no picture is ready: the current one stays.
     std::optional<TLoadStep> LoadNextPicture();
 
+    // Previous (a key): the picture before the one on screen is prepared
+    // and its switch is owed, so it comes as soon as it is ready. False when
+    // there is none before. (Next is a switch tick of its own.)
+    bool StepBack();
+
     bool SwitchOwed() const { return owed_; }
 
 private:

@@ -386,6 +386,26 @@ TEST(PreparedSwitch, AnEarlySwitchKeepsTheCurrentPictureAndHappensWhenReady) {
     EXPECT_EQ(f.show.PictureIndex(), 0);
 }
 
+TEST(PreparedSwitch, StepBackPreparesThePictureBeforeAndSwitchesToItWhenReady) {
+    SwitchFixture f({"a.jpg", "bb.jpg", "ccc.jpg"}, csFileNameOnly);
+    EXPECT_FALSE(f.switcher.StepBack()) << "nothing on screen yet";
+    f.show.LoadNextPicture();
+    f.switcher.Start();
+    ASSERT_TRUE(f.WaitForNotices(1));
+    ASSERT_TRUE(f.switcher.SwitchTick());
+    EXPECT_EQ(f.switcher.LoadNextPicture()->Caption.Text, "bb");
+    ASSERT_TRUE(f.WaitForNotices(2));  // ccc is ready ahead
+    ASSERT_TRUE(f.switcher.StepBack());
+    EXPECT_TRUE(f.switcher.SwitchOwed());
+    ASSERT_TRUE(f.WaitForNotices(3));
+    EXPECT_TRUE(f.switcher.PictureReady());
+    EXPECT_EQ(f.switcher.LoadNextPicture()->Caption.Text, "a");
+    EXPECT_FALSE(f.switcher.StepBack()) << "nothing before the first picture shown";
+    ASSERT_TRUE(f.WaitForNotices(4));
+    ASSERT_TRUE(f.switcher.SwitchTick());
+    EXPECT_EQ(f.switcher.LoadNextPicture()->Caption.Text, "bb") << "forward again through the same";
+}
+
 TEST(PreparedSwitch, AReadyPictureWaitsForItsTick) {
     SwitchFixture f({"a.jpg", "b.jpg"}, csFileNameOnly);
     f.show.LoadNextPicture();

@@ -182,6 +182,64 @@ TEST(PictureShow, FirstPictureFailingLeavesNoPicture) {
     }
 }
 
+// The paths a walk shows, one load each.
+std::vector<std::string> Walk(TPictureShow& show, FakeLoader& loader, int count) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        const std::string* next = show.NextPath();
+        paths.push_back(next ? *next : "");
+        show.LoadNextPicture();
+    }
+    (void)loader;
+    return paths;
+}
+
+TEST(PictureShow, StepsBackThroughTheLastFiftyAndForwardAgainThroughTheSame) {
+    FakeLoader loader;
+    using Paths = std::vector<std::string>;
+    {
+        TPictureShow show({"a", "b", "c"}, loader, {640, 480, false}, csNone);
+        EXPECT_FALSE(show.StepBack()) << "nothing shown yet";
+        EXPECT_EQ(Walk(show, loader, 1), Paths{"a"});
+        EXPECT_FALSE(show.StepBack()) << "nothing before the first picture";
+        EXPECT_EQ(Walk(show, loader, 3), (Paths{"b", "c", "a"}));
+        ASSERT_TRUE(show.StepBack());
+        EXPECT_EQ(Walk(show, loader, 3), (Paths{"c", "a", "b"})) << "back across the end of the list";
+        ASSERT_TRUE(show.StepBack());
+        ASSERT_TRUE(show.StepBack());
+        EXPECT_FALSE(show.StepBack()) << "a list of three has two pictures before the one on screen";
+        EXPECT_EQ(Walk(show, loader, 2), (Paths{"c", "a"}));
+    }
+    {
+        int dealt = 0;
+        Paths heard;
+        TPictureShow show({"listed"}, loader, {640, 480, false}, csNone);
+        show.DealFrom([&]() -> std::optional<std::string> { return "p" + std::to_string(dealt++); },
+                      [&](const std::string& path) { heard.push_back(path); });
+        show.ContinueWith({"other"});  // a dealt walk keeps to its deal
+        EXPECT_EQ(Walk(show, loader, 3), (Paths{"p0", "p1", "p2"}));
+        EXPECT_EQ(*show.NextPath(), "p3");
+        EXPECT_EQ(dealt, 4) << "deals only what it is asked for";
+        ASSERT_TRUE(show.StepBack());
+        EXPECT_EQ(Walk(show, loader, 4), (Paths{"p1", "p2", "p3", "p4"})) << "the one dealt ahead is not lost";
+        EXPECT_EQ(dealt, 5);
+        EXPECT_EQ(heard, (Paths{"p0", "p1", "p2", "p1", "p2", "p3", "p4"}));
+
+        Walk(show, loader, 100);
+        int back = 0;
+        while (show.StepBack()) ++back;
+        EXPECT_EQ(back, TPictureShow::kKeptBehind);
+        EXPECT_EQ(*show.NextPath(), "p54");
+        EXPECT_LE(show.PictureList().size(), static_cast<std::size_t>(TPictureShow::kKeptBehind + 2));
+    }
+    {
+        TPictureShow show({}, loader, {640, 480, false}, csNone);
+        show.DealFrom([]() -> std::optional<std::string> { return std::nullopt; }, {});
+        EXPECT_EQ(show.NextPath(), nullptr);
+        EXPECT_FALSE(show.LoadNextPicture().Loaded);
+    }
+}
+
 TEST(PictureShow, EmptyListLoadsNothing) {
     FakeLoader loader;
     TPictureShow show({}, loader, {640, 480, false}, csNone);
