@@ -34,19 +34,25 @@ TShapeDeal::TShapeDeal(TPictureDeck& deck, SizeReader readUprightSize)
     : deck_(deck), read_(std::move(readUprightSize)) {}
 
 std::optional<std::string> TShapeDeal::Deal(TShape monitor) {
-    return deck_.Deal([this, monitor](const std::string& path) { return Suits(path, monitor); }, kLookAhead);
+    return deck_.Deal(
+        [this, monitor](const std::string& path) {
+            std::lock_guard lock(mutex_);
+            const auto known = sizes_.find(path);
+            return known != sizes_.end() && SuitsMonitor(known->second, monitor);
+        },
+        kLookAhead);
 }
 
-bool TShapeDeal::Suits(const std::string& path, TShape monitor) {
-    {
+void TShapeDeal::Scout() {
+    for (const std::string& path : deck_.Upcoming(kLookAhead)) {
+        {
+            std::lock_guard lock(mutex_);
+            if (sizes_.contains(path)) continue;
+        }
+        const std::optional<TPictureSize> size = read_(path);
         std::lock_guard lock(mutex_);
-        if (const auto known = sizes_.find(path); known != sizes_.end()) return SuitsMonitor(known->second, monitor);
+        sizes_.emplace(path, size);
     }
-    // Read without the lock: the deck's own lock already keeps deals apart.
-    const std::optional<TPictureSize> size = read_(path);
-    std::lock_guard lock(mutex_);
-    sizes_.emplace(path, size);
-    return SuitsMonitor(size, monitor);
 }
 
 }  // namespace vistello

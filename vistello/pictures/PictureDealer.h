@@ -38,13 +38,14 @@ bool BothShapes(const std::vector<TShape>& monitors);
 bool SuitsMonitor(const std::optional<TPictureSize>& upright, TShape monitor);
 
 // Deals from the one deck by the monitor's shape. A picture's shape is known
-// only from its file, so it is read where the picture is dealt: on the
-// monitor's worker, which deals its next picture ahead of time and reads
-// only the header (UprightPictureSize), once a file; the shapes are
-// remembered for the run. A deal looks at most kLookAhead pictures ahead in
-// the deck; when none of them suits, the monitor takes the next picture of
-// the other kind. Either way the picture leaves the deck, so no picture is on
-// two monitors. Any thread may deal.
+// only from its file, and the deal runs on the window's thread, which reads
+// no file: so a scout on a worker reads, ahead of the deal, the headers of
+// the pictures the next deals will look at (UprightPictureSize: the header
+// only, once a file), and the deal goes by what the scout found. A deal
+// looks at most kLookAhead pictures ahead in the deck; when none of them is
+// known to suit, the monitor takes the next picture, of the other kind or
+// not yet scouted. Either way the picture leaves the deck, so no picture is
+// on two monitors. Any thread may deal or scout.
 class TShapeDeal {
 public:
     static constexpr std::size_t kLookAhead = 64;
@@ -52,10 +53,10 @@ public:
 
     TShapeDeal(TPictureDeck& deck, SizeReader readUprightSize);
     std::optional<std::string> Deal(TShape monitor);
+    // Reads the sizes of the next kLookAhead pictures of the deck not read yet.
+    void Scout();
 
 private:
-    bool Suits(const std::string& path, TShape monitor);
-
     TPictureDeck& deck_;
     SizeReader read_;
     std::mutex mutex_;

@@ -195,6 +195,20 @@ void TPictureDeck::Shown(const std::string& path) {
     if (shownFlag_[index] || !dealt_[positionOf_[index]]) return;
     shownFlag_[index] = true;
     shown_.push_back(index);
+    ++changes_;
+}
+
+TPictureList TPictureDeck::Upcoming(std::size_t count) const {
+    std::lock_guard lock(mutex_);
+    TPictureList upcoming;
+    for (std::size_t position = next_; position < pass_.size() && upcoming.size() < count; ++position)
+        if (!dealt_[position]) upcoming.push_back(library_[pass_[position]]);
+    return upcoming;
+}
+
+std::uint64_t TPictureDeck::Changes() const {
+    std::lock_guard lock(mutex_);
+    return changes_;
 }
 
 TDeckState TPictureDeck::State() const {

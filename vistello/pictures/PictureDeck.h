@@ -78,6 +78,12 @@ public:
     // (the saver ended first) comes first in the next run.
     void Shown(const std::string& path);
 
+    // The next `count` pictures still to come in the pass, in order (what a
+    // deal looks at).
+    TPictureList Upcoming(std::size_t count) const;
+    // Counts the pictures shown: a state to write when it changed.
+    std::uint64_t Changes() const;
+
     TDeckState State() const;
     // The library, in the order of the pass.
     TPictureList PassOrder() const;
@@ -97,6 +103,7 @@ private:
     std::vector<bool> shownFlag_;            // by index into library_
     std::vector<std::uint32_t> positionOf_;  // index into library_ -> position in pass_
     std::size_t dealtCount_ = 0;
+    std::uint64_t changes_ = 0;
     std::size_t next_ = 0;  // the first position not dealt
 };
 

@@ -108,6 +108,7 @@ TEST(ShapeDeal, PicturesGoToMonitorsOfTheirOwnShapeUntilTheirKindRunsOut) {
         std::string got;
         std::set<std::string> dealt;
         for (TShape monitor : c.deals) {
+            deal.Scout();
             const std::string path = *deal.Deal(monitor);
             got += path[0];
             EXPECT_TRUE(dealt.insert(path).second) << c.what << ": " << path << " dealt twice";
@@ -115,6 +116,15 @@ TEST(ShapeDeal, PicturesGoToMonitorsOfTheirOwnShapeUntilTheirKindRunsOut) {
         EXPECT_EQ(got, c.kinds) << c.what;
         EXPECT_LE(reads, static_cast<int>(c.library.size())) << c.what << ": a header read twice";
     }
+
+    // Before the scout has read a header the deal goes by the deck's order;
+    // the deal itself reads nothing.
+    TPictureDeck deck(make("LLP"), 1, std::nullopt, [](int n) { return n - 1; });
+    TShapeDeal deal(deck, [](const std::string&) -> std::optional<TPictureSize> {
+        ADD_FAILURE() << "a deal read a file";
+        return std::nullopt;
+    });
+    EXPECT_EQ(*deal.Deal(Portrait), "L0");
 }
 
 TEST(ShapeDeal, TheMonitorsAndPicturesShapes) {

@@ -7,16 +7,24 @@
 
 namespace vistello {
 
-std::optional<TPictureSize> DeclaredFileSize(const std::wstring& path) {
+namespace {
+
+std::optional<TPictureSize> ReadHeader(const std::wstring& path,
+                                       std::optional<TPictureSize> (*size)(const TFileReader& read)) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    const std::optional<TPictureSize> size =
-        DeclaredPictureSize([file](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
-            return savers::ReadFileAt(file, offset, into, size);
-        });
+    const std::optional<TPictureSize> found = size([file](std::uint64_t offset, std::uint8_t* into, std::size_t count) {
+        return savers::ReadFileAt(file, offset, into, count);
+    });
     CloseHandle(file);
-    return size;
+    return found;
 }
+
+}  // namespace
+
+std::optional<TPictureSize> DeclaredFileSize(const std::wstring& path) { return ReadHeader(path, DeclaredPictureSize); }
+
+std::optional<TPictureSize> UprightFileSize(const std::wstring& path) { return ReadHeader(path, UprightPictureSize); }
 
 }  // namespace vistello

@@ -10,5 +10,7 @@ namespace vistello {
 
 // Nothing when the file cannot be opened or its type is left to the decoder.
 std::optional<TPictureSize> DeclaredFileSize(const std::wstring& path);
+// The size it shows at stood upright (UprightPictureSize).
+std::optional<TPictureSize> UprightFileSize(const std::wstring& path);
 
 }  // namespace vistello
