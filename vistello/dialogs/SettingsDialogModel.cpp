@@ -28,7 +28,7 @@ TSettingsDialogValues DialogValuesFromSettings(const TSettings& settings, std::i
         const TDirSelection dir = settings.GetDirectory(i);
         v.Directories.push_back({dir.Path, dir.Checked});
     }
-    v.StyleRadio = settings.GetDisplayStyle();
+    v.StyleRadio = settings.GetPanAndZoom() ? kPanAndZoomRadio : settings.GetDisplayStyle();
     v.Time = ClampToSpin(settings.GetDisplayTime(), kTimeRange);
 
     v.Font.Color = settings.GetFontColor();
@@ -45,6 +45,10 @@ TSettingsDialogValues DialogValuesFromSettings(const TSettings& settings, std::i
     v.IncludeSubfolders = settings.GetIncludeSubfolders();
     v.AllPictureTypes = settings.GetAllPictureTypes();
     v.EveryMonitor = settings.GetEveryMonitor();
+    v.NeverRepeat = settings.GetNeverRepeat();
+    v.KeysControlShow = settings.GetKeysControlShow();
+    for (TCaptionDetail detail : settings.GetCaptionDetails()) v.CaptionParts[detail] = true;
+    v.MinimumRatingIndex = settings.GetMinimumRating();
     return v;
 }
 
@@ -58,8 +62,11 @@ TSettings SettingsFromDialogValues(const TSettings& loaded, const TSettingsDialo
     s.ClearDirectories();
     for (const TDirectoryLine& line : v.Directories) s.AddDirectory({line.Text, line.Checked});
 
-    s.SetDisplayStyle(v.StyleRadio >= 0 && v.StyleRadio < dsRandomPositions ? static_cast<TDisplayStyle>(v.StyleRadio)
-                                                                            : dsRandomPositions);
+    s.SetPanAndZoom(v.StyleRadio == kPanAndZoomRadio);
+    if (v.StyleRadio != kPanAndZoomRadio)
+        s.SetDisplayStyle(v.StyleRadio >= 0 && v.StyleRadio < dsRandomPositions
+                              ? static_cast<TDisplayStyle>(v.StyleRadio)
+                              : dsRandomPositions);
     s.SetDisplayTime(v.Time);
 
     s.SetFontColor(v.Font.Color);
@@ -75,8 +82,21 @@ TSettings SettingsFromDialogValues(const TSettings& loaded, const TSettingsDialo
     s.SetIncludeSubfolders(v.IncludeSubfolders);
     s.SetAllPictureTypes(v.AllPictureTypes);
     s.SetEveryMonitor(v.EveryMonitor);
+    s.SetNeverRepeat(v.NeverRepeat);
+    s.SetKeysControlShow(v.KeysControlShow);
+    std::array<bool, kCaptionDetailCount> loadedParts{};
+    for (TCaptionDetail detail : loaded.GetCaptionDetails()) loadedParts[detail] = true;
+    if (loadedParts != v.CaptionParts) {
+        std::vector<TCaptionDetail> details;
+        for (std::uint8_t part = cdDate; part <= cdFolder; ++part)
+            if (v.CaptionParts[part]) details.push_back(static_cast<TCaptionDetail>(part));
+        s.SetCaptionDetails(details);
+    }
+    if (v.MinimumRatingIndex >= 0) s.SetMinimumRating(v.MinimumRatingIndex);
     return s;
 }
+
+bool SizeControlsApply(int styleRadio) { return styleRadio != kPanAndZoomRadio; }
 
 bool AnyDirectoryChecked(const std::vector<TDirectoryLine>& lines) {
     return std::any_of(lines.begin(), lines.end(), [](const TDirectoryLine& line) { return line.Checked; });

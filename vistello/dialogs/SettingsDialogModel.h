@@ -4,6 +4,7 @@
 // messages the dialog shows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct TSpinRange {
 };
 
 inline constexpr TSpinRange kTimeRange{1, 600};
+// The style group's sixth button.
+inline constexpr int kPanAndZoomRadio = 5;
+inline constexpr std::size_t kCaptionDetailCount = 4;
 inline constexpr std::int32_t kSizeMin = 16;
 // Upper bounds before the screen size replaces them.
 inline constexpr TSpinRange kDesignWidthRange{kSizeMin, 1280};
@@ -60,7 +64,7 @@ struct TSettingsDialogValues {
     int CaptionPlacementIndex = 0;
     int CaptionRadio = 0;  // None, File Name Only, Full Path
     std::vector<TDirectoryLine> Directories;
-    int StyleRadio = 0;  // Bouncing, Centered, Collage, Parading, Random Positions
+    int StyleRadio = 0;  // Bouncing, Centered, Collage, Parading, Random Positions, Pan and Zoom
     std::int32_t Time = 10;
     TFontChoice Font;
     std::int32_t MaxHeight = 480;
@@ -70,6 +74,12 @@ struct TSettingsDialogValues {
     bool IncludeSubfolders = false;  // "Include subfolders"
     bool AllPictureTypes = false;    // "All picture types Windows can open"
     bool EveryMonitor = false;       // "Show pictures on every monitor"
+    bool NeverRepeat = false;        // "Show every picture once before any repeats"
+    bool KeysControlShow = false;    // "Keys control the show"
+    // The caption parts' boxes, indexed by TCaptionDetail: date taken, place,
+    // title, album (folder).
+    std::array<bool, kCaptionDetailCount> CaptionParts{};
+    int MinimumRatingIndex = 0;  // the drop-down's item: 0 (all) to 5 stars
     TSpinRange WidthRange = kDesignWidthRange;
     TSpinRange HeightRange = kDesignHeightRange;
 
@@ -84,8 +94,15 @@ TSettingsDialogValues DialogValuesFromSettings(const TSettings& settings, std::i
 
 // btnOKClick's second step: the settings from the controls. Starts from the
 // loaded settings, which keep what the controls cannot say (a drop-down with
-// no selection, a font style with underline or strike-out).
+// no selection, a font style with underline or strike-out, the five styles'
+// choice while Pan and Zoom is chosen, the order of caption parts typed into
+// the file while the same parts stay chosen; newly chosen parts go in the
+// boxes' order).
 TSettings SettingsFromDialogValues(const TSettings& loaded, const TSettingsDialogValues& values);
+
+// Pan and Zoom fills the screen: the maximum size and "Stretch to Max." do
+// not apply to it, and the dialog greys them out.
+bool SizeControlsApply(int styleRadio);
 
 // OK needs at least one checked line.
 bool AnyDirectoryChecked(const std::vector<TDirectoryLine>& lines);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,7 +243,7 @@ TEST(AboutBox, MailLinkTarget) {
     EXPECT_EQ(MailLinkTarget(""), "");
 }
 
-TEST(SettingsDialog, TheThreeBoxesBelowTheGroupsShowAndStoreEachItsOwnOption) {
+TEST(SettingsDialog, EachBoxBelowTheGroupsShowsAndStoresItsOwnOption) {
     // Each box alone, so a box bound to a neighbour's option shows.
     struct Box {
         bool TSettingsDialogValues::*field;
@@ -253,6 +254,8 @@ TEST(SettingsDialog, TheThreeBoxesBelowTheGroupsShowAndStoreEachItsOwnOption) {
         {&TSettingsDialogValues::IncludeSubfolders, &TSettings::GetIncludeSubfolders, &TSettings::SetIncludeSubfolders},
         {&TSettingsDialogValues::AllPictureTypes, &TSettings::GetAllPictureTypes, &TSettings::SetAllPictureTypes},
         {&TSettingsDialogValues::EveryMonitor, &TSettings::GetEveryMonitor, &TSettings::SetEveryMonitor},
+        {&TSettingsDialogValues::NeverRepeat, &TSettings::GetNeverRepeat, &TSettings::SetNeverRepeat},
+        {&TSettingsDialogValues::KeysControlShow, &TSettings::GetKeysControlShow, &TSettings::SetKeysControlShow},
     };
     for (const Box& on : boxes) {
         SCOPED_TRACE(&on - boxes);
@@ -283,6 +286,75 @@ TEST(SettingsDialog, FirstRunShowsThePicturesFolderCheckedWithBothBoxesTickedAnd
     const TSettings saved = SettingsFromDialogValues(loaded, v);
     EXPECT_EQ(saved, loaded);
     EXPECT_EQ(saved.GetDirectoryCount(), 1);
+}
+
+TEST(SettingsDialog, PanAndZoomIsTheSixthStyleAndKeepsTheFiveStylesChoice) {
+    TSettings stored = Stored();  // Parading
+    stored.SetPanAndZoom(true);
+    TSettingsDialogValues v = DialogValuesFromSettings(stored, 1024, 768);
+    EXPECT_EQ(v.StyleRadio, kPanAndZoomRadio);
+    EXPECT_FALSE(SizeControlsApply(v.StyleRadio));
+    EXPECT_EQ(SettingsFromDialogValues(stored, v), stored);  // older copies still show Parading
+
+    v.StyleRadio = 1;  // Centered
+    EXPECT_TRUE(SizeControlsApply(v.StyleRadio));
+    TSettings saved = SettingsFromDialogValues(stored, v);
+    EXPECT_FALSE(saved.GetPanAndZoom());
+    EXPECT_EQ(saved.GetDisplayStyle(), dsCentered);
+
+    v.StyleRadio = kPanAndZoomRadio;
+    saved = SettingsFromDialogValues(saved, v);
+    EXPECT_TRUE(saved.GetPanAndZoom());
+    EXPECT_EQ(saved.GetDisplayStyle(), dsCentered);
+    // The size fields keep their values while greyed out.
+    EXPECT_EQ(saved.GetMaxWidth(), 800);
+    EXPECT_TRUE(saved.GetStretchToMax());
+    for (int radio = 0; radio < kPanAndZoomRadio; ++radio) EXPECT_TRUE(SizeControlsApply(radio)) << radio;
+}
+
+TEST(SettingsDialog, CaptionPartBoxesMapToTheDetailsInTheirOwnOrder) {
+    using Parts = std::array<bool, kCaptionDetailCount>;
+    struct Case {
+        std::vector<TCaptionDetail> stored;
+        Parts shown;
+        Parts ticked;
+        std::vector<TCaptionDetail> saved;
+    };
+    const Case cases[] = {
+        {{}, {false, false, false, false}, {true, false, false, true}, {cdDate, cdFolder}},
+        {{cdTitle}, {false, false, true, false}, {false, true, true, false}, {cdPlace, cdTitle}},
+        {{cdFolder, cdDate},
+         {true, false, false, true},
+         {true, true, true, true},
+         {cdDate, cdPlace, cdTitle, cdFolder}},
+        {{cdPlace, cdDate}, {true, true, false, false}, {false, false, false, false}, {}},
+        // The same parts left as they were keep the order the file gave them.
+        {{cdFolder, cdTitle, cdDate},
+         {true, false, true, true},
+         {true, false, true, true},
+         {cdFolder, cdTitle, cdDate}},
+    };
+    for (const Case& c : cases) {
+        TSettings stored = Stored();
+        stored.SetCaptionDetails(c.stored);
+        TSettingsDialogValues v = DialogValuesFromSettings(stored, 1024, 768);
+        EXPECT_EQ(v.CaptionParts, c.shown) << CaptionDetailsToText(c.stored);
+        v.CaptionParts = c.ticked;
+        EXPECT_EQ(SettingsFromDialogValues(stored, v).GetCaptionDetails(), c.saved) << CaptionDetailsToText(c.stored);
+    }
+}
+
+TEST(SettingsDialog, MinimumRatingIsTheDropDownsItem) {
+    for (int stars = 0; stars <= 5; ++stars) {
+        TSettings stored = Stored();
+        stored.SetMinimumRating(stars);
+        TSettingsDialogValues v = DialogValuesFromSettings(stored, 1024, 768);
+        EXPECT_EQ(v.MinimumRatingIndex, stars);
+        v.MinimumRatingIndex = 5 - stars;
+        EXPECT_EQ(SettingsFromDialogValues(stored, v).GetMinimumRating(), 5 - stars);
+        v.MinimumRatingIndex = -1;  // no item selected: the stored value stays
+        EXPECT_EQ(SettingsFromDialogValues(stored, v).GetMinimumRating(), stars);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,11 @@ inline constexpr const char* kAboutClass = "TfrmAbout";
 inline constexpr const char* kAboutCaption = "About Vistello";
 inline constexpr const char* kAddDirectoryCaption = "Add Directory";
 inline constexpr const char* kAddDirectoryTitle = "Select a directory to add:";
+// The help on "Include subfolders" and the directory list.
+inline constexpr const char* kIncludeSubfoldersHelp =
+    "With \"Include subfolders\", every checked folder is searched with all the folders inside it. "
+    "A folder of the list that lies inside a checked one and is itself unchecked is left out, "
+    "with everything under it.";
 
 enum SettingsControlId : int {
     idOK = 1,             // IDOK
@@ -53,6 +58,17 @@ enum SettingsControlId : int {
     idChkIncludeSubfolders,
     idChkAllPictureTypes,
     idChkEveryMonitor,
+    // Added after the ids above, which the end-to-end tests know by number.
+    idRadPanAndZoom,  // the style group's sixth button, after idRadRandomPositions in tab order
+    idChkNeverRepeat,
+    idChkKeysControlShow,
+    idChkCaptionDate,  // the caption parts, in TCaptionDetail order
+    idChkCaptionPlace,
+    idChkCaptionTitle,
+    idChkCaptionFolder,
+    idLblMinimumRating,
+    idCboMinimumRating,
+    idLblMinimumRatingStars,
 };
 
 enum AboutControlId : int {

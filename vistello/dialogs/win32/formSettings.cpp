@@ -21,15 +21,21 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 472;
-constexpr int kClientHeight = 416;
-// The frame around the groups; its last two rows hold the photo-library boxes
-// and the monitors' box.
-constexpr int kFrameHeight = 381;
-constexpr int kButtonTop = 388;
+constexpr int kClientHeight = 469;
+// The frame around the groups; below the groups it holds the photo-library
+// boxes, the monitors' box and the show's options.
+constexpr int kFrameHeight = 434;
+constexpr int kButtonTop = 441;
 constexpr const char* kSwatchClass = "TfrmSettingsSwatch";
 
 const char* const kPlacements[] = {"Bottom-Center", "Bottom-Left", "Bottom-Right",
                                    "Top-Center",    "Top-Left",    "Top-Right"};
+const char* const kRatings[] = {"0", "1", "2", "3", "4", "5"};
+// The caption parts' boxes, in TCaptionDetail order.
+const char* const kCaptionParts[] = {"Date taken", "Place", "Title", "Album (folder)"};
+// The controls that only the five boxed styles use.
+const int kSizeControls[] = {idLblMaxWidth,  idSpnMaxWidth,        idSpnMaxWidthUpDown, idLblMaxHeight,
+                             idSpnMaxHeight, idSpnMaxHeightUpDown, idChkStretchToMax};
 
 TfrmSettings* FormOf(HWND hwnd) { return reinterpret_cast<TfrmSettings*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
@@ -66,6 +72,7 @@ void RegisterClasses(WNDPROC formProc, WNDPROC swatchProc) {
 TfrmSettings::TfrmSettings(HWND owner) : FOwner(owner) {}
 
 TfrmSettings::~TfrmSettings() {
+    if (FHelp) DestroyWindow(FHelp);
     if (FWindow) DestroyWindow(FWindow);
     if (FFont) DeleteObject(FFont);
 }
@@ -131,26 +138,54 @@ void TfrmSettings::CreateControls() {
         }
     };
     radios(idRadBouncing, {"Bouncing", "Centered", "Collage", "Parading", "Random Positions"}, 332, 28);
+    // Next in creation order, so that it belongs to the same radio group.
+    CreateControl(w, "BUTTON", "Pan and Zoom", BS_AUTORADIOBUTTON, 332, 108, 121, 16, idRadPanAndZoom, f);
     radios(idRadAscending, {"Ascending", "Descending", "Random"}, 180, 164);
     radios(idRadNone, {"None", "File Name Only", "Full Path"}, 332, 164);
-    CreateLabel(w, "Placement:", 340, 224, idLblCaptionPlacement, f);
+    // What the caption tells besides the file name, before it.
+    for (std::size_t part = 0; part < kCaptionDetailCount; ++part)
+        CreateControl(w, "BUTTON", kCaptionParts[part], (part == 0 ? tab : WS_TABSTOP) | BS_AUTOCHECKBOX, 332,
+                      216 + 16 * static_cast<int>(part), 121, 16, idChkCaptionDate + static_cast<int>(part), f);
+    CreateLabel(w, "Placement:", 340, 286, idLblCaptionPlacement, f);
     // As wide as the group allows: "Bottom-Center" is cut at 93.
-    HWND combo = CreateControl(w, "COMBOBOX", "", tab | CBS_DROPDOWNLIST | WS_VSCROLL, 340, 240, 109, 200,
+    HWND combo = CreateControl(w, "COMBOBOX", "", tab | CBS_DROPDOWNLIST | WS_VSCROLL, 340, 302, 109, 200,
                                idCboCaptionPlacement, f);
     for (const char* text : kPlacements) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    CreateControl(w, "BUTTON", "&Font...", tab | BS_PUSHBUTTON, 350, 280, 75, 25, idBtnFont, f);
+    CreateControl(w, "BUTTON", "&Font...", tab | BS_PUSHBUTTON, 350, 336, 75, 25, idBtnFont, f);
 
     spin(idSpnTime, idSpnTimeUpDown, 60, 280, 3);
     CreateControl(w, kSwatchClass, "", WS_GROUP, 220, 276, 33, 33, idPnlBackgroundColor, nullptr);
 
     // How the checked directories are searched.
-    CreateControl(w, "BUTTON", "Include subfolders", tab | BS_AUTOCHECKBOX, 20, 328, 130, 17, idChkIncludeSubfolders,
-                  f);
-    CreateControl(w, "BUTTON", "All picture types Windows can open", tab | BS_AUTOCHECKBOX, 164, 328, 260, 17,
+    HWND subfolders = CreateControl(w, "BUTTON", "Include subfolders", tab | BS_AUTOCHECKBOX, 20, 326, 280, 17,
+                                    idChkIncludeSubfolders, f);
+    CreateControl(w, "BUTTON", "All picture types Windows can open", tab | BS_AUTOCHECKBOX, 20, 344, 280, 17,
                   idChkAllPictureTypes, f);
     // How the other monitors are used.
-    CreateControl(w, "BUTTON", "Show pictures on every monitor", tab | BS_AUTOCHECKBOX, 20, 352, 260, 17,
+    CreateControl(w, "BUTTON", "Show pictures on every monitor", tab | BS_AUTOCHECKBOX, 20, 362, 280, 17,
                   idChkEveryMonitor, f);
+    // How the show deals and is steered.
+    CreateControl(w, "BUTTON", "Show every picture once before any repeats", tab | BS_AUTOCHECKBOX, 20, 384, 280, 17,
+                  idChkNeverRepeat, f);
+    CreateControl(w, "BUTTON", "Keys control the show", tab | BS_AUTOCHECKBOX, 316, 384, 150, 17, idChkKeysControlShow,
+                  f);
+    // "Only pictures rated at least [n] stars": the drop-down follows its
+    // label wherever the label's text ends at this DPI.
+    HWND ratingLabel = CreateLabel(w, "Only pictures rated at least", 20, 409, idLblMinimumRating, f);
+    RECT at{};
+    GetWindowRect(ratingLabel, &at);
+    MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&at), 2);
+    HWND rating =
+        CreateControlAt(w, "COMBOBOX", "", tab | CBS_DROPDOWNLIST | WS_VSCROLL, at.right + ScaleToForm(w, 6),
+                        at.top - ScaleToForm(w, 3), ScaleToForm(w, 40), ScaleToForm(w, 160), idCboMinimumRating, f);
+    for (const char* text : kRatings) SendMessageA(rating, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    RECT box{};
+    GetWindowRect(rating, &box);
+    MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&box), 2);
+    HWND stars = CreateLabel(w, "stars (0: every picture)", 0, 0, idLblMinimumRatingStars, f);
+    SetWindowPos(stars, nullptr, box.right + ScaleToForm(w, 6), at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    AddHelp(subfolders, kIncludeSubfoldersHelp);
+    AddHelp(list, kIncludeSubfoldersHelp);
 
     CreateControl(w, "BUTTON", "&OK", tab | BS_DEFPUSHBUTTON, 238, kButtonTop, 75, 25, idOK, f);
     CreateControl(w, "BUTTON", "&Cancel", tab | BS_PUSHBUTTON, 316, kButtonTop, 75, 25, idCancel, f);
@@ -161,7 +196,7 @@ void TfrmSettings::CreateControls() {
     CreateControl(w, "BUTTON", "Size (pixels):", BS_GROUPBOX | WS_GROUP, 12, 148, 141, 105, idGrpSize, f);
     CreateControl(w, "BUTTON", "Style:", BS_GROUPBOX | WS_GROUP, 316, 12, 141, 129, idGrpStyle, f);
     CreateControl(w, "BUTTON", "Order (by file name):", BS_GROUPBOX | WS_GROUP, 164, 148, 141, 105, idGrpOrder, f);
-    CreateControl(w, "BUTTON", "Caption:", BS_GROUPBOX | WS_GROUP, 316, 148, 141, 169, idGrpCaption, f);
+    CreateControl(w, "BUTTON", "Caption:", BS_GROUPBOX | WS_GROUP, 316, 148, 141, 225, idGrpCaption, f);
     CreateControl(w, "BUTTON", "Time (seconds):", BS_GROUPBOX | WS_GROUP, 12, 260, 141, 57, idGrpTime, f);
     CreateControl(w, "BUTTON", "Background Color:", BS_GROUPBOX | WS_GROUP, 164, 260, 141, 57, idGrpBackgroundColor, f);
 }
@@ -187,6 +222,7 @@ void TfrmSettings::WriteControls(const TSettingsDialogValues& v) {
     SendMessageA(Item(idLstDirectories), LVM_DELETEALLITEMS, 0, 0);
     for (const TDirectoryLine& line : v.Directories) AppendLine(line);
     CheckRadio(idRadBouncing, 5, v.StyleRadio);
+    SendMessageA(Item(idRadPanAndZoom), BM_SETCHECK, v.StyleRadio == kPanAndZoomRadio ? BST_CHECKED : BST_UNCHECKED, 0);
     SetSpin(idSpnTime, idSpnTimeUpDown, v.Time, kTimeRange);
     FFontChoice = v.Font;
     SetSpin(idSpnMaxHeight, idSpnMaxHeightUpDown, v.MaxHeight, FHeightRange);
@@ -196,6 +232,42 @@ void TfrmSettings::WriteControls(const TSettingsDialogValues& v) {
     SendMessageA(Item(idChkIncludeSubfolders), BM_SETCHECK, v.IncludeSubfolders ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageA(Item(idChkAllPictureTypes), BM_SETCHECK, v.AllPictureTypes ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageA(Item(idChkEveryMonitor), BM_SETCHECK, v.EveryMonitor ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(Item(idChkNeverRepeat), BM_SETCHECK, v.NeverRepeat ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(Item(idChkKeysControlShow), BM_SETCHECK, v.KeysControlShow ? BST_CHECKED : BST_UNCHECKED, 0);
+    for (std::size_t part = 0; part < kCaptionDetailCount; ++part)
+        SendMessageA(Item(idChkCaptionDate + static_cast<int>(part)), BM_SETCHECK,
+                     v.CaptionParts[part] ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(Item(idCboMinimumRating), CB_SETCURSEL, static_cast<WPARAM>(v.MinimumRatingIndex), 0);
+    UpdateSizeControls();
+}
+
+int TfrmSettings::StyleRadio() const {
+    if (SendMessageA(Item(idRadPanAndZoom), BM_GETCHECK, 0, 0) == BST_CHECKED) return kPanAndZoomRadio;
+    return CheckedRadio(idRadBouncing, 5);
+}
+
+void TfrmSettings::UpdateSizeControls() {
+    const BOOL apply = SizeControlsApply(StyleRadio()) ? TRUE : FALSE;
+    for (int id : kSizeControls) EnableWindow(Item(id), apply);
+}
+
+void TfrmSettings::AddHelp(HWND control, const char* text) {
+    if (!FHelp) {
+        FHelp = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FWindow, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+        if (!FHelp) return;
+        // Wrapped to a readable width at the form's DPI.
+        SendMessageA(FHelp, TTM_SETMAXTIPWIDTH, 0, ScaleToForm(FWindow, 300));
+        SendMessageA(FHelp, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+    }
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = FWindow;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<char*>(text);
+    SendMessageA(FHelp, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 TSettingsDialogValues TfrmSettings::ReadControls() const {
@@ -207,7 +279,7 @@ TSettingsDialogValues TfrmSettings::ReadControls() const {
     v.CaptionPlacementIndex = placement == CB_ERR ? -1 : static_cast<int>(placement);
     v.CaptionRadio = CheckedRadio(idRadNone, 3);
     v.Directories = ReadLines();
-    v.StyleRadio = CheckedRadio(idRadBouncing, 5);
+    v.StyleRadio = StyleRadio();
     v.Time = ReadSpinText(WindowTextOf(Item(idSpnTime)), kTimeRange);
     v.Font = FFontChoice;
     v.MaxHeight = ReadSpinText(WindowTextOf(Item(idSpnMaxHeight)), FHeightRange);
@@ -217,6 +289,13 @@ TSettingsDialogValues TfrmSettings::ReadControls() const {
     v.IncludeSubfolders = SendMessageA(Item(idChkIncludeSubfolders), BM_GETCHECK, 0, 0) == BST_CHECKED;
     v.AllPictureTypes = SendMessageA(Item(idChkAllPictureTypes), BM_GETCHECK, 0, 0) == BST_CHECKED;
     v.EveryMonitor = SendMessageA(Item(idChkEveryMonitor), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    v.NeverRepeat = SendMessageA(Item(idChkNeverRepeat), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    v.KeysControlShow = SendMessageA(Item(idChkKeysControlShow), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    for (std::size_t part = 0; part < kCaptionDetailCount; ++part)
+        v.CaptionParts[part] =
+            SendMessageA(Item(idChkCaptionDate + static_cast<int>(part)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const LRESULT rating = SendMessageA(Item(idCboMinimumRating), CB_GETCURSEL, 0, 0);
+    v.MinimumRatingIndex = rating == CB_ERR ? -1 : static_cast<int>(rating);
     return v;
 }
 
@@ -447,6 +526,12 @@ LRESULT TfrmSettings::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                     case idBtnRemove: btnRemoveClick(); return 0;
                     case idBtnFont: btnFontClick(); return 0;
                     case idBtnAbout: btnAboutClick(); return 0;
+                    case idRadBouncing:
+                    case idRadCentered:
+                    case idRadCollage:
+                    case idRadParading:
+                    case idRadRandomPositions:
+                    case idRadPanAndZoom: UpdateSizeControls(); break;
                     default: break;
                 }
             }

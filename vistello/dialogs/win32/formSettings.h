@@ -40,6 +40,12 @@ private:
     void SetSpin(int id, int upDownId, std::int32_t value, TSpinRange range);
     void StepSpin(int id, int delta);
     TSpinRange RangeOf(int id) const;
+    // The style group's checked button, Pan and Zoom included.
+    int StyleRadio() const;
+    // Greys out what the chosen style does not use.
+    void UpdateSizeControls();
+    // Shows the text when the mouse rests on the control.
+    void AddHelp(HWND control, const char* text);
 
     void btnAddClick();
     void btnRemoveClick();
@@ -57,6 +63,7 @@ private:
     HWND FOwner;
     HWND FWindow = nullptr;
     HFONT FFont = nullptr;
+    HWND FHelp = nullptr;  // the tooltip window of AddHelp
     bool FClosed = false;
     bool FSwatchDown = false;
     TSettings FSettings;

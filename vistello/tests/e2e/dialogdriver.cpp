@@ -6,6 +6,7 @@
 //   state                        "ok {json}" with what the controls hold
 //   click ID                     posts a button click (the dialog may go modal)
 //   settext ID TEXT              sets a control's text
+//   choose ID INDEX              selects a drop-down's item
 //   select INDEX                 selects a line of the directory list (-1: none)
 //   setcheck INDEX 0|1           sets a line's check box
 //   dblclick INDEX               double-clicks a line's text
@@ -215,7 +216,13 @@ std::string State() {
         << static_cast<int>(
                SendMessageA(Item(idLstDirectories), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED))
         << ",\"width\":" << Json(TextOf(Item(idSpnMaxWidth))) << ",\"height\":" << Json(TextOf(Item(idSpnMaxHeight)))
-        << ",\"time\":" << Json(TextOf(Item(idSpnTime))) << ",\"style\":" << CheckedOf(idRadBouncing, 5)
+        << ",\"time\":" << Json(TextOf(Item(idSpnTime))) << ",\"style\":"
+        << (SendMessageA(Item(idRadPanAndZoom), BM_GETCHECK, 0, 0) == BST_CHECKED ? 5 : CheckedOf(idRadBouncing, 5))
+        << ",\"size_enabled\":"
+        << (IsWindowEnabled(Item(idSpnMaxWidth)) && IsWindowEnabled(Item(idSpnMaxHeight)) &&
+                    IsWindowEnabled(Item(idChkStretchToMax))
+                ? "true"
+                : "false")
         << ",\"order\":" << CheckedOf(idRadAscending, 3) << ",\"caption\":" << CheckedOf(idRadNone, 3)
         << ",\"placement\":" << static_cast<int>(SendMessageA(Item(idCboCaptionPlacement), CB_GETCURSEL, 0, 0))
         << ",\"stretch\":"
@@ -226,6 +233,14 @@ std::string State() {
         << (SendMessageA(Item(idChkAllPictureTypes), BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false")
         << ",\"every_monitor\":"
         << (SendMessageA(Item(idChkEveryMonitor), BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false")
+        << ",\"never_repeat\":"
+        << (SendMessageA(Item(idChkNeverRepeat), BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false") << ",\"keys\":"
+        << (SendMessageA(Item(idChkKeysControlShow), BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false")
+        << ",\"caption_parts\":[";
+    for (int id = idChkCaptionDate; id <= idChkCaptionFolder; ++id)
+        out << (id == idChkCaptionDate ? "" : ",")
+            << (SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false");
+    out << "],\"rating\":" << static_cast<int>(SendMessageA(Item(idCboMinimumRating), CB_GETCURSEL, 0, 0))
         << ",\"caption_text\":" << Json(TextOf(g_dialog)) << "}";
     return out.str();
 }
@@ -287,6 +302,13 @@ std::string Run(const std::string& line) {
     }
     if (command == "radio") {
         PostMessageA(Item(std::stoi(rest)), BM_CLICK, 0, 0);
+        return "ok";
+    }
+    if (command == "choose") {  // choose ID INDEX: a drop-down's item, as the user picks it
+        std::istringstream args(rest);
+        int id = 0, index = 0;
+        args >> id >> index;
+        SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         return "ok";
     }
     if (command == "settext") {

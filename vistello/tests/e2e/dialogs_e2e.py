@@ -16,6 +16,10 @@ ID_RAD_RANDOM_POSITIONS, ID_RAD_DESCENDING, ID_RAD_FULL_PATH = 113, 115, 119
 ID_SPN_TIME = 122
 ID_ABOUT = 125
 ID_CHK_INCLUDE_SUBFOLDERS, ID_CHK_ALL_PICTURE_TYPES, ID_CHK_EVERY_MONITOR = 136, 137, 138
+ID_RAD_CENTERED = 110
+ID_RAD_PAN_AND_ZOOM, ID_CHK_NEVER_REPEAT, ID_CHK_KEYS_CONTROL_SHOW = 139, 140, 141
+ID_CHK_CAPTION_DATE, ID_CHK_CAPTION_PLACE = 142, 143
+ID_CBO_MINIMUM_RATING = 147
 
 STORED = (
     "[Options]\r\nBackground Color=255\r\nCaption Placement=4\r\nCaption Style=1\r\nDisplay Style=3\r\n"
@@ -170,6 +174,7 @@ class OptionsDialog(SaverTestCase):
         self.assertTrue(st["subfolders"])
         self.assertTrue(st["all_types"])
         self.assertFalse(st["every_monitor"])
+        self.assertEqual((st["style"], st["size_enabled"], st["never_repeat"]), (5, False, True))
         # Beside the Pictures folder, the first run's maximum size.
         self.assertEqual((st["width"], st["height"]),
                          (str(self.screen_width * 3 // 4), str(self.screen_height * 3 // 4)))
@@ -180,6 +185,7 @@ class OptionsDialog(SaverTestCase):
         self.assertIn("Include Subfolders=1\r\nAll Picture Types=1\r\n", text)
         self.assertIn("[Directories]\r\n%s=1\r\n" % path, text)
         self.assertNotIn("Pictures On Every Monitor", text)
+        self.assertIn("Pan And Zoom=1\r\nNever Repeat=1\r\n", text)
 
     def test_every_monitor_box_shows_and_stores_its_key(self):
         self.write_ini(STORED.replace("Stretch To Max.=1\r\n", "Stretch To Max.=1\r\nPictures On Every Monitor=1\r\n"))
@@ -205,6 +211,47 @@ class OptionsDialog(SaverTestCase):
         text = self.read_ini()
         self.assertIn("Stretch To Max.=1\r\nPictures On Every Monitor=1\r\n", text)
         self.assertNotIn("Include Subfolders", text)
+
+    def test_pan_and_zoom_greys_the_size_and_the_show_options_reach_the_file(self):
+        self.write_ini(STORED)
+        self.open_dialog()
+        st = self.state()
+        self.assertEqual((st["style"], st["size_enabled"], st["never_repeat"], st["keys"], st["rating"]),
+                         (3, True, False, False, 0))
+        self.assertEqual(st["caption_parts"], [False, False, False, False])
+        self.do("radio %d" % ID_RAD_PAN_AND_ZOOM)
+        st = wait_until(lambda: (lambda v: v if v["style"] == 5 else None)(self.state()), 10, what="Pan and Zoom")
+        self.assertFalse(st["size_enabled"])
+        self.do("radio %d" % ID_CHK_NEVER_REPEAT)
+        self.do("radio %d" % ID_CHK_CAPTION_PLACE)
+        self.do("radio %d" % ID_CHK_CAPTION_DATE)
+        self.do("choose %d 3" % ID_CBO_MINIMUM_RATING)
+        wait_until(lambda: self.state()["caption_parts"] == [True, True, False, False], 10, what="the caption boxes")
+        self.do("click %d" % ID_OK)
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+        text = self.read_ini()
+        # Parading stays for older copies; the new keys follow the older ones.
+        self.assertIn("Display Style=3\r\n", text)
+        self.assertIn("Stretch To Max.=1\r\nPan And Zoom=1\r\nNever Repeat=1\r\n"
+                      "Caption Details=date,place\r\nMinimum Rating=3\r\n", text)
+        self.assertNotIn("Keys Control Show", text)
+
+        self.open_dialog()
+        st = self.state()
+        self.assertEqual((st["style"], st["size_enabled"], st["never_repeat"], st["rating"]), (5, False, True, 3))
+        self.do("radio %d" % ID_RAD_CENTERED)
+        st = wait_until(lambda: (lambda v: v if v["style"] == 1 else None)(self.state()), 10, what="Centered")
+        self.assertTrue(st["size_enabled"])
+        self.do("radio %d" % ID_CHK_KEYS_CONTROL_SHOW)
+        wait_until(lambda: self.state()["keys"], 10, what="the keys box")
+        self.do("click %d" % ID_OK)
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+        text = self.read_ini()
+        self.assertIn("Display Style=1\r\n", text)
+        self.assertNotIn("Pan And Zoom", text)
+        self.assertIn("Never Repeat=1\r\nKeys Control Show=1\r\n", text)
 
     def test_unicode_folders_round_trip_through_the_dialog(self):
         # A UTF-16 file, as the saver writes it when a name is not ANSI.

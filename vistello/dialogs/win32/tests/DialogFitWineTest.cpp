@@ -185,7 +185,8 @@ protected:
         const auto setContext = reinterpret_cast<SetContextFn>(
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDpiAwarenessContext")));
         if (!setContext || !setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) SetProcessDPIAware();
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS};
+        INITCOMMONCONTROLSEX controls{sizeof controls,
+                                      ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS | ICC_TAB_CLASSES};
         InitCommonControlsEx(&controls);
     }
 };
@@ -196,7 +197,16 @@ TEST_F(DialogFit, OptionsDialog) {
     in.checkOverlaps = true;
     in.required = {{idChkIncludeSubfolders, "Include subfolders"},
                    {idChkAllPictureTypes, "All picture types Windows can open"},
-                   {idChkEveryMonitor, "Show pictures on every monitor"}};
+                   {idChkEveryMonitor, "Show pictures on every monitor"},
+                   {idRadPanAndZoom, "Pan and Zoom"},
+                   {idChkNeverRepeat, "Show every picture once before any repeats"},
+                   {idChkKeysControlShow, "Keys control the show"},
+                   {idChkCaptionDate, "Date taken"},
+                   {idChkCaptionPlace, "Place"},
+                   {idChkCaptionTitle, "Title"},
+                   {idChkCaptionFolder, "Album (folder)"},
+                   {idLblMinimumRating, "Only pictures rated at least"},
+                   {idLblMinimumRatingStars, "stars (0: every picture)"}};
     ExpectFits(in);
     TfrmSettings form(nullptr);
     form.ShowModal();
