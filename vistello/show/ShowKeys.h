@@ -4,6 +4,7 @@
 // Win32 virtual-key codes, plain integers here.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -29,7 +30,7 @@ constexpr int kRight = 0x27;
 // off.
 TShowCommand ShowCommandForKey(int virtualKey, bool systemKey, bool keysControlShow);
 
-struct TMonitorArea {
+struct TScreenRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;   // exclusive
@@ -38,6 +39,12 @@ struct TMonitorArea {
 
 // Which monitor a key steers: the one under the mouse (areas in desktop
 // coordinates, the primary first); the primary when the mouse is on none.
-std::size_t MonitorUnderMouse(const std::vector<TMonitorArea>& monitors, int x, int y);
+std::size_t MonitorUnderMouse(const std::vector<TScreenRect>& monitors, int x, int y);
+
+// The small pause mark: two upright bars in the top right corner of a
+// monitor of width x height device pixels (in the bottom right one when the
+// caption is docked at the top), sized in logical pixels for the monitor's
+// DPI: bars 6 wide and 22 tall, 6 apart, 16 from the edges.
+std::array<TScreenRect, 2> PauseMarkBars(int width, int height, int dpi, bool captionAtTop);
 
 }  // namespace vistello
