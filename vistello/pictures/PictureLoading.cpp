@@ -146,9 +146,8 @@ const std::string* TPictureShow::NextPath() const {
     return &list_[static_cast<std::size_t>(index_)];
 }
 
-void TPictureShow::DealFrom(Deal deal, Shown shown) {
+void TPictureShow::DealFrom(Deal deal) {
     deal_ = std::move(deal);
-    shown_ = std::move(shown);
     list_.clear();
     index_ = 0;
     behind_ = 0;
@@ -187,8 +186,8 @@ TLoadStep TPictureShow::ShowLoaded(bool loaded, TLoadedPicture picture) {
     pendingBack_ = 0;
     onScreen_ = true;
     current_ = index_;
+    if (shown_) shown_(path);
     if (deal_) {
-        if (shown_) shown_(path);
         ++index_;
         // Only the last kKeptBehind before the one on screen are kept.
         if (current_ > kKeptBehind) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "CaptionLine.h"
@@ -156,12 +157,13 @@ public:
 
     // "Show every picture once": from now on each next picture comes from
     // `deal` (asked only when the walk has none ahead; nothing: none to
-    // show), and `shown` hears of each picture as it comes on. The list
-    // then holds what was dealt: up to kKeptBehind pictures before the one
-    // on screen, that one and at most the one dealt ahead.
+    // show). The list then holds what was dealt: up to kKeptBehind pictures
+    // before the one on screen, that one and at most the one dealt ahead.
     using Deal = std::function<std::optional<std::string>()>;
+    void DealFrom(Deal deal);
+    // Hears of each picture as it comes on (loaded or not).
     using Shown = std::function<void(const std::string& path)>;
-    void DealFrom(Deal deal, Shown shown);
+    void OnShown(Shown shown) { shown_ = std::move(shown); }
     bool Dealt() const { return static_cast<bool>(deal_); }
 
     // Previous: the picture before the one on screen becomes the next to

@@ -214,8 +214,8 @@ TEST(PictureShow, StepsBackThroughTheLastFiftyAndForwardAgainThroughTheSame) {
         int dealt = 0;
         Paths heard;
         TPictureShow show({"listed"}, loader, {640, 480, false}, csNone);
-        show.DealFrom([&]() -> std::optional<std::string> { return "p" + std::to_string(dealt++); },
-                      [&](const std::string& path) { heard.push_back(path); });
+        show.DealFrom([&]() -> std::optional<std::string> { return "p" + std::to_string(dealt++); });
+        show.OnShown([&](const std::string& path) { heard.push_back(path); });
         show.ContinueWith({"other"});  // a dealt walk keeps to its deal
         EXPECT_EQ(Walk(show, loader, 3), (Paths{"p0", "p1", "p2"}));
         EXPECT_EQ(*show.NextPath(), "p3");
@@ -234,7 +234,7 @@ TEST(PictureShow, StepsBackThroughTheLastFiftyAndForwardAgainThroughTheSame) {
     }
     {
         TPictureShow show({}, loader, {640, 480, false}, csNone);
-        show.DealFrom([]() -> std::optional<std::string> { return std::nullopt; }, {});
+        show.DealFrom([]() -> std::optional<std::string> { return std::nullopt; });
         EXPECT_EQ(show.NextPath(), nullptr);
         EXPECT_FALSE(show.LoadNextPicture().Loaded);
     }
