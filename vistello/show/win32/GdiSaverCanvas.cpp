@@ -238,6 +238,22 @@ void GdiSaverCanvas::Paint() {
 void GdiSaverCanvas::PaintTo(HDC dc, const RECT& area) {
     BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_, area.left, area.top,
            SRCCOPY);
+    if (!pauseMark_) return;
+    HBRUSH brush = CreateSolidBrush(fontColour_);
+    for (const TScreenRect& bar : *pauseMark_) {
+        const RECT rect{bar.Left, bar.Top, bar.Right, bar.Bottom};
+        RECT overlap;
+        if (IntersectRect(&overlap, &rect, &area)) FillRect(dc, &overlap, brush);
+    }
+    DeleteObject(brush);
+}
+
+void GdiSaverCanvas::SetPauseMark(const std::optional<std::array<TScreenRect, 2>>& bars) {
+    for (const auto& mark : {pauseMark_, bars}) {
+        if (!mark) continue;
+        for (const TScreenRect& bar : *mark) MarkDirty(RECT{bar.Left, bar.Top, bar.Right, bar.Bottom});
+    }
+    pauseMark_ = bars;
 }
 
 }  // namespace vistello

@@ -7,10 +7,12 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "PictureLoading.h"
 #include "SaverShow.h"
+#include "ShowKeys.h"
 
 namespace vistello {
 
@@ -52,6 +54,11 @@ public:
     void Repaint() override;
     void ShowPictureControl(bool visible) override;
     void MovePictureControl(int left, int top) override;
+
+    // The pause mark (PauseMarkBars) in the caption's colour over whatever
+    // the buffer holds, or none. It is painted onto the window only, so the
+    // back buffer's picture stays as it is.
+    void SetPauseMark(const std::optional<std::array<TScreenRect, 2>>& bars);
 
     // Paints a caption changed since the last call again, over anything
     // drawn meanwhile, and shows what changed on the window.
@@ -95,6 +102,8 @@ private:
     const TPictureBitmap* picture_ = nullptr;
     bool controlVisible_ = false;
     int controlLeft_ = 0, controlTop_ = 0, controlWidth_ = 33, controlHeight_ = 33;
+
+    std::optional<std::array<TScreenRect, 2>> pauseMark_;
 
     RECT dirty_{0, 0, 0, 0};
 };
