@@ -96,7 +96,9 @@ public:
                     if (!IsDotEntry(entry.Name) && !entry.HiddenOrSystem)
                         subfolders.push_back(folder + std::string(entry.Name) + "\\");
                 } else if (options_.Types.Accepts(entry.Name)) {
-                    list_.push_back(folder + std::string(entry.Name));
+                    std::string path = folder + std::string(entry.Name);
+                    if (options_.Keep && !options_.Keep(path)) return;
+                    list_.push_back(std::move(path));
                     if (list_.size() == 1 && options_.OnFirstPicture) firstFound_ = true;
                 }
             });
@@ -172,7 +174,9 @@ TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& liste
             if (list.size() >= options.MaxPictures) break;
         } else {
             lister.ListEntries(selection.Path + "*.*", [&](std::string_view name) {
-                if (options.Types.Accepts(name)) list.push_back(selection.Path + std::string(name));
+                if (!options.Types.Accepts(name)) return;
+                std::string path = selection.Path + std::string(name);
+                if (!options.Keep || options.Keep(path)) list.push_back(std::move(path));
             });
         }
     }

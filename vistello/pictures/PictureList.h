@@ -93,6 +93,9 @@ struct TPictureListOptions {
     // Called once, with the first picture found, while the walk goes on
     // (IncludeSubfolders only: a large tree takes a while).
     std::function<void(const std::string& path)> OnFirstPicture;
+    // When set, asked of every picture found: false leaves it out
+    // ("Minimum Rating"). It may read the file.
+    std::function<bool(const std::string& path)> Keep;
 
     static TPictureListOptions From(const TSettings& settings, TPictureTypes allTypes);
 };

@@ -15,6 +15,7 @@
 #include "PictureUpright.h"
 #include "PictureResample.h"
 #include "WicFrameDecode.h"
+#include "WicMetadataReader.h"
 #include "picture/ExifOrientation.h"
 #include "win32/Com.h"
 #include "win32/Files.h"
@@ -222,7 +223,8 @@ bool DecodeWicFrame(IWICBitmapFrameDecode* frame, TPictureSize natural, TPicture
     return DecodeFull(frame, w0, h0, target, background, bitmap);
 }
 
-TWicPictureLoader::TWicPictureLoader(TColor background, bool anyType) : background_(background), any_type_(anyType) {
+TWicPictureLoader::TWicPictureLoader(TColor background, bool anyType, TCaptionNeeds needs)
+    : background_(background), any_type_(anyType), needs_(needs) {
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(&factory_))))
         factory_ = nullptr;
@@ -263,8 +265,10 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
             if (!sized.fits) return false;
             TPictureBitmap bitmap;
             TPictureSize decoded;
-            if (DecodeJpegFile(wide, *declared, sized.storedTarget, bitmap, decoded))
+            if (DecodeJpegFile(wide, *declared, sized.storedTarget, bitmap, decoded)) {
+                ReadFacts(wide, nullptr, GUID_ContainerFormatJpeg, out);
                 return Finish(std::move(bitmap), decoded, sized.natural, orientation, out);
+            }
         }
 
         ComRef<IWICBitmapDecoder> decoder;
@@ -290,10 +294,25 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
         TPictureBitmap bitmap;
         TPictureSize decoded;
         if (!DecodeWicFrame(frame.Get(), stored, sized.storedTarget, background_, bitmap, decoded)) return false;
+        ReadFacts(wide, frame.Get(), container, out);
         return Finish(std::move(bitmap), decoded, sized.natural, orientation, out);
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+void TWicPictureLoader::ReadFacts(const std::wstring& path, IWICBitmapFrameDecode* frame, const GUID& container,
+                                  TLoadedPicture& out) {
+    out.Facts = {};
+    if (!needs_.Metadata()) return;
+    savers::TPictureMetadata metadata;
+    // A JPEG's head is read by the shared reader, whichever decoder took
+    // the pixels; other types through their frame's query reader.
+    if (IsEqualGUID(container, GUID_ContainerFormatJpeg))
+        ReadJpegFileMetadata(path, metadata);
+    else
+        ReadFrameMetadata(frame, metadata);
+    out.Facts = CaptionFactsFrom(needs_, metadata, needs_.Date ? FileWrittenDate(path) : std::nullopt, UserLongDate);
 }
 
 bool TWicPictureLoader::Finish(TPictureBitmap bitmap, TPictureSize decoded, TPictureSize natural, int orientation,

@@ -12,6 +12,9 @@
 //
 // Transparent pixels (GIF) are laid over the background colour, so the
 // picture looks as it would drawn over the saver's background.
+//
+// With caption details to tell, a loaded picture comes with their facts:
+// its metadata read with it (WicMetadataReader.h), on the loader's thread.
 #pragma once
 #include <windows.h>
 
@@ -19,6 +22,7 @@
 #include "win32/Com.h"
 
 struct IWICImagingFactory;
+struct IWICBitmapFrameDecode;
 
 namespace vistello {
 
@@ -27,7 +31,8 @@ public:
     // background: 0x00BBGGRR (the settings' BackgroundColor). anyType: every
     // format an installed decoder reads is taken, whatever the file's
     // extension ("All picture types"); otherwise the reader decides.
-    explicit TWicPictureLoader(TColor background = 0, bool anyType = false);
+    // needs: what the caption's details must know of each picture.
+    explicit TWicPictureLoader(TColor background = 0, bool anyType = false, TCaptionNeeds needs = {});
     ~TWicPictureLoader() override;
     TWicPictureLoader(const TWicPictureLoader&) = delete;
     TWicPictureLoader& operator=(const TWicPictureLoader&) = delete;
@@ -48,12 +53,16 @@ public:
 private:
     bool Finish(TPictureBitmap bitmap, TPictureSize decoded, TPictureSize natural, int orientation,
                 TLoadedPicture& out);
+    // The caption's facts of a loaded picture; `frame` is its imaging
+    // component frame, or nullptr when libjpeg decoded it.
+    void ReadFacts(const std::wstring& path, IWICBitmapFrameDecode* frame, const GUID& container, TLoadedPicture& out);
 
     // Loads run on the worker, which pumps no messages: the multithreaded apartment.
     savers::ComScope com_{COINIT_MULTITHREADED};
     IWICImagingFactory* factory_ = nullptr;
     TColor background_;
     bool any_type_ = false;
+    TCaptionNeeds needs_;
     TPictureSize last_decode_size_;
     int last_orientation_ = 1;
 };

@@ -38,10 +38,12 @@ public:
         const TPictureSizing sizing = TPictureSizing::From(settings).InDevicePixels(scale);
         // The loader here is never used: every picture comes from the worker.
         loader_ = std::make_unique<TWicPictureLoader>(background, settings.GetAllPictureTypes());
-        pictures_ = std::make_unique<TPictureShow>(std::move(hand), *loader_, sizing, settings.GetCaptionStyle());
+        pictures_ = std::make_unique<TPictureShow>(std::move(hand), *loader_, sizing, settings.GetCaptionStyle(),
+                                                   settings.GetCaptionDetails());
         preparer_ = std::make_unique<TNextPicturePreparer>(
-            [background, anyType = settings.GetAllPictureTypes()] {
-                return std::make_unique<TWicPictureLoader>(background, anyType);
+            [background, anyType = settings.GetAllPictureTypes(),
+             needs = TCaptionNeeds::For(settings.GetCaptionDetails())] {
+                return std::make_unique<TWicPictureLoader>(background, anyType, needs);
             },
             sizing, [main, number] { PostMessageA(main, kPictureReadyMessage, number, 0); });
         switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);

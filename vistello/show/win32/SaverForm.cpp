@@ -10,6 +10,7 @@
 #include "PictureList.h"
 #include "SettingsLocation.h"
 #include "WicPictureLoader.h"
+#include "WicMetadataReader.h"
 #include "WicPictureTypes.h"
 
 namespace vistello {
@@ -130,8 +131,10 @@ void TfrmSaver::FormCreate() {
     const bool anyType = settings_.GetAllPictureTypes();
     const HWND window = window_;
     preparer_ = std::make_unique<TNextPicturePreparer>(
-        [background, anyType] { return std::make_unique<TWicPictureLoader>(background, anyType); }, Sizing(),
-        [window] { PostMessageA(window, kPictureReadyMessage, 0, 0); });
+        [background, anyType, needs = TCaptionNeeds::For(settings_.GetCaptionDetails())] {
+            return std::make_unique<TWicPictureLoader>(background, anyType, needs);
+        },
+        Sizing(), [window] { PostMessageA(window, kPictureReadyMessage, 0, 0); });
 }
 
 void TfrmSaver::StartGathering() {
@@ -146,6 +149,8 @@ void TfrmSaver::StartGathering() {
                                                : TPictureTypes::Classic();
             TPictureListOptions options = TPictureListOptions::From(settings, allTypes);
             options.Cancelled = cancelled;
+            // Favourites: each picture's rating is read as it is found.
+            if (settings.GetMinimumRating() > 0) options.Keep = MinimumRatingFilter(settings.GetMinimumRating());
             // A large tree takes a while: its first picture goes up meanwhile.
             if (options.IncludeSubfolders) options.OnFirstPicture = firstPicture;
             TPictureList list = BuildPictureList(settings, lister, options);
@@ -172,8 +177,8 @@ void TfrmSaver::WorkerReady() {
         if (!preparer_->Ready()) return;
         listComplete_ = false;
         earlyPath_ = preparer_->ReadyPath();
-        pictures_ =
-            std::make_unique<TPictureShow>(TPictureList{earlyPath_}, *loader_, Sizing(), settings_.GetCaptionStyle());
+        pictures_ = std::make_unique<TPictureShow>(TPictureList{earlyPath_}, *loader_, Sizing(),
+                                                   settings_.GetCaptionStyle(), settings_.GetCaptionDetails());
         switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
         StartShow();
     } else if (!show_) {
@@ -213,7 +218,8 @@ void TfrmSaver::ListGathered(TPictureList list) {
         case TPictureListSize::Several: break;
     }
     DealToEveryMonitor(list);
-    pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_, Sizing(), settings_.GetCaptionStyle());
+    pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_, Sizing(), settings_.GetCaptionStyle(),
+                                               settings_.GetCaptionDetails());
     switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
     switcher_->Start();
 }

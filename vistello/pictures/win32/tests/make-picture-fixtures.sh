@@ -89,3 +89,20 @@ sof = struct.pack(">BHHB", 8, 30000, 30000, 3) + b"\x01\x22\x00\x02\x11\x01\x03\
 seg = lambda m, body: b"\xFF" + bytes([m]) + struct.pack(">H", len(body) + 2) + body
 open("huge/huge.jpg", "wb").write(b"\xFF\xD8" + seg(0xE0, b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0") + seg(0xC0, sof) + b"\xFF\xD9")
 PY
+
+# meta/: photos with the metadata cameras and photo tools write (exiftool):
+# taken in Sintra on 12 March 2019, titled, rated; the same in a TIFF and a
+# PNG; a JPEG with nothing; JPEGs rated 0 to 5 stars, one in the percent form.
+mkdir -p meta
+for type in jpg tif png; do
+  "$convert" quad.bmp "meta/sintra.$type"
+  exiftool -q -q -overwrite_original "-DateTimeOriginal=2019:03:12 14:05:09" -GPSLatitude=38.798 -GPSLatitudeRef=N \
+    -GPSLongitude=9.388 -GPSLongitudeRef=W "-XPTitle=Summer trip" -XMP-xmp:Rating=4 "meta/sintra.$type"
+done
+"$convert" quad.bmp meta/bare.jpg
+for stars in 0 1 2 3 4 5; do
+  "$convert" quad.bmp "meta/stars-$stars.jpg"
+  if [ "$stars" -gt 0 ]; then exiftool -q -q -overwrite_original "-XMP-xmp:Rating=$stars" "meta/stars-$stars.jpg"; fi
+done
+"$convert" quad.bmp meta/percent-75.jpg
+exiftool -q -q -overwrite_original "-XMP-microsoft:RatingPercent=75" meta/percent-75.jpg

@@ -1,0 +1,61 @@
+// A picture file's metadata on Windows, for the caption's details and the
+// favourites: a JPEG's head through the shared reader (base/picture/
+// JpegMetadata.h), which needs no decoder (the imaging component's JPEG
+// decoder may decode the whole frame as soon as it is opened); every other
+// type through the imaging component's metadata query reader, by the paths
+// of its EXIF, GPS and XMP blocks and by the System.* policy names, so TIFF,
+// PNG, HEIC, WebP and the rest give what their decoders expose.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "picture/PictureMetadata.h"
+#include "win32/Com.h"
+
+struct IWICImagingFactory;
+struct IWICBitmapFrameDecode;
+
+namespace vistello {
+
+// Whether the file starts like a JPEG (FF D8 FF).
+bool FileStartsLikeJpeg(const std::wstring& path);
+
+// A JPEG file's metadata from its head: one read of its first 64 KiB, more
+// only for segments beyond them. False when the file cannot be read or is no JPEG.
+bool ReadJpegFileMetadata(const std::wstring& path, savers::TPictureMetadata& metadata);
+
+// The metadata of a decoded frame through its query reader.
+void ReadFrameMetadata(IWICBitmapFrameDecode* frame, savers::TPictureMetadata& metadata);
+
+// The day the file was last written, in local time.
+std::optional<savers::TCalendarDate> FileWrittenDate(const std::wstring& path);
+
+// The date in the user's long date format (the user's default locale).
+std::string UserLongDate(savers::TCalendarDate date);
+
+// The owner's star rating of picture files, 0 to 5, for "Minimum Rating".
+// Lives on one thread, which it joins to the multithreaded apartment.
+class TPictureRatingReader {
+public:
+    TPictureRatingReader();
+    ~TPictureRatingReader();
+    TPictureRatingReader(const TPictureRatingReader&) = delete;
+    TPictureRatingReader& operator=(const TPictureRatingReader&) = delete;
+
+    // path: UTF-8. 0 for a file without a rating or that cannot be read.
+    int Stars(const std::string& path);
+
+private:
+    savers::ComScope com_{COINIT_MULTITHREADED};
+    IWICImagingFactory* factory_ = nullptr;
+};
+
+// "Minimum Rating": keeps the pictures rated at least `stars`. Its reader
+// is made on the thread that makes the filter, which must be the one that
+// calls it.
+std::function<bool(const std::string& path)> MinimumRatingFilter(int stars);
+
+}  // namespace vistello
