@@ -8,9 +8,12 @@ Wine (not a test; it takes minutes):
   the complete list (the saver says "Vistello: N pictures listed" through
   OutputDebugString, read from Wine's debug output);
 - the process's peak memory (VmHWM of the Wine process) with 100,000 listed
-  paths in 4,000 folders.
+  paths in 4,000 folders;
+- with --rating, the same 50,000 (all rated four stars) listed with and
+  without "Minimum Rating=3", which reads every picture's rating while the
+  list is gathered.
 
-Run:  tests/harness/wine-run BUILD_DIR --host python3 vistello/tests/e2e/bench_library.py
+Run:  tests/harness/wine-run BUILD_DIR --host python3 vistello/tests/e2e/bench_library.py [RUNS] [--rating]
 (with SAVERS_BUILD_DIR=BUILD_DIR and PYTHONPATH=tests/harness, after
 `tests/harness/wine-env setup BUILD_DIR`)."""
 import os
@@ -35,7 +38,7 @@ def peak_kib():
 def make_library(s, name, folders, per_folder):
     """folders x per_folder hard links to small JPEGs, in a year/month/day tree."""
     top = os.path.join(s.build_path("e2e-scratch"), name)
-    marker = os.path.join(top, ".complete-%d-%d" % (folders, per_folder))
+    marker = os.path.join(top, ".complete-rated-%d-%d" % (folders, per_folder))
     if os.path.exists(marker):
         return top
     subprocess.run(["rm", "-rf", top], check=True)
@@ -43,6 +46,9 @@ def make_library(s, name, folders, per_folder):
     # The samples are JPEGs under a name that is no picture's.
     sample = os.path.join(top, "sample.bin")
     subprocess.run(["convert", "-size", "64x48", "xc:rgb(220,20,60)", "-quality", "95", "jpg:" + sample], check=True)
+    # Rated as the Windows photo tools rate: every link has four stars.
+    subprocess.run(["exiftool", "-q", "-q", "-overwrite_original", "-XMP-xmp:Rating=4", "-XMP-microsoft:RatingPercent=75",
+                    sample], check=True)
     for f in range(folders):
         if f % 1000 == 0:  # a file takes at most 65,000 links
             source = os.path.join(top, "sample-%d.bin" % (f // 1000))
@@ -56,12 +62,13 @@ def make_library(s, name, folders, per_folder):
     return top
 
 
-def write_ini(s, folder, subfolders):
+def write_ini(s, folder, subfolders, minimum_rating=0):
     with open(os.path.join(s.windows_dir(), "Vistello.ini"), "w", newline="") as f:
         f.write("[Options]\r\nBackground Color=%d\r\nDisplay Style=1\r\nCaption Style=0\r\nDisplay Time=600\r\n"
-                "%s[Directories]\r\n%s\\=1\r\n" % (BACKGROUND[0] | BACKGROUND[1] << 8 | BACKGROUND[2] << 16,
-                                                  "Include Subfolders=1\r\n" if subfolders else "",
-                                                  s.to_windows_path(folder)))
+                "%s%s[Directories]\r\n%s\\=1\r\n" % (BACKGROUND[0] | BACKGROUND[1] << 8 | BACKGROUND[2] << 16,
+                                                    "Include Subfolders=1\r\n" if subfolders else "",
+                                                    "Minimum Rating=%d\r\n" % minimum_rating if minimum_rating else "",
+                                                    s.to_windows_path(folder)))
 
 
 def covered(shot, colour, share):
@@ -76,9 +83,9 @@ def picture_shown(shot):
     return all(abs(a - b) <= 16 for a, b in zip(shot.pixel(shot.width // 2, shot.height // 2), CRIMSON))
 
 
-def run(s, folder, subfolders, want_picture):
+def run(s, folder, subfolders, want_picture, minimum_rating=0):
     """One run: seconds to the background colour, to the first picture, to the list; peak KiB."""
-    write_ini(s, folder, subfolders)
+    write_ini(s, folder, subfolders, minimum_rating)
     os.environ["WINEDEBUG"] = "-all,+debugstr"
     start = time.monotonic()
     proc = s.start(s.build_path("vistello", "vistello.scr"), "/s")
@@ -116,13 +123,22 @@ def fmt(value):
 
 
 def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    runs = int(args[0]) if args else 3
+    rating = "--rating" in sys.argv
     s = Session()
     ini = os.path.join(s.windows_dir(), "Vistello.ini")
     try:
         empty = s.scratch_dir("bench-empty")
         subprocess.run(["convert", "-size", "64x48", "xc:rgb(220,20,60)", os.path.join(empty, "only.bmp")], check=True)
         library = make_library(s, "bench-library-50k", 2000, 25)
+        if rating:
+            for i in range(runs):
+                for minimum in (0, 3):
+                    b, f, l, n, p = run(s, library, True, True, minimum)
+                    print("50,000 in 2,000 folders, Minimum Rating=%d: first picture %s, list of %d %s" %
+                          (minimum, fmt(f), n, fmt(l)))
+            return
         big = make_library(s, "bench-library-100k", 4000, 25)
         for i in range(runs):
             b, f, l, n, p = run(s, empty, False, True)

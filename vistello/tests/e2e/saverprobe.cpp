@@ -14,6 +14,8 @@
 //   saverprobe screensave CLASS
 //       Sends that window the system's request to start a screen saver
 //       (WM_SYSCOMMAND, SC_SCREENSAVE) and prints "result=N".
+//   saverprobe longdate YEAR MONTH DAY
+//       Prints the day in the user's long date format (UTF-8).
 #include <windows.h>
 
 #include <cstdio>
@@ -123,7 +125,23 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "text") == 0) {
         return FindText(argv[2], argv[3], std::atoi(argv[4]));
     }
+    if (argc == 5 && std::strcmp(argv[1], "longdate") == 0) {
+        SYSTEMTIME st{};
+        st.wYear = static_cast<WORD>(std::atoi(argv[2]));
+        st.wMonth = static_cast<WORD>(std::atoi(argv[3]));
+        st.wDay = static_cast<WORD>(std::atoi(argv[4]));
+        FILETIME ft;  // fills in the day of the week
+        if (SystemTimeToFileTime(&st, &ft)) FileTimeToSystemTime(&ft, &st);
+        wchar_t wide[128];
+        char text[512];
+        if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, &st, nullptr, wide, 128, nullptr) ||
+            !WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, nullptr, nullptr))
+            return 1;
+        std::printf("%s\n", text);
+        return 0;
+    }
     std::fprintf(stderr,
-                 "usage: saverprobe tray SECONDS | text TITLE PART SECONDS | window CLASS | screensave CLASS\n");
+                 "usage: saverprobe tray SECONDS | text TITLE PART SECONDS | window CLASS | screensave CLASS | "
+                 "longdate YEAR MONTH DAY\n");
     return 2;
 }
