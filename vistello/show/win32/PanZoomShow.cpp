@@ -51,6 +51,7 @@ TPanZoomOptions TPanZoomOptions::From(const TSettings& settings, int dpi) {
     options.AnyPictureType = settings.GetAllPictureTypes();
     options.DisplaySeconds = settings.GetDisplayTime();
     options.CaptionStyle = settings.GetCaptionStyle();
+    options.CaptionDetails = settings.GetCaptionDetails();
     options.Layout = CaptionLayoutFor(settings.GetCaptionPlacement());
     options.FontFace = settings.GetFontFace();
     options.FontSize = settings.GetFontSize();
@@ -167,7 +168,8 @@ TSlidePicture TPanZoomShow::State::SlidePictureFor(TPreparedPicture& prepared, c
     TSlidePicture picture;
     picture.Picture = std::move(prepared.Picture.Bitmap);
     picture.Fill = std::move(prepared.Fill);
-    const TCaptionChange caption = CaptionForLoad(options.CaptionStyle, prepared.Path, true);
+    const TCaptionChange caption =
+        CaptionForLoad(options.CaptionStyle, prepared.Path, true, options.CaptionDetails, prepared.Picture.Facts);
     const bool visible = caption.Visible.value_or(options.CaptionStyle != csNone);
     if (visible && caption.Text) {
         picture.Caption = CaptionImageFor(*caption.Text);
@@ -202,7 +204,9 @@ void TPanZoomShow::State::Run() {
     const TColor loaderBackground = options.LoaderBackground;
     const bool anyType = options.AnyPictureType;
     preparer = std::make_unique<TNextPicturePreparer>(
-        [loaderBackground, anyType] { return std::make_unique<TWicPictureLoader>(loaderBackground, anyType); },
+        [loaderBackground, anyType, needs = TCaptionNeeds::For(options.CaptionDetails)] {
+            return std::make_unique<TWicPictureLoader>(loaderBackground, anyType, needs);
+        },
         TPictureSizing::ForPanZoom({width, height}), [] {});
     MakeRenderer();
     RequestNext();

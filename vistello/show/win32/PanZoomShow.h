@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PictureList.h"
 #include "SaverShow.h"
@@ -25,6 +26,7 @@ struct TPanZoomOptions {
     bool AnyPictureType = false;
     int DisplaySeconds = 10;
     TCaptionStyle CaptionStyle = csNone;
+    std::vector<TCaptionDetail> CaptionDetails;  // the caption's details, in order
     CaptionLayout Layout;
     std::string FontFace = "Arial";
     int FontSize = 10;  // points
