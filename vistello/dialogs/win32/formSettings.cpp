@@ -4,6 +4,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
 
 #include "win32/Text.h"
@@ -42,6 +43,24 @@ TfrmSettings* FormOf(HWND hwnd) { return reinterpret_cast<TfrmSettings*>(GetWind
 int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM, LPARAM) {
     if (msg == BFFM_INITIALIZED) SetWindowTextA(hwnd, kAddDirectoryCaption);
     return 0;
+}
+
+// The digits of a spin field's largest number, at most 5.
+int DigitsOf(std::int32_t largest) { return largest >= 10000 ? 5 : largest >= 1000 ? 4 : largest >= 100 ? 3 : 2; }
+
+// The width of that many of the font's widest digit.
+int WidestDigitsWidth(HWND control, int digits) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, &digit, 1, &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return widest * digits;
 }
 
 void RegisterClasses(WNDPROC formProc, WNDPROC swatchProc) {
@@ -114,17 +133,35 @@ void TfrmSettings::CreateControls() {
     CreateControl(w, "BUTTON", "&Remove", tab | BS_PUSHBUTTON, 168, 108, 75, 25, idBtnRemove, f);
 
     // Size: two spin fields and the check box.
-    auto spin = [&](int id, int upDownId, int x, int y, int limit) {
+    // A spin field is as wide as its largest number needs in its font, at
+    // least its designed width.
+    auto spin = [&](int id, int upDownId, int x, int y, int digits) {
         HWND edit = CreateControl(w, "EDIT", "", tab | ES_LEFT | ES_AUTOHSCROLL, x, y, 49, 22, id, f, WS_EX_CLIENTEDGE);
-        SendMessageA(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+        SendMessageA(edit, EM_LIMITTEXT, static_cast<WPARAM>(digits), 0);
         HWND upDown =
             CreateControl(w, UPDOWN_CLASSA, "", UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0, 0, 0, upDownId, nullptr);
         SendMessageA(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+        RECT text{};
+        SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+        const int missing = WidestDigitsWidth(edit, digits) + 1 - (text.right - text.left);  // + 1: the caret
+        if (missing <= 0) return;
+        RECT field{}, arrows{};
+        GetWindowRect(edit, &field);
+        GetWindowRect(upDown, &arrows);
+        MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&field), 2);
+        MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&arrows), 2);
+        SetWindowPos(edit, nullptr, 0, 0, field.right - field.left + missing, field.bottom - field.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(upDown, nullptr, arrows.left + missing, arrows.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
+    // Both size fields alike, for the larger of the screen's sides.
+    const TScreenSize screen = OfferedScreen();
+    const int sizeDigits = DigitsOf(std::max(screen.Width, screen.Height));
     CreateLabel(w, "Max. W:", 28, 167, idLblMaxWidth, f);
-    spin(idSpnMaxWidth, idSpnMaxWidthUpDown, 84, 164, 4);
+    spin(idSpnMaxWidth, idSpnMaxWidthUpDown, 84, 164, sizeDigits);
     CreateLabel(w, "Max. H:", 28, 199, idLblMaxHeight, f);
-    spin(idSpnMaxHeight, idSpnMaxHeightUpDown, 84, 196, 4);
+    spin(idSpnMaxHeight, idSpnMaxHeightUpDown, 84, 196, sizeDigits);
     CreateControl(w, "BUTTON", "Stretch to Max.", tab | BS_AUTOCHECKBOX, 36, 228, 105, 17, idChkStretchToMax, f);
 
     // The three radio groups.
@@ -153,7 +190,7 @@ void TfrmSettings::CreateControls() {
     for (const char* text : kPlacements) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     CreateControl(w, "BUTTON", "&Font...", tab | BS_PUSHBUTTON, 350, 336, 75, 25, idBtnFont, f);
 
-    spin(idSpnTime, idSpnTimeUpDown, 60, 280, 3);
+    spin(idSpnTime, idSpnTimeUpDown, 60, 280, DigitsOf(kTimeRange.Max));
     CreateControl(w, kSwatchClass, "", WS_GROUP, 220, 276, 33, 33, idPnlBackgroundColor, nullptr);
 
     // How the checked directories are searched.
@@ -201,11 +238,15 @@ void TfrmSettings::CreateControls() {
     CreateControl(w, "BUTTON", "Background Color:", BS_GROUPBOX | WS_GROUP, 164, 260, 141, 57, idGrpBackgroundColor, f);
 }
 
+TScreenSize TfrmSettings::OfferedScreen() {
+    return LogicalScreen({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
+                         TShowScale(PrimaryMonitorDpi()));
+}
+
 void TfrmSettings::FormCreate() {
     // The size fields' upper bounds become the screen size, in the logical
     // pixels the sizes are kept in.
-    const TScreenSize screen =
-        LogicalScreen({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, TShowScale(PrimaryMonitorDpi()));
+    const TScreenSize screen = OfferedScreen();
     FWidthRange = {kSizeMin, screen.Width};
     FHeightRange = {kSizeMin, screen.Height};
     LoadSettings(FSettings);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "FirstRun.h"
 #include "SettingsDialogModel.h"
 #include "unitSettings.h"
 
@@ -27,6 +28,8 @@ private:
     static LRESULT CALLBACK SwatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
+    // The screen in logical pixels: the size fields' upper bounds.
+    static TScreenSize OfferedScreen();
     void CreateControls();
     void FormCreate();
     void WriteControls(const TSettingsDialogValues& values);

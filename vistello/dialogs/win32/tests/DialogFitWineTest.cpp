@@ -1,6 +1,7 @@
 // The options dialog and the about box at the DPI of the prefix they run in
-// (96 in the test prefix; 192 through vistello/tests/e2e/hidpi-run): every
-// text, measured with its control's own font, fits its control, every
+// (96 in the test prefix; 144 and 192 through vistello/tests/e2e/hidpi-run):
+// every text, measured with its control's own font, fits its control (a
+// number field the most digits it takes), every
 // control lies inside the form, no two controls overlap (a group's frame
 // holds its controls whole), and the form is centred on its monitor.
 #include <windows.h>
@@ -108,8 +109,20 @@ BOOL CALLBACK InspectChild(HWND child, LPARAM form) {
             SendMessageA(child, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
             texts.push_back(item);
         }
+    } else if (cls == "Edit") {
+        // A field holds as many of its widest digit as its limit allows, in
+        // the rectangle it draws text in (inside its border and margins).
+        const int limit = static_cast<int>(SendMessageA(child, EM_GETLIMITTEXT, 0, 0));
+        if (limit <= 0 || limit > 16) return TRUE;  // free text: nothing to hold
+        RECT format{};
+        SendMessageA(child, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        room = format.right - format.left;
+        std::string widest = "0";
+        for (char digit = '1'; digit <= '9'; ++digit)
+            if (Measure(child, std::string(1, digit)).cx > Measure(child, widest).cx) widest.assign(1, digit);
+        texts = {std::string(static_cast<std::size_t>(limit), widest[0])};
     } else if (cls != "Static") {
-        return TRUE;  // lists, fields, the swatch: no caption of their own
+        return TRUE;  // lists, the swatch: no caption of their own
     }
     for (const std::string& t : texts) {
         if (t.empty()) continue;
