@@ -96,17 +96,17 @@ TCaptionChange CaptionForLoad(TCaptionStyle style, const std::string& path, bool
     return change;
 }
 
-TPictureShow::TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSizing sizing, TCaptionStyle style,
+TPictureShow::TPictureShow(TPictureList list, TPictureSizing sizing, TCaptionStyle style,
                            std::vector<TCaptionDetail> details)
-    : list_(std::move(list)), loader_(loader), sizing_(sizing), style_(style), details_(std::move(details)) {}
+    : list_(std::move(list)), sizing_(sizing), style_(style), details_(std::move(details)) {}
 
-TLoadStep TPictureShow::LoadNextPicture() {
+TLoadStep TPictureShow::LoadNextPicture(TPictureLoader& loader) {
     const std::string* path = NextPath();
     TLoadedPicture picture;
     bool loaded = false;
     if (path) {
         try {
-            loaded = loader_.Load(*path, ReaderForPath(*path), sizing_, picture);
+            loaded = loader.Load(*path, ReaderForPath(*path), sizing_, picture);
         } catch (...) {
             loaded = false;
         }

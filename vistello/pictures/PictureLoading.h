@@ -1,12 +1,11 @@
 // Loading the next picture of the list: the reader chosen by extension, the
 // caption text for the outcome, the index advance and the display size.
 //
-// How the saver form uses this unit (TfrmSaver, win32/SaverForm.cpp):
-//   TWicPictureLoader loader(ColourToRgb(settings.GetBackgroundColor()));   // win32/WicPictureLoader.h
-//   TPictureShow show(std::move(list), loader, TPictureSizing::From(settings),
-//                     settings.GetCaptionStyle());
-//   TLoadStep step = show.LoadNextPicture();    // never throws; later pictures come
-//                                               // from the worker (PreparedSwitch.h)
+// How a show uses this unit (every picture is read on a worker, see
+// NextPicturePreparer.h and PreparedSwitch.h; a loader of one's own serves
+// tests and benchmarks):
+//   TPictureShow show(std::move(list), TPictureSizing::From(settings), settings.GetCaptionStyle());
+//   TLoadStep step = show.ShowLoaded(loaded, std::move(picture));   // or show.LoadNextPicture(loader)
 //   if (step.Caption.Text) canvas.SetCaptionText(*step.Caption.Text);
 //   if (step.Caption.Visible) canvas.SetCaptionVisible(*step.Caption.Visible);
 //   step.Size: the picture's display size (W by H); show.Picture() is the
@@ -126,7 +125,8 @@ struct TLoadStep {
     TPictureSize Size;  // display size of the picture now held
 };
 
-// The list walk and the picture now held.
+// The list walk and the picture now held. It reads no file itself: the
+// pictures are loaded by whoever holds a loader (a worker, a test).
 class TPictureShow {
 public:
     // The picture control's size before any picture was held.
@@ -134,14 +134,15 @@ public:
 
     // details: the caption's "Caption Details", whose facts come with each
     // loaded picture (TLoadedPicture::Facts).
-    TPictureShow(TPictureList list, TPictureLoader& loader, TPictureSizing sizing, TCaptionStyle style,
+    TPictureShow(TPictureList list, TPictureSizing sizing, TCaptionStyle style,
                  std::vector<TCaptionDetail> details = {});
 
-    // Loads the entry at PictureIndex, advances the index cyclically and sizes
-    // the picture now held. A failed load keeps the previous picture, which is
-    // sized again; with no picture yet the last size stands in for the natural
-    // size. Never throws. Does nothing when the list is empty.
-    TLoadStep LoadNextPicture();
+    // Loads the entry at PictureIndex with `loader`, advances the index
+    // cyclically and sizes the picture now held. A failed load keeps the
+    // previous picture, which is sized again; with no picture yet the last
+    // size stands in for the natural size. Never throws. Does nothing when
+    // the list is empty.
+    TLoadStep LoadNextPicture(TPictureLoader& loader);
 
     // The two halves of LoadNextPicture for a load done elsewhere (ahead of
     // time, on a worker): the entry at PictureIndex (nullptr when the list is
@@ -188,7 +189,6 @@ private:
     int behind_ = 0;       // entries before it that StepBack can go to
     int pendingBack_ = 0;  // steps back taken since it came on
     bool onScreen_ = false;
-    TPictureLoader& loader_;
     TPictureSizing sizing_;
     TCaptionStyle style_;
     std::vector<TCaptionDetail> details_;

@@ -122,11 +122,11 @@ public:
 
 TEST(CaptionLine, TheShowCaptionsEachPictureWithItsOwnFacts) {
     FactsLoader loader;
-    TPictureShow show({"C:\\Trip\\a.jpg", "C:\\Trip\\bad.jpg", "C:\\Trip\\b.jpg"}, loader, {}, csFileNameOnly,
+    TPictureShow show({"C:\\Trip\\a.jpg", "C:\\Trip\\bad.jpg", "C:\\Trip\\b.jpg"}, {}, csFileNameOnly,
                       {cdTitle, cdFolder});
-    EXPECT_EQ(show.LoadNextPicture().Caption.Text, "Title of a.jpg \xC2\xB7 Trip \xC2\xB7 a");
-    EXPECT_EQ(show.LoadNextPicture().Caption.Text, "Error loading bad");
-    EXPECT_EQ(show.LoadNextPicture().Caption.Text, "Title of b.jpg \xC2\xB7 Trip \xC2\xB7 b");
+    EXPECT_EQ(show.LoadNextPicture(loader).Caption.Text, "Title of a.jpg \xC2\xB7 Trip \xC2\xB7 a");
+    EXPECT_EQ(show.LoadNextPicture(loader).Caption.Text, "Error loading bad");
+    EXPECT_EQ(show.LoadNextPicture(loader).Caption.Text, "Title of b.jpg \xC2\xB7 Trip \xC2\xB7 b");
 }
 
 }  // namespace

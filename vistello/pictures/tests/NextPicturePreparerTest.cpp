@@ -277,8 +277,7 @@ TEST(NextPicturePreparer, AFirstPictureFoundEarlyIsReadyWhileTheWalkGoesOn) {
     EXPECT_EQ(early->Path, "C:\\P\\2024\\a.jpg");
 
     // The show starts with it; the complete list then takes over after it.
-    FakeLoader unused(f.script);
-    TPictureShow show({early->Path}, unused, {}, csFullPath);
+    TPictureShow show({early->Path}, {}, csFullPath);
     EXPECT_EQ(show.ShowLoaded(true, std::move(early->Picture)).Caption.Text, "C:\\P\\2024\\a.jpg");
     goOn = true;
     ASSERT_TRUE(f.WaitForNotices(2));
@@ -329,11 +328,11 @@ TEST(NextPicturePreparer, APictureRefusedFromItsHeaderIsNeverOpenedAgain) {
 }
 
 struct SwitchFixture : Fixture {
-    FakeLoader firstLoader{script};  // the window thread's, for the first picture only
+    FakeLoader firstLoader{script};  // loads the first picture on the spot
     TPictureShow show;
     TPreparedSwitch switcher{show, preparer};
 
-    SwitchFixture(TPictureList list, TCaptionStyle style) : show(std::move(list), firstLoader, {}, style) {}
+    SwitchFixture(TPictureList list, TCaptionStyle style) : show(std::move(list), {}, style) {}
 };
 
 TEST(PreparedSwitch, SwitchesShowTheSameCaptionsAndSizesAsLoadingOnTheSpot) {
@@ -344,19 +343,19 @@ TEST(PreparedSwitch, SwitchesShowTheSameCaptionsAndSizesAsLoadingOnTheSpot) {
         reference.failing.insert("C:\\bad.jpg");
         reference.throwing.insert("C:\\fault.jpg");
         FakeLoader referenceLoader(reference);
-        TPictureShow onTheSpot(list, referenceLoader, {}, style);
+        TPictureShow onTheSpot(list, {}, style);
 
         SwitchFixture f(list, style);
         f.script.failing.insert("C:\\bad.jpg");
         f.script.throwing.insert("C:\\fault.jpg");
-        EXPECT_EQ(f.show.LoadNextPicture().Caption, onTheSpot.LoadNextPicture().Caption);
+        EXPECT_EQ(f.show.LoadNextPicture(f.firstLoader).Caption, onTheSpot.LoadNextPicture(referenceLoader).Caption);
         f.switcher.Start();
         for (int i = 1; i < 9; ++i) {  // twice round the list
             ASSERT_TRUE(f.WaitForNotices(i));
             ASSERT_TRUE(f.switcher.SwitchTick());
             const std::optional<TLoadStep> step = f.switcher.LoadNextPicture();
             ASSERT_TRUE(step);
-            const TLoadStep expected = onTheSpot.LoadNextPicture();
+            const TLoadStep expected = onTheSpot.LoadNextPicture(referenceLoader);
             EXPECT_EQ(step->Loaded, expected.Loaded) << i;
             EXPECT_EQ(step->Caption, expected.Caption) << i;
             EXPECT_EQ(step->Size, expected.Size) << i;
@@ -369,7 +368,7 @@ TEST(PreparedSwitch, SwitchesShowTheSameCaptionsAndSizesAsLoadingOnTheSpot) {
 
 TEST(PreparedSwitch, AnEarlySwitchKeepsTheCurrentPictureAndHappensWhenReady) {
     SwitchFixture f({"a.jpg", "slow.jpg"}, csFileNameOnly);
-    f.show.LoadNextPicture();
+    f.show.LoadNextPicture(f.firstLoader);
     f.script.Hold("slow.jpg");
     f.switcher.Start();
     EXPECT_FALSE(f.switcher.SwitchTick());  // not ready: owed
@@ -389,7 +388,7 @@ TEST(PreparedSwitch, AnEarlySwitchKeepsTheCurrentPictureAndHappensWhenReady) {
 TEST(PreparedSwitch, StepBackPreparesThePictureBeforeAndSwitchesToItWhenReady) {
     SwitchFixture f({"a.jpg", "bb.jpg", "ccc.jpg"}, csFileNameOnly);
     EXPECT_FALSE(f.switcher.StepBack()) << "nothing on screen yet";
-    f.show.LoadNextPicture();
+    f.show.LoadNextPicture(f.firstLoader);
     f.switcher.Start();
     ASSERT_TRUE(f.WaitForNotices(1));
     ASSERT_TRUE(f.switcher.SwitchTick());
@@ -408,7 +407,7 @@ TEST(PreparedSwitch, StepBackPreparesThePictureBeforeAndSwitchesToItWhenReady) {
 
 TEST(PreparedSwitch, AReadyPictureWaitsForItsTick) {
     SwitchFixture f({"a.jpg", "b.jpg"}, csFileNameOnly);
-    f.show.LoadNextPicture();
+    f.show.LoadNextPicture(f.firstLoader);
     f.switcher.Start();
     ASSERT_TRUE(f.WaitForNotices(1));
     EXPECT_FALSE(f.switcher.PictureReady());  // no switch owed

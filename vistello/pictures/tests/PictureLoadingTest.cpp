@@ -117,9 +117,9 @@ TEST(PictureShow, WalksTheListAndKeepsThePreviousPictureAfterAFailure) {
     loader.files["C:\\a.jpg"] = {1600, 1200};
     loader.files["C:\\c.tif"] = {300, 200};
     loader.files["C:\\d.gif"] = {-1, -1};
-    TPictureShow show({"C:\\a.jpg", "C:\\b.bmp", "C:\\c.tif", "C:\\d.gif"}, loader, {640, 480, false}, csNone);
+    TPictureShow show({"C:\\a.jpg", "C:\\b.bmp", "C:\\c.tif", "C:\\d.gif"}, {640, 480, false}, csNone);
 
-    TLoadStep step = show.LoadNextPicture();
+    TLoadStep step = show.LoadNextPicture(loader);
     EXPECT_TRUE(step.Loaded);
     EXPECT_EQ(step.Size, (TPictureSize{640, 480}));
     EXPECT_EQ(step.Caption, (TCaptionChange{std::nullopt, false}));
@@ -127,27 +127,27 @@ TEST(PictureShow, WalksTheListAndKeepsThePreviousPictureAfterAFailure) {
     ASSERT_NE(show.Picture(), nullptr);
     EXPECT_EQ(show.Picture()->At(0, 0), 1600u);
 
-    step = show.LoadNextPicture();  // missing file: the previous picture stays, sized again
+    step = show.LoadNextPicture(loader);  // missing file: the previous picture stays, sized again
     EXPECT_FALSE(step.Loaded);
     EXPECT_EQ(step.Size, (TPictureSize{640, 480}));
     EXPECT_EQ(step.Caption, (TCaptionChange{"Error loading C:\\b.bmp", true}));
     EXPECT_EQ(show.Picture()->At(0, 0), 1600u);
     EXPECT_EQ(show.PictureIndex(), 2);
 
-    step = show.LoadNextPicture();  // the caption hides again on the next good picture
+    step = show.LoadNextPicture(loader);  // the caption hides again on the next good picture
     EXPECT_TRUE(step.Loaded);
     EXPECT_EQ(step.Size, (TPictureSize{300, 200}));
     EXPECT_EQ(step.Caption.Visible, std::optional<bool>(false));
     EXPECT_EQ(show.Picture()->Width, 300);
     EXPECT_EQ(show.PictureIndex(), 3);
 
-    step = show.LoadNextPicture();  // a loader that throws counts as a failed load
+    step = show.LoadNextPicture(loader);  // a loader that throws counts as a failed load
     EXPECT_FALSE(step.Loaded);
     EXPECT_EQ(step.Size, (TPictureSize{300, 200}));
     EXPECT_EQ(show.Picture()->At(0, 0), 300u);
     EXPECT_EQ(show.PictureIndex(), 0);
 
-    show.LoadNextPicture();  // round again, same order
+    show.LoadNextPicture(loader);  // round again, same order
     EXPECT_EQ(show.PictureIndex(), 1);
     EXPECT_EQ(loader.calls,
               (std::vector<std::pair<std::string, TPictureReader>>{{"C:\\a.jpg", TPictureReader::Picture},
@@ -161,23 +161,23 @@ TEST(PictureShow, FirstPictureFailingLeavesNoPicture) {
     FakeLoader loader;
     loader.files["C:\\good.jpg"] = {1000, 500};
     {
-        TPictureShow show({"C:\\bad.jpg", "C:\\good.jpg"}, loader, {640, 480, false}, csFileNameOnly);
-        const TLoadStep step = show.LoadNextPicture();
+        TPictureShow show({"C:\\bad.jpg", "C:\\good.jpg"}, {640, 480, false}, csFileNameOnly);
+        const TLoadStep step = show.LoadNextPicture(loader);
         EXPECT_FALSE(step.Loaded);
         EXPECT_EQ(show.Picture(), nullptr);
         EXPECT_EQ(step.Size, (TPictureSize{33, 33}));  // the empty control keeps its size
         EXPECT_EQ(step.Caption, (TCaptionChange{"Error loading bad", std::nullopt}));
-        EXPECT_EQ(show.LoadNextPicture().Size, (TPictureSize{640, 320}));
+        EXPECT_EQ(show.LoadNextPicture(loader).Size, (TPictureSize{640, 320}));
         EXPECT_NE(show.Picture(), nullptr);
     }
     {
         // Stretched, the empty control's 33 x 33 is brought to the maximum width.
-        TPictureShow show({"C:\\bad.jpg"}, loader, {640, 480, true}, csFullPath);
-        const TLoadStep step = show.LoadNextPicture();
+        TPictureShow show({"C:\\bad.jpg"}, {640, 480, true}, csFullPath);
+        const TLoadStep step = show.LoadNextPicture(loader);
         EXPECT_EQ(step.Size, (TPictureSize{640, 640}));
         EXPECT_EQ(step.Caption, (TCaptionChange{"Error loading C:\\bad.jpg", std::nullopt}));
         EXPECT_EQ(show.PictureIndex(), 0);
-        EXPECT_EQ(show.LoadNextPicture().Size, (TPictureSize{640, 640}));
+        EXPECT_EQ(show.LoadNextPicture(loader).Size, (TPictureSize{640, 640}));
         EXPECT_EQ(show.Picture(), nullptr);
     }
 }
@@ -188,9 +188,8 @@ std::vector<std::string> Walk(TPictureShow& show, FakeLoader& loader, int count)
     for (int i = 0; i < count; ++i) {
         const std::string* next = show.NextPath();
         paths.push_back(next ? *next : "");
-        show.LoadNextPicture();
+        show.LoadNextPicture(loader);
     }
-    (void)loader;
     return paths;
 }
 
@@ -198,7 +197,7 @@ TEST(PictureShow, StepsBackThroughTheLastFiftyAndForwardAgainThroughTheSame) {
     FakeLoader loader;
     using Paths = std::vector<std::string>;
     {
-        TPictureShow show({"a", "b", "c"}, loader, {640, 480, false}, csNone);
+        TPictureShow show({"a", "b", "c"}, {640, 480, false}, csNone);
         EXPECT_FALSE(show.StepBack()) << "nothing shown yet";
         EXPECT_EQ(Walk(show, loader, 1), Paths{"a"});
         EXPECT_FALSE(show.StepBack()) << "nothing before the first picture";
@@ -213,7 +212,7 @@ TEST(PictureShow, StepsBackThroughTheLastFiftyAndForwardAgainThroughTheSame) {
     {
         int dealt = 0;
         Paths heard;
-        TPictureShow show({"listed"}, loader, {640, 480, false}, csNone);
+        TPictureShow show({"listed"}, {640, 480, false}, csNone);
         show.DealFrom([&]() -> std::optional<std::string> { return "p" + std::to_string(dealt++); });
         show.OnShown([&](const std::string& path) { heard.push_back(path); });
         show.ContinueWith({"other"});  // a dealt walk keeps to its deal
@@ -233,17 +232,17 @@ TEST(PictureShow, StepsBackThroughTheLastFiftyAndForwardAgainThroughTheSame) {
         EXPECT_LE(show.PictureList().size(), static_cast<std::size_t>(TPictureShow::kKeptBehind + 2));
     }
     {
-        TPictureShow show({}, loader, {640, 480, false}, csNone);
+        TPictureShow show({}, {640, 480, false}, csNone);
         show.DealFrom([]() -> std::optional<std::string> { return std::nullopt; });
         EXPECT_EQ(show.NextPath(), nullptr);
-        EXPECT_FALSE(show.LoadNextPicture().Loaded);
+        EXPECT_FALSE(show.LoadNextPicture(loader).Loaded);
     }
 }
 
 TEST(PictureShow, EmptyListLoadsNothing) {
     FakeLoader loader;
-    TPictureShow show({}, loader, {640, 480, false}, csNone);
-    const TLoadStep step = show.LoadNextPicture();
+    TPictureShow show({}, {640, 480, false}, csNone);
+    const TLoadStep step = show.LoadNextPicture(loader);
     EXPECT_FALSE(step.Loaded);
     EXPECT_TRUE(loader.calls.empty());
     EXPECT_EQ(show.PictureIndex(), 0);

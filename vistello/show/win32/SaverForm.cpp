@@ -3,37 +3,34 @@
 #include <chrono>
 #include <string>
 
-#include "Win32CloseQuery.h"
 #include "FindFileLister.h"
 #include "FormHelpers.h"
+#include "GdiSaverCanvas.h"
 #include "PictureDealer.h"
 #include "PictureList.h"
 #include "SettingsLocation.h"
-#include "WicPictureLoader.h"
 #include "WicMetadataReader.h"
 #include "WicPictureTypes.h"
+#include "Win32CloseQuery.h"
 
 namespace vistello {
 namespace {
 
 constexpr const char kWindowClass[] = "TfrmSaver";
 constexpr const char kTitle[] = "Vistello";
-constexpr UINT_PTR kSwitchTimer = 1;
-constexpr UINT_PTR kMoveTimer = 2;
 constexpr UINT_PTR kMouseTimer = 3;
-constexpr UINT kMoveIntervalMs = 50;
-// Posted by the picture worker when the next picture is ready.
+// The shows' timers: the primary monitor's, then each cover's.
+constexpr UINT_PTR kPrimaryTimers = 10;
+constexpr UINT_PTR kCoverTimers = 100;
+// Posted by a show's worker when its next picture (or the list) is ready;
+// wParam 0 is the primary monitor's show, 1 and on the covers'.
 constexpr UINT kPictureReadyMessage = WM_APP + 1;
+constexpr WPARAM kPrimaryNotice = 0;
+constexpr WPARAM kFirstCoverNotice = 1;
 
 void ShowTaskBar(int command) {
     if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) ShowWindow(tray, command);
 }
-
-// The window thread reads no picture; every load goes to the worker.
-class TRefusingLoader : public TPictureLoader {
-public:
-    bool Load(const std::string&, TPictureReader, const TPictureSizing&, TLoadedPicture&) override { return false; }
-};
 
 void SetScreenSaverRunning(bool running) {
     UINT scratch = 0;
@@ -92,12 +89,10 @@ void TfrmSaver::DealToEveryMonitor(TPictureList& list, const std::string& primar
     std::vector<TPictureList> hands = DealPictures(list, 1 + static_cast<int>(covers_->Count()), primaryShows);
     list = std::move(hands.front());
     hands.erase(hands.begin());
-    if (list.size() == 1) switchTimerEnabled_ = false;
-    monitorShows_ = std::make_unique<TMonitorShows>(window_, *covers_, settings_, std::move(hands),
-                                                    [this](int n) { return Next(n); });
+    monitorShows_ = std::make_unique<TMonitorShows>(
+        window_, *covers_, settings_, std::move(hands), [this](int n) { return Next(n); }, kPictureReadyMessage,
+        kFirstCoverNotice, kCoverTimers);
 }
-
-TPictureSizing TfrmSaver::Sizing() const { return TPictureSizing::From(settings_).InDevicePixels(scale_); }
 
 void TfrmSaver::FormCreate() {
     SetWindowPos(window_, nullptr, 0, 0, screenWidth_, screenHeight_, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -112,35 +107,29 @@ void TfrmSaver::FormCreate() {
     ShowCovers();
     ApplyFirstRunDefaults(settings_, !SettingsFileFound(), LogicalScreen({screenWidth_, screenHeight_}, scale_),
                           PicturesFolder());
-    loader_ = std::make_unique<TRefusingLoader>();
-    canvas_ = std::make_unique<GdiSaverCanvas>(window_, screenWidth_, screenHeight_);
-    canvas_->SetDpi(scale_.Dpi());
-    canvas_->SetBackground(ColourToRgb(settings_.GetBackgroundColor()));
-    canvas_->SetCaptionLayout(CaptionLayoutFor(settings_.GetCaptionPlacement()));
-    canvas_->SetCaptionFont(settings_.GetFontFace(), settings_.GetFontSize(), ColourToRgb(settings_.GetFontColor()),
-                            CaptionFontStyleFor(settings_.GetFontStyle()));
-    switchInterval_ = SwitchIntervalMs(settings_.GetDisplayTime());
     mouseMoves_.Reset();
     SetTimer(window_, kMouseTimer, MouseMoveCounter::kResetIntervalMs, nullptr);
 
-    // Everything that may take long runs on the worker: the imaging
+    // Everything that may take long runs on the show's worker: the imaging
     // component, the walk through the folders and every picture, the first
     // included. The window meanwhile shows the background colour and takes
     // input.
-    const TColor background = ColourToRgb(settings_.GetBackgroundColor());
-    const bool anyType = settings_.GetAllPictureTypes();
-    const HWND window = window_;
-    preparer_ = std::make_unique<TNextPicturePreparer>(
-        [background, anyType, needs = TCaptionNeeds::For(settings_.GetCaptionDetails())] {
-            return std::make_unique<TWicPictureLoader>(background, anyType, needs);
-        },
-        Sizing(), [window] { PostMessageA(window, kPictureReadyMessage, 0, 0); });
+    TMonitorArea area;
+    area.Window = window_;
+    area.Notices = window_;
+    area.Width = screenWidth_;
+    area.Height = screenHeight_;
+    area.Dpi = scale_.Dpi();
+    area.ReadyMessage = kPictureReadyMessage;
+    area.ReadyParam = kPrimaryNotice;
+    area.FirstTimer = kPrimaryTimers;
+    primary_ = MakeMonitorShow(settings_, area, [this](int n) { return Next(n); });
 }
 
 void TfrmSaver::StartGathering() {
     // Started once the window is on the screen: a large walk keeps the
     // system busy, and the background colour comes first.
-    preparer_->PrepareList(
+    primary_->Pictures().GatherList(
         [settings = settings_, seed = generator_()](const std::function<bool()>& cancelled,
                                                     const TNextPicturePreparer::FirstPicture& firstPicture) {
             TFindFileLister lister;
@@ -166,25 +155,24 @@ void TfrmSaver::StartGathering() {
 }
 
 void TfrmSaver::WorkerReady() {
-    if (std::optional<TPictureList> list = preparer_->TakeList()) {
-        if (pictures_)
+    TShowPictures& pictures = primary_->Pictures();
+    if (std::optional<TPictureList> list = pictures.TakeList()) {
+        if (listBegun_)
             ListCompleted(std::move(*list));
         else
             ListGathered(std::move(*list));
-    } else if (!pictures_) {
+    } else if (!listBegun_) {
         // A first picture found early in a large tree, before the list is
-        // complete: the show starts with it alone.
-        if (!preparer_->Ready()) return;
-        listComplete_ = false;
-        earlyPath_ = preparer_->ReadyPath();
-        pictures_ = std::make_unique<TPictureShow>(TPictureList{earlyPath_}, *loader_, Sizing(),
-                                                   settings_.GetCaptionStyle(), settings_.GetCaptionDetails());
-        switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
-        StartShow();
-    } else if (!show_) {
-        if (preparer_->Ready()) StartShow();
+        // complete: the show starts with it alone, and switches once the
+        // list is complete.
+        if (!pictures.Ready()) return;
+        listBegun_ = true;
+        earlyPath_ = pictures.ReadyPath();
+        pictures.BeginWithReady();
+        primary_->SetSwitching(false);
+        primary_->Start();
     } else {
-        PictureReady();
+        primary_->OnPictureReady();
     }
 }
 
@@ -192,12 +180,10 @@ void TfrmSaver::ListCompleted(TPictureList list) {
     // The show began with an early first picture; the complete list takes
     // over after it.
     OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());
-    listComplete_ = true;
     DealToEveryMonitor(list, earlyPath_);
-    switchTimerEnabled_ = ClassifyPictureList(list) == TPictureListSize::Several;
-    pictures_->ContinueWith(std::move(list));
-    if (switchTimerEnabled_ && switchInterval_) SetTimer(window_, kSwitchTimer, *switchInterval_, nullptr);
-    switcher_->Start();
+    const bool several = ClassifyPictureList(list) == TPictureListSize::Several;
+    primary_->Pictures().ContinueWith(std::move(list));
+    primary_->SetSwitching(several);
 }
 
 void TfrmSaver::ListGathered(TPictureList list) {
@@ -209,30 +195,19 @@ void TfrmSaver::ListGathered(TPictureList list) {
             ShowWindow(window_, SW_HIDE);
             if (covers_) covers_.reset();
             ShowCursor(TRUE);
-            switchTimerEnabled_ = false;
             MessageBoxA(application_, NoPicturesMessage, kTitle, MB_OK | MB_SETFOREGROUND);
             terminated_ = true;
             DestroyWindow(window_);
             return;
-        case TPictureListSize::Single: switchTimerEnabled_ = false; break;
+        case TPictureListSize::Single:
         case TPictureListSize::Several: break;
     }
     DealToEveryMonitor(list);
-    pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_, Sizing(), settings_.GetCaptionStyle(),
-                                               settings_.GetCaptionDetails());
-    switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
-    switcher_->Start();
-}
-
-void TfrmSaver::StartShow() {
-    show_ = std::make_unique<SaverShow>(settings_.GetDisplayStyle(), screenWidth_, screenHeight_, *canvas_,
-                                        static_cast<PictureSource&>(*this), static_cast<RandomSource&>(*this), scale_);
-    // Places the first picture, which the worker has ready, and starts
-    // preparing the second.
-    show_->Start();
-    if (listComplete_ && switchTimerEnabled_ && switchInterval_)
-        SetTimer(window_, kSwitchTimer, *switchInterval_, nullptr);
-    if (show_->UsesMoveTimer()) SetTimer(window_, kMoveTimer, kMoveIntervalMs, nullptr);
+    listBegun_ = true;
+    // Its first picture is prepared; the show starts when it is ready.
+    const bool several = list.size() > 1;
+    primary_->Pictures().Begin(std::move(list));
+    primary_->SetSwitching(several);
 }
 
 void TfrmSaver::FormDestroy() {
@@ -241,8 +216,6 @@ void TfrmSaver::FormDestroy() {
     // The covers' shows first: they paint into the covers.
     monitorShows_.reset();
     covers_.reset();
-    KillTimer(window_, kSwitchTimer);
-    KillTimer(window_, kMoveTimer);
     KillTimer(window_, kMouseTimer);
     ShowCursor(TRUE);
     ShowTaskBar(SW_SHOWNORMAL);
@@ -251,11 +224,8 @@ void TfrmSaver::FormDestroy() {
     // folder cannot be stopped and may hold a lock of the loader or the heap:
     // the process ends here and now, everything above already given back,
     // rather than run its exit code beside it.
-    if (preparer_ && !preparer_->Stop()) TerminateProcess(GetCurrentProcess(), 0);
-    switcher_.reset();
-    preparer_.reset();
-    show_.reset();
-    pictures_.reset();
+    if (primary_ && !primary_->Stop()) TerminateProcess(GetCurrentProcess(), 0);
+    primary_.reset();
 }
 
 bool TfrmSaver::FormCloseQuery() {
@@ -278,7 +248,7 @@ void TfrmSaver::Run() {
     SetForegroundWindow(window_);
     SetFocus(window_);
     UpdateWindow(window_);
-    if (preparer_) StartGathering();
+    if (primary_) StartGathering();
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -286,35 +256,11 @@ void TfrmSaver::Run() {
     }
 }
 
-PictureSize TfrmSaver::LoadNextPicture() {
-    // Every picture was prepared by the worker. None ready yet (Parading's
-    // next crossing): the current picture goes round again.
-    const std::optional<TLoadStep> prepared = switcher_->LoadNextPicture();
-    if (!prepared) return {pictures_->Size().Width, pictures_->Size().Height};
-    const TLoadStep& step = *prepared;
-    if (step.Caption.Text) canvas_->SetCaptionText(*step.Caption.Text);
-    if (step.Caption.Visible) canvas_->SetCaptionVisible(*step.Caption.Visible);
-    canvas_->SetPicture(pictures_->Picture());
-    canvas_->SetPictureControlSize(step.Size.Width, step.Size.Height);
-    return {step.Size.Width, step.Size.Height};
-}
-
 int TfrmSaver::Next(int n) {
     if (n <= 0) return 0;
     return std::uniform_int_distribution<int>(0, n - 1)(generator_);
 }
 
-void TfrmSaver::tmrSwitchPictureTimer() {
-    // Only a picture that is ready is switched to; otherwise the switch waits
-    // for the worker's message and the current picture stays.
-    if (switcher_->SwitchTick()) show_->SwitchTick();
-}
-
-void TfrmSaver::PictureReady() {
-    if (switcher_->PictureReady()) show_->SwitchTick();
-}
-
-void TfrmSaver::tmrMovePictureTimer() { show_->MoveTick(); }
 void TfrmSaver::tmrMouseMovesTimer() { mouseMoves_.Reset(); }
 
 LRESULT CALLBACK TfrmSaver::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -334,32 +280,27 @@ LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: return 1;
         case WM_PAINT:
-            if (canvas_) {
-                canvas_->Paint();
+            if (primary_) {
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(window_, &ps);
+                primary_->Paint(dc, ps.rcPaint);
+                EndPaint(window_, &ps);
                 return 0;
             }
             break;
         case WM_TIMER:
             if (destroyed_) return 0;
-            if (monitorShows_ && monitorShows_->OnTimer(wParam)) return 0;
-            if (wParam == kMouseTimer) {
+            if (wParam == kMouseTimer)
                 tmrMouseMovesTimer();
-                return 0;
-            }
-            if (!show_) return 0;
-            if (wParam == kSwitchTimer)
-                tmrSwitchPictureTimer();
-            else if (wParam == kMoveTimer)
-                tmrMovePictureTimer();
-            canvas_->Flush();
-            return 0;
-        case TMonitorShows::kPictureReadyMessage:
-            if (monitorShows_ && !destroyed_) monitorShows_->OnPictureReady(wParam);
+            else if (!(monitorShows_ && monitorShows_->OnTimer(wParam)) && primary_)
+                primary_->OnTimer(wParam);
             return 0;
         case kPictureReadyMessage:
-            if (destroyed_ || terminated_ || !preparer_) return 0;
-            WorkerReady();
-            if (!destroyed_) canvas_->Flush();
+            if (destroyed_ || terminated_ || !primary_) return 0;
+            if (wParam == kPrimaryNotice)
+                WorkerReady();
+            else if (monitorShows_)
+                monitorShows_->OnPictureReady(wParam);
             return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:

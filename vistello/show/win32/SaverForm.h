@@ -12,21 +12,18 @@
 #include <random>
 
 #include "CoverWindows.h"
+#include "MonitorShow.h"
 #include "MonitorShows.h"
-#include "NextPicturePreparer.h"
-#include "PictureLoading.h"
-#include "PreparedSwitch.h"
-#include "GdiSaverCanvas.h"
 #include "SaverInput.h"
-#include "SaverShow.h"
+#include "ShowScale.h"
 #include "unitSettings.h"
 
 namespace vistello {
 
-class TfrmSaver : private PictureSource, private RandomSource {
+class TfrmSaver {
 public:
     TfrmSaver(HINSTANCE instance, HWND application);
-    ~TfrmSaver() override;
+    ~TfrmSaver();
     TfrmSaver(const TfrmSaver&) = delete;
     TfrmSaver& operator=(const TfrmSaver&) = delete;
 
@@ -52,8 +49,6 @@ private:
     // starts the covers' shows; the primary keeps the first share.
     void DealToEveryMonitor(TPictureList& list, const std::string& primaryShows = {});
 
-    void tmrSwitchPictureTimer();
-    void tmrMovePictureTimer();
     void tmrMouseMovesTimer();
     // Has the worker gather the list (and prepare the first picture).
     void StartGathering();
@@ -64,14 +59,8 @@ private:
     void ListGathered(TPictureList list);
     // The complete list after a show that began with an early first picture.
     void ListCompleted(TPictureList list);
-    // The first picture is ready: the show starts.
-    void StartShow();
-    void PictureReady();
-    // The pictures' sizing in the device pixels of the primary monitor.
-    TPictureSizing Sizing() const;
-
-    PictureSize LoadNextPicture() override;
-    int Next(int n) override;
+    // random(n) of the process's one generator.
+    int Next(int n);
 
     HINSTANCE instance_;
     HWND application_;
@@ -83,24 +72,16 @@ private:
 
     TSettings settings_;
     std::mt19937 generator_;
-    std::unique_ptr<GdiSaverCanvas> canvas_;
-    // Stands in for the window thread's loader: every picture is read by the worker.
-    std::unique_ptr<TPictureLoader> loader_;
-    std::unique_ptr<TPictureShow> pictures_;
-    // The next picture, prepared on a worker while the current one shows.
-    std::unique_ptr<TNextPicturePreparer> preparer_;
-    std::unique_ptr<TPreparedSwitch> switcher_;
-    std::unique_ptr<SaverShow> show_;
+    // The primary monitor's show; its worker gathers the list first.
+    std::unique_ptr<TMonitorShow> primary_;
     MouseMoveCounter mouseMoves_;
     // The monitors besides the primary one, in the background colour.
     std::unique_ptr<covers::CoverWindows> covers_;
     std::unique_ptr<TMonitorShows> monitorShows_;
 
-    bool switchTimerEnabled_ = true;
-    // False while the show runs on an early first picture alone.
-    bool listComplete_ = true;
+    // The primary show has a list: the complete one or an early first picture.
+    bool listBegun_ = false;
     std::string earlyPath_;  // the early first picture, while the list is incomplete
-    std::optional<std::uint32_t> switchInterval_;
     bool terminated_ = false;
     bool destroyed_ = false;
     bool inCloseQuery_ = false;

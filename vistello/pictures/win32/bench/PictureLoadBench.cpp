@@ -47,12 +47,12 @@ Stats Summarise(std::vector<double> times) {
 void TimePicture(const std::string& path, int runs) {
     TWicPictureLoader loader;
     const TPictureSizing sizing{640, 480, false};
-    TPictureShow show({path}, loader, sizing, csNone);
-    show.LoadNextPicture();  // warm-up: codec DLLs loaded, file in the cache
+    TPictureShow show({path}, sizing, csNone);
+    show.LoadNextPicture(loader);  // warm-up: codec DLLs loaded, file in the cache
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const double start = NowMs();
-        const TLoadStep step = show.LoadNextPicture();
+        const TLoadStep step = show.LoadNextPicture(loader);
         times.push_back(NowMs() - start);
         if (!step.Loaded) {
             std::printf("%s: load failed\n", path.c_str());

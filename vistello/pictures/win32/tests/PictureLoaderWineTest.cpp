@@ -263,9 +263,9 @@ TEST(PictureShowOnWindows, WalksAFixtureDirectory) {
     ASSERT_EQ(list, expected);
 
     TWicPictureLoader loader;
-    TPictureShow show(list, loader, {640, 480, false}, csFileNameOnly);
+    TPictureShow show(list, {640, 480, false}, csFileNameOnly);
     std::vector<std::string> captions;
-    for (std::size_t i = 0; i < list.size(); ++i) captions.push_back(*show.LoadNextPicture().Caption.Text);
+    for (std::size_t i = 0; i < list.size(); ++i) captions.push_back(*show.LoadNextPicture(loader).Caption.Text);
     EXPECT_EQ(captions, (std::vector<std::string>{"anim", "big", "board", "cmyk", "Error loading empty", "gray",
                                                   "Error loading notes", "quad", "quad", "quad", "quad", "quad8",
                                                   "Error loading renamed-png", "Error loading tiff-named", "trans",

@@ -1,13 +1,13 @@
 // Times the slideshow's picture switch under Wine (or on Windows): how long
 // the switch timer's tick keeps the window's thread, and how long from the
-// tick until the new picture is on screen. The window, canvas, show and
-// loader are the saver form's own; the style is Collage unless --style
-// gives another (the settings' Display Style number).
+// tick until the new picture is on screen. The window's show is the saver's
+// own (MakeMonitorShow); the style is Collage unless --style gives another
+// (the settings' Display Style number).
 //
-//   switch_tick_bench.exe [--on-the-spot] [--switches N] [--interval MS] [--style N] PICTURE...
+//   switch_tick_bench.exe [--switches N] [--interval MS] [--style N] PICTURE...
 //
-// --on-the-spot loads the next picture inside the tick, as the form did
-// before pictures were prepared on a worker. Run by run-switch-bench.sh.
+// --interval is rounded up to whole seconds, as the settings' display time
+// is. Run by run-switch-bench.sh.
 #include <windows.h>
 
 #include <algorithm>
@@ -19,18 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "NextPicturePreparer.h"
-#include "PreparedSwitch.h"
-#include "GdiSaverCanvas.h"
-#include "SaverShow.h"
-#include "WicPictureLoader.h"
+#include "MonitorShow.h"
 
 using namespace vistello;
 
 namespace {
 
-constexpr UINT_PTR kSwitchTimer = 1;
 constexpr UINT kReady = WM_APP + 1;
+constexpr UINT_PTR kShowTimers = 10;  // the switch timer is the show's first
 
 double NowMs() {
     static const LARGE_INTEGER frequency = [] {
@@ -43,51 +39,50 @@ double NowMs() {
     return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-class Bench : private PictureSource, private RandomSource {
+class Bench {
 public:
-    Bench(TPictureList list, TDisplayStyle style, bool onTheSpot, int switches)
-        : onTheSpot_(onTheSpot), switches_(switches) {
-        width_ = GetSystemMetrics(SM_CXSCREEN);
-        height_ = GetSystemMetrics(SM_CYSCREEN);
+    Bench(TPictureList list, TDisplayStyle style, int displaySeconds, int switches) : switches_(switches) {
+        const int width = GetSystemMetrics(SM_CXSCREEN);
+        const int height = GetSystemMetrics(SM_CYSCREEN);
         WNDCLASSA wc{};
         wc.lpfnWndProc = WindowProc;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "SwitchTickBench";
         RegisterClassA(&wc);
-        window_ = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "bench", WS_POPUP | WS_VISIBLE, 0, 0, width_,
-                                  height_, nullptr, nullptr, wc.hInstance, this);
-        canvas_ = std::make_unique<GdiSaverCanvas>(window_, width_, height_);
-        canvas_->SetBackground(RGB(30, 60, 90));
-        loader_ = std::make_unique<TWicPictureLoader>();
-        const TPictureSizing sizing{640, 480, false};
-        pictures_ = std::make_unique<TPictureShow>(std::move(list), *loader_, sizing, csFileNameOnly);
-        show_ = std::make_unique<SaverShow>(style, width_, height_, *canvas_, static_cast<PictureSource&>(*this),
-                                            static_cast<RandomSource&>(*this));
-        show_->Start();
-        canvas_->Flush();
-        if (!onTheSpot_) {
-            const HWND window = window_;
-            preparer_ =
-                std::make_unique<TNextPicturePreparer>([] { return std::make_unique<TWicPictureLoader>(); }, sizing,
-                                                       [window] { PostMessageA(window, kReady, 0, 0); });
-            switcher_ = std::make_unique<TPreparedSwitch>(*pictures_, *preparer_);
-            switcher_->Start();
-        }
+        window_ = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "bench", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                  nullptr, nullptr, wc.hInstance, this);
+        TSettings settings;
+        settings.SetDisplayStyle(style);
+        settings.SetDisplayTime(displaySeconds);
+        settings.SetMaxWidth(640);
+        settings.SetMaxHeight(480);
+        settings.SetStretchToMax(false);
+        settings.SetBackgroundColor(RGB(30, 60, 90));
+        settings.SetCaptionStyle(csFileNameOnly);
+        TMonitorArea area;
+        area.Window = window_;
+        area.Notices = window_;
+        area.Width = width;
+        area.Height = height;
+        area.ReadyMessage = kReady;
+        area.FirstTimer = kShowTimers;
+        show_ = MakeMonitorShow(settings, area,
+                                [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); });
+        show_->SetSwitching(list.size() > 1);
+        show_->Pictures().Begin(std::move(list));
     }
-    ~Bench() override {
-        if (preparer_) preparer_->Stop();
+    ~Bench() {
+        show_->Stop();
         DestroyWindow(window_);
     }
 
-    void Run(UINT intervalMs) {
-        SetTimer(window_, kSwitchTimer, intervalMs, nullptr);
+    void Run() {
         MSG message;
         while (done_ < switches_ && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-        KillTimer(window_, kSwitchTimer);
     }
 
-    void Report(const char* what) const {
-        std::printf("%s: %d switches, %d ticks, %d ticks found the picture not ready\n", what, done_,
+    void Report() const {
+        std::printf("%d switches, %d ticks, %d ticks found the picture not ready\n", done_,
                     static_cast<int>(tickMs_.size()), late_);
         Print("  tick on the window's thread", tickMs_);
         Print("  tick to new picture on screen", screenMs_);
@@ -105,13 +100,16 @@ private:
             SetWindowLongPtrA(window, GWLP_USERDATA,
                               reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
         auto* bench = reinterpret_cast<Bench*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (bench && bench->canvas_) {
+        if (bench && bench->show_) {
             if (message == WM_PAINT) {
-                bench->canvas_->Paint();
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(window, &ps);
+                bench->show_->Paint(dc, ps.rcPaint);
+                EndPaint(window, &ps);
                 return 0;
             }
-            if (message == WM_TIMER && wParam == kSwitchTimer) {
-                bench->Tick();
+            if (message == WM_TIMER) {
+                bench->Tick(wParam);
                 return 0;
             }
             if (message == kReady) {
@@ -123,16 +121,17 @@ private:
         return DefWindowProcA(window, message, wParam, lParam);
     }
 
-    void Tick() {
+    int Index() const { return show_->Pictures().Walk().PictureIndex(); }
+
+    void Tick(UINT_PTR id) {
+        const int before = Index();
         const double start = NowMs();
-        bool switched = true;
-        if (switcher_) switched = switcher_->SwitchTick();
-        if (switched) show_->SwitchTick();
-        canvas_->Flush();
+        show_->OnTimer(id);
         GdiFlush();
         const double end = NowMs();
+        if (id != kShowTimers) return;  // a move tick
         tickMs_.push_back(end - start);
-        if (switched) {
+        if (Index() != before) {
             screenMs_.push_back(end - start);
             ++done_;
         } else {
@@ -142,43 +141,20 @@ private:
     }
 
     void Ready() {
-        if (!switcher_->PictureReady()) return;
-        show_->SwitchTick();
-        canvas_->Flush();
+        const bool started = show_->Started();
+        const int before = Index();
+        show_->OnPictureReady();
         GdiFlush();
+        if (!started || Index() == before || !owedSince_) return;
         screenMs_.push_back(NowMs() - owedSince_);
         owedSince_ = 0;
         ++done_;
     }
 
-    PictureSize LoadNextPicture() override {
-        TLoadStep step;
-        if (switcher_) {
-            std::optional<TLoadStep> prepared = switcher_->LoadNextPicture();
-            if (!prepared) return {pictures_->Size().Width, pictures_->Size().Height};
-            step = *prepared;
-        } else {
-            step = pictures_->LoadNextPicture();
-        }
-        if (step.Caption.Text) canvas_->SetCaptionText(*step.Caption.Text);
-        canvas_->SetPicture(pictures_->Picture());
-        canvas_->SetPictureControlSize(step.Size.Width, step.Size.Height);
-        if (!step.Loaded) std::printf("load failed\n");
-        return {step.Size.Width, step.Size.Height};
-    }
-    int Next(int n) override { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(random_); }
-
-    bool onTheSpot_;
     int switches_;
-    int width_ = 0, height_ = 0;
     HWND window_ = nullptr;
     std::mt19937 random_{1};
-    std::unique_ptr<GdiSaverCanvas> canvas_;
-    std::unique_ptr<TWicPictureLoader> loader_;
-    std::unique_ptr<TPictureShow> pictures_;
-    std::unique_ptr<SaverShow> show_;
-    std::unique_ptr<TNextPicturePreparer> preparer_;
-    std::unique_ptr<TPreparedSwitch> switcher_;
+    std::unique_ptr<TMonitorShow> show_;
     std::vector<double> tickMs_, screenMs_;
     double owedSince_ = 0;
     int done_ = 0, late_ = 0;
@@ -187,30 +163,26 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool onTheSpot = false;
     int switches = 10;
-    UINT interval = 2000;
+    int interval = 2000;
     TDisplayStyle style = dsCollage;
     TPictureList list;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--on-the-spot") == 0)
-            onTheSpot = true;
-        else if (std::strcmp(argv[i], "--switches") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--switches") == 0 && i + 1 < argc)
             switches = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--style") == 0 && i + 1 < argc)
             style = static_cast<TDisplayStyle>(std::clamp(std::atoi(argv[++i]), 0, 4));
         else if (std::strcmp(argv[i], "--interval") == 0 && i + 1 < argc)
-            interval = static_cast<UINT>(std::max(100, std::atoi(argv[++i])));
+            interval = std::max(1, std::atoi(argv[++i]));
         else
             list.push_back(argv[i]);
     }
     if (list.empty()) {
-        std::printf(
-            "usage: switch_tick_bench.exe [--on-the-spot] [--switches N] [--interval MS] [--style N] PICTURE...\n");
+        std::printf("usage: switch_tick_bench.exe [--switches N] [--interval MS] [--style N] PICTURE...\n");
         return 2;
     }
-    Bench bench(list, style, onTheSpot, switches);
-    bench.Run(interval);
-    bench.Report(onTheSpot ? "loaded in the tick" : "prepared on the worker");
+    Bench bench(list, style, (interval + 999) / 1000, switches);
+    bench.Run();
+    bench.Report();
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Times the slideshow's picture switch under Wine: the switch tick's time on
 # the window's thread and the time from the tick to the new picture on
-# screen, with 4, 16 and 24 megapixel JPEGs, loading in the tick (as before
-# the worker) and prepared on the worker.
+# screen, with 4, 16 and 24 megapixel JPEGs, each prepared on the show's
+# worker.
 #   run-switch-bench.sh BUILD_DIR [SWITCHES] [INTERVAL_MS] [STYLE]
 # BUILD_DIR is the windows build tree with switch_tick_bench.exe built
 # (cmake --build --preset windows --target switch_tick_bench).
@@ -30,10 +30,7 @@ trap '"$src/tests/harness/wine-env" cleanup "$build" > /dev/null' EXIT
 w() { winepath -w "$1" 2>/dev/null; }
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
 for size in 4mp 16mp 24mp; do
-  for mode in --on-the-spot ""; do
-    echo "== $size, style $style, a switch every $interval ms ${mode:+(loaded in the tick)}"
-    # shellcheck disable=SC2086  # mode is empty or one word
-    "$src/tests/harness/wine-run" "$build" "$build/vistello/switch_tick_bench.exe" $mode \
-      --switches "$switches" --interval "$interval" --style "$style" "$(w "$work/$size-a.jpg")" "$(w "$work/$size-b.jpg")" < /dev/null
-  done
+  echo "== $size, style $style, a switch every $interval ms"
+  "$src/tests/harness/wine-run" "$build" "$build/vistello/switch_tick_bench.exe" \
+    --switches "$switches" --interval "$interval" --style "$style" "$(w "$work/$size-a.jpg")" "$(w "$work/$size-b.jpg")" < /dev/null
 done
