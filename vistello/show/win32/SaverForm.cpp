@@ -6,7 +6,6 @@
 #include "FindFileLister.h"
 #include "FormHelpers.h"
 #include "GdiSaverCanvas.h"
-#include "PictureDealer.h"
 #include "PictureList.h"
 #include "SettingsLocation.h"
 #include "WicMetadataReader.h"
@@ -84,16 +83,6 @@ void TfrmSaver::ShowCovers() {
     covers_->Layout(window_);
 }
 
-void TfrmSaver::DealToEveryMonitor(TPictureList& list, const std::string& primaryShows) {
-    if (!settings_.GetEveryMonitor() || !covers_ || covers_->Count() == 0) return;
-    std::vector<TPictureList> hands = DealPictures(list, 1 + static_cast<int>(covers_->Count()), primaryShows);
-    list = std::move(hands.front());
-    hands.erase(hands.begin());
-    monitorShows_ = std::make_unique<TMonitorShows>(
-        window_, *covers_, settings_, std::move(hands), [this](int n) { return Next(n); }, kPictureReadyMessage,
-        kFirstCoverNotice, kCoverTimers);
-}
-
 void TfrmSaver::FormCreate() {
     SetWindowPos(window_, nullptr, 0, 0, screenWidth_, screenHeight_, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowCursor(FALSE);
@@ -126,9 +115,7 @@ void TfrmSaver::FormCreate() {
     primary_ = MakeMonitorShow(settings_, area, [this](int n) { return Next(n); });
 }
 
-void TfrmSaver::StartGathering() {
-    // Started once the window is on the screen: a large walk keeps the
-    // system busy, and the background colour comes first.
+void TfrmSaver::GatherList() {
     primary_->Pictures().GatherList(
         [settings = settings_, seed = generator_()](const std::function<bool()>& cancelled,
                                                     const TNextPicturePreparer::FirstPicture& firstPicture) {
@@ -150,64 +137,63 @@ void TfrmSaver::StartGathering() {
                     [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); },
                     options.IncludeSubfolders);
             }
+            // For a debugger or Wine's debug channel: when the walk ended, and with what.
+            OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());
             return list;
         });
 }
 
-void TfrmSaver::WorkerReady() {
+void TfrmSaver::PrimaryWorkerReady() {
     TShowPictures& pictures = primary_->Pictures();
-    if (std::optional<TPictureList> list = pictures.TakeList()) {
-        if (listBegun_)
-            ListCompleted(std::move(*list));
-        else
-            ListGathered(std::move(*list));
-    } else if (!listBegun_) {
-        // A first picture found early in a large tree, before the list is
-        // complete: the show starts with it alone, and switches once the
-        // list is complete.
-        if (!pictures.Ready()) return;
-        listBegun_ = true;
-        earlyPath_ = pictures.ReadyPath();
-        pictures.BeginWithReady();
-        primary_->SetSwitching(false);
-        primary_->Start();
-    } else {
-        primary_->OnPictureReady();
-    }
+    std::optional<TPictureList> list = pictures.TakeList();
+    std::optional<std::string> ready;
+    if (pictures.Ready()) ready = pictures.ReadyPath();
+    startup_.WorkerReady(std::move(list), ready);
 }
 
-void TfrmSaver::ListCompleted(TPictureList list) {
-    // The show began with an early first picture; the complete list takes
-    // over after it.
-    OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());
-    DealToEveryMonitor(list, earlyPath_);
-    const bool several = ClassifyPictureList(list) == TPictureListSize::Several;
-    primary_->Pictures().ContinueWith(std::move(list));
-    primary_->SetSwitching(several);
+void TfrmSaver::EndWithoutPictures() {
+    // The message stands alone, as it did before the window existed.
+    ShowWindow(window_, SW_HIDE);
+    monitorShows_.reset();
+    covers_.reset();
+    ShowCursor(TRUE);
+    MessageBoxA(application_, NoPicturesMessage, kTitle, MB_OK | MB_SETFOREGROUND);
+    terminated_ = true;
+    DestroyWindow(window_);
 }
 
-void TfrmSaver::ListGathered(TPictureList list) {
-    // For a debugger or Wine's debug channel: when the walk ended, and with what.
-    OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());
-    switch (ClassifyPictureList(list)) {
-        case TPictureListSize::None:
-            // The message stands alone, as it did before the window existed.
-            ShowWindow(window_, SW_HIDE);
-            if (covers_) covers_.reset();
-            ShowCursor(TRUE);
-            MessageBoxA(application_, NoPicturesMessage, kTitle, MB_OK | MB_SETFOREGROUND);
-            terminated_ = true;
-            DestroyWindow(window_);
-            return;
-        case TPictureListSize::Single:
-        case TPictureListSize::Several: break;
-    }
-    DealToEveryMonitor(list);
-    listBegun_ = true;
-    // Its first picture is prepared; the show starts when it is ready.
-    const bool several = list.size() > 1;
-    primary_->Pictures().Begin(std::move(list));
-    primary_->SetSwitching(several);
+void TfrmSaver::StartWithReady() {
+    // It switches once the complete list is there.
+    primary_->Pictures().BeginWithReady();
+    primary_->SetSwitching(false);
+    primary_->Start();
+}
+
+void TfrmSaver::Begin(TPictureList share, bool switching) {
+    primary_->Pictures().Begin(std::move(share));
+    primary_->SetSwitching(switching);
+}
+
+void TfrmSaver::ContinueWith(TPictureList share, bool switching) {
+    primary_->Pictures().ContinueWith(std::move(share));
+    primary_->SetSwitching(switching);
+}
+
+void TfrmSaver::StartShow() { primary_->Start(); }
+void TfrmSaver::PictureReady() { primary_->OnPictureReady(); }
+
+std::size_t TfrmSaver::CoverCount() { return settings_.GetEveryMonitor() && covers_ ? covers_->Count() : 0; }
+
+void TfrmSaver::StartCoverShows(std::vector<TPictureList> shares) {
+    monitorShows_ = std::make_unique<TMonitorShows>(
+        window_, *covers_, settings_, std::move(shares), [this](int n) { return Next(n); }, kPictureReadyMessage,
+        kFirstCoverNotice, kCoverTimers);
+}
+
+void TfrmSaver::EndCoverShows() { monitorShows_.reset(); }
+
+void TfrmSaver::LayoutCovers() {
+    if (covers_) covers_->Layout(window_);
 }
 
 void TfrmSaver::FormDestroy() {
@@ -228,27 +214,20 @@ void TfrmSaver::FormDestroy() {
     primary_.reset();
 }
 
-bool TfrmSaver::FormCloseQuery() {
+bool TfrmSaver::CloseQuery() {
+    if (destroyed_) return false;
     Win32CloseQuery system(window_);
-    return vistello::FormCloseQuery(system, mouseMoves_);
+    return FormCloseQuery(system, mouseMoves_);
 }
 
-void TfrmSaver::Close() {
-    // The password dialog runs its own message loop; input that reaches the
-    // form meanwhile must not ask a second time.
-    if (inCloseQuery_ || destroyed_) return;
-    inCloseQuery_ = true;
-    const bool allowed = FormCloseQuery();
-    inCloseQuery_ = false;
-    if (allowed) DestroyWindow(window_);
-}
+void TfrmSaver::Close() { DestroyWindow(window_); }
 
 void TfrmSaver::Run() {
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
     SetFocus(window_);
     UpdateWindow(window_);
-    if (primary_) StartGathering();
+    if (primary_) startup_.WindowShown();
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -260,8 +239,6 @@ int TfrmSaver::Next(int n) {
     if (n <= 0) return 0;
     return std::uniform_int_distribution<int>(0, n - 1)(generator_);
 }
-
-void TfrmSaver::tmrMouseMovesTimer() { mouseMoves_.Reset(); }
 
 LRESULT CALLBACK TfrmSaver::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TfrmSaver* form = nullptr;
@@ -276,7 +253,27 @@ LRESULT CALLBACK TfrmSaver::WindowProc(HWND window, UINT message, WPARAM wParam,
     return form->Handle(message, wParam, lParam);
 }
 
+bool TfrmSaver::HandleInput(UINT message, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: startup_.Input(); return true;
+        case WM_XBUTTONDOWN:
+            startup_.Input();
+            result = TRUE;
+            return true;
+        case WM_MOUSEMOVE:
+            if (mouseMoves_.OnMouseMove()) startup_.Input();
+            return true;
+        default: return false;
+    }
+}
+
 LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT result; HandleInput(message, result)) return result;
     switch (message) {
         case WM_ERASEBKGND: return 1;
         case WM_PAINT:
@@ -291,35 +288,25 @@ LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (destroyed_) return 0;
             if (wParam == kMouseTimer)
-                tmrMouseMovesTimer();
+                mouseMoves_.Reset();
             else if (!(monitorShows_ && monitorShows_->OnTimer(wParam)) && primary_)
                 primary_->OnTimer(wParam);
             return 0;
         case kPictureReadyMessage:
             if (destroyed_ || terminated_ || !primary_) return 0;
             if (wParam == kPrimaryNotice)
-                WorkerReady();
+                PrimaryWorkerReady();
             else if (monitorShows_)
                 monitorShows_->OnPictureReady(wParam);
-            return 0;
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_XBUTTONDOWN: Close(); return message == WM_XBUTTONDOWN ? TRUE : 0;
-        case WM_MOUSEMOVE:
-            if (mouseMoves_.OnMouseMove()) Close();
             return 0;
         case WM_SYSCOMMAND:
             // The system's request to start a screen saver: answered, not passed on.
             if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 1;
             break;
-        case WM_CLOSE: Close(); return 0;
+        case WM_CLOSE: startup_.Input(); return 0;
         case WM_DISPLAYCHANGE:
             // New covers in the background colour; the covers' shows end.
-            monitorShows_.reset();
-            if (covers_ && !destroyed_) covers_->Layout(window_);
+            if (!destroyed_) startup_.DisplayChanged();
             break;
         case WM_ENDSESSION:
             if (wParam) FormDestroy();
