@@ -106,7 +106,8 @@ std::vector<std::string> IniFile::ReadKeyNames(std::string_view section, std::si
             room -= line.name.size() + 1;
             continue;
         }
-        if (room > 1) names.push_back(line.name.substr(0, room - 1));
+        const std::string_view cut = Utf8Prefix(line.name, room - 1);
+        if (!cut.empty()) names.emplace_back(cut);
         break;
     }
     return names;
@@ -171,6 +172,14 @@ std::string IniFile::Text() const {
         }
     }
     return out;
+}
+
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t maxBytes) {
+    if (utf8.size() <= maxBytes) return utf8;
+    std::size_t end = maxBytes;
+    // Continuation bytes (10xxxxxx) belong to the character before them.
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+    return utf8.substr(0, end);
 }
 
 }  // namespace vistello

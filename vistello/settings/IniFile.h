@@ -27,7 +27,7 @@ public:
     // The key names of a section in file order, as one read through a buffer of
     // bufferSize bytes sees them: each name takes its length plus one byte, the
     // list ends with an extra zero byte, and a name that does not fit is cut to
-    // the room left (the list then ends there).
+    // the room left, at a character boundary (the list then ends there).
     std::vector<std::string> ReadKeyNames(std::string_view section, std::size_t bufferSize) const;
 
     // Names of every section, in file order ("[]" has no name and is never
@@ -63,6 +63,10 @@ private:
 
     std::vector<Section> FSections;
 };
+
+// The longest start of a UTF-8 text that has at most maxBytes bytes and ends
+// on a character boundary, so that a cut never leaves half a character.
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t maxBytes);
 
 // True when both names are equal when ASCII letters are folded to one case.
 bool SameTextA(std::string_view a, std::string_view b);

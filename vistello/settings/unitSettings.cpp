@@ -25,7 +25,8 @@ constexpr const char* kMinimumRating = "Minimum Rating";
 constexpr const char* kCaptionDetailWords[] = {"date", "place", "title", "folder"};
 // The profile functions list a section's key names through one buffer.
 constexpr std::size_t kKeyNameBuffer = 8192;
-// Text values are read through a buffer of 1,024 bytes.
+// Text values are read through a buffer of 1,024 bytes; a longer one is cut
+// where a whole character ends.
 constexpr std::size_t kMaxText = 1023;
 
 int HexDigit(char c) {
@@ -213,7 +214,7 @@ void LoadSettingsFromText(TSettings& settings, const std::string& iniText) {
     fresh.SetDisplayTime(ReadInteger(ini, kOptions, "Display Time", 10));
     fresh.SetFontColor(static_cast<TColor>(ReadInteger(ini, kOptions, "Font Color", 0xFFFFFF)));
     std::string face = ini.ReadString(kOptions, "Font Face").value_or("Arial");
-    if (face.size() > kMaxText) face.resize(kMaxText);
+    face = std::string(Utf8Prefix(face, kMaxText));
     fresh.SetFontFace(face);
     fresh.SetFontSize(ReadInteger(ini, kOptions, "Font Size", 12));
     fresh.SetFontStyle(ReadCode<TFontStyleCode>(ini, "Font Style", fcBoldItalic));

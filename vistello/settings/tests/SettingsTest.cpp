@@ -203,6 +203,36 @@ TEST(LoadSettings, FontFaceKeepsAtMost1023Characters) {
     EXPECT_EQ(s.GetDisplayTime(), 5);
 }
 
+TEST(LoadSettings, LongTextsAreCutWhereACharacterEnds) {
+    // "\xC3\xA9" is one two-byte character, "\xF0\x9F\x8C\x8D" one of four.
+    struct Case {
+        std::string text;
+        std::size_t maxBytes;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"ab\xC3\xA9", 3, "ab"},
+        {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
+        {"a\xF0\x9F\x8C\x8D", 2, "a"},
+        {"a\xF0\x9F\x8C\x8D", 4, "a"},
+        {"a\xF0\x9F\x8C\x8Dz", 5, "a\xF0\x9F\x8C\x8D"},
+        {"\xC3\xA9", 1, ""},
+        {"abc", 2, "ab"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8Prefix(c.text, c.maxBytes), c.kept) << c.text << " " << c.maxBytes;
+
+    // The Font Face limit falls inside a character: the whole character goes,
+    // and what was loaded saves as the same text.
+    const TSettings face = Load("[Options]\r\nFont Face=" + std::string(1022, 'F') + "\xC3\xA9tude\r\n");
+    EXPECT_EQ(face.GetFontFace(), std::string(1022, 'F'));
+    EXPECT_EQ(Load(SaveSettingsToText(face)), face);
+
+    // The key-name buffer's end falls inside a directory's name.
+    IniFile ini("[Directories]\r\nC:\\\xD0\x90\xD0\x91\\=1\r\n");
+    EXPECT_EQ(ini.ReadKeyNames("Directories", 7), (std::vector<std::string>{"C:\\\xD0\x90"}));
+    EXPECT_EQ(ini.ReadKeyNames("Directories", 6), (std::vector<std::string>{"C:\\"}));
+}
+
 TEST(LoadSettings, GarbageNeverFails) {
     std::string binary;
     for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131 + 7) % 256);
