@@ -317,14 +317,27 @@ Outcome PuzzleMakerModel::Save(const std::string& path) {
     const std::string saved = "The puzzle is saved as " + Quoted(path) + ".";
     if (!values.useAsScreenSaver) return {{}, saved};
 
+    // The setting names a copy of its own, so moving or deleting the saved
+    // file later leaves the screen saver working.
+    std::string folder, copy;
+    try {
+        folder = m_files.ScreenSaverFolder();
+        copy = folder + "\\" + FileName(path);
+        m_files.WriteWhole(copy, *saver);
+    } catch (const WriteError& e) {
+        return {"The puzzle is saved as " + Quoted(path) + ", but it could not be made your screen saver.\n\n" +
+                    WriteProblem(e, copy.empty() ? folder : copy),
+                {}};
+    }
     // The setting takes no spaces and no quotes, so the saver goes in by
     // its short name, as the display settings write it.
-    std::string name = m_files.ShortName(path);
-    if (name.empty() && path.find(' ') == std::string::npos) name = path;
+    std::string name = m_files.ShortName(copy);
+    if (name.empty() && copy.find(' ') == std::string::npos) name = copy;
     if (name.empty()) {
-        return {"The puzzle is saved as " + Quoted(path) +
-                    ", but it cannot be your screen saver from there: Windows keeps no short name for it, and the "
-                    "screen saver setting takes no spaces.\n\nSave it in a folder whose path has no spaces.",
+        return {"The puzzle is saved as " + Quoted(path) + ", but it cannot be your screen saver from " +
+                    Quoted(folder) +
+                    ": Windows keeps no short name for it, and the screen saver setting takes no spaces.\n\n"
+                    "Right-click the saved file and choose Install instead.",
                 {}};
     }
     try {
@@ -335,7 +348,7 @@ Outcome PuzzleMakerModel::Save(const std::string& path) {
                     Reason(e) + ".\n\nRight-click the file and choose Install instead.",
                 {}};
     }
-    return {{}, saved + " It is now your screen saver."};
+    return {{}, saved + " It is now your screen saver, as a copy in " + Quoted(folder) + "."};
 }
 
 Outcome PuzzleMakerModel::TryIt() {

@@ -68,6 +68,10 @@ public:
     // The short (8.3) form of an existing file's path; empty when the disk
     // keeps no short names.
     virtual std::string ShortName(const std::string& path) = 0;
+    // The user's own folder of screen savers, beside the installed savers,
+    // made when missing: the puzzle the screen saver setting names lives
+    // there, away from photo folders that get tidied.
+    virtual std::string ScreenSaverFolder() = 0;
 };
 
 // String values under HKEY_CURRENT_USER\Control Panel\Desktop. Throws
@@ -213,8 +217,8 @@ public:
     bool HasUnsavedWork() const;
 
     // Builds the saver and writes it to path; with "Use it as my screen
-    // saver" checked it then becomes the screen saver. The notice says
-    // where it went and what became of it.
+    // saver" checked a copy in the screen saver folder then becomes the
+    // screen saver. The notice says where it went and what became of it.
     Outcome Save(const std::string& path);
 
     // Builds the saver into a temporary file, runs it full screen until it

@@ -65,6 +65,11 @@ public:
         removed.push_back(path);
         files.erase(path);
     }
+    std::optional<WriteFailure> folderFailure;
+    std::string ScreenSaverFolder() override {
+        if (folderFailure) throw WriteError(*folderFailure, "the system's reason");
+        return "C:\\Users\\me\\AppData\\Local\\Programs\\Savers";
+    }
 };
 
 class FakeDesktop : public DesktopSettings {
@@ -102,6 +107,8 @@ const Bytes kBareSaver = {'M', 'Z', 1, 2, 3, 4};
 const std::string kPicture = "C:\\Photos\\Sunset at sea.jpg";
 const std::string kTarget = "C:\\Users\\me\\Sunset at sea.scr";
 const std::string kShortTarget = "C:\\Users\\me\\SUNSET~1.SCR";
+// Where "Use it as my screen saver" puts kTarget's copy.
+const std::string kSaverCopy = "C:\\Users\\me\\AppData\\Local\\Programs\\Savers\\Sunset at sea.scr";
 
 class MakerModelTest : public ::testing::Test {
 protected:
@@ -285,7 +292,7 @@ TEST_F(MakerModelTest, UnsavedWorkIsWhatChangedSinceTheLastSave) {
     ASSERT_TRUE(model.AcceptPicture(LoadPicture(pictures, kPicture, model.Screen()), true).Ok());
     EXPECT_FALSE(model.HasUnsavedWork());
     model.values.useAsScreenSaver = true;
-    files.shortNames[kTarget] = kShortTarget;
+    files.shortNames[kSaverCopy] = kShortTarget;
     EXPECT_FALSE(model.HasUnsavedWork());
 
     model.values.message = "Hello";
@@ -488,26 +495,31 @@ TEST_F(MakerModelTest, SaveSaysWhereThePuzzleWent) {
     EXPECT_EQ(desktop.changes, 0);
 }
 
-TEST_F(MakerModelTest, UseAsScreenSaverWritesTheShortNameAndAnnouncesIt) {
+// The setting names a copy in the screen saver folder, by its short name
+// where the path has spaces, so tidying the saved file breaks nothing.
+TEST_F(MakerModelTest, UseAsScreenSaverRegistersACopyInTheScreenSaverFolder) {
+    const std::string folder = "C:\\Users\\me\\AppData\\Local\\Programs\\Savers";
     struct Case {
-        std::string target, shortName;
+        std::string target, copy, shortName;
         std::string stored;  // empty: not made the screen saver
     };
     const Case cases[] = {
-        {kTarget, kShortTarget, kShortTarget},
-        {"C:\\Savers\\garden.scr", "C:\\Savers\\garden.scr", "C:\\Savers\\garden.scr"},
-        {"C:\\Savers\\garden.scr", "", "C:\\Savers\\garden.scr"},  // no short names, and none needed
-        {kTarget, "", ""},                                         // no short name for a name with spaces
+        {kTarget, folder + "\\Sunset at sea.scr", folder + "\\SUNSET~1.SCR", folder + "\\SUNSET~1.SCR"},
+        {"D:\\Photos 2026\\garden.scr", folder + "\\garden.scr", "", folder + "\\garden.scr"},  // none needed
+        {kTarget, folder + "\\Sunset at sea.scr", "", ""},  // no short name for a name with spaces
     };
     ChooseAndExpectOk();
     model.values.useAsScreenSaver = true;
     for (const Case& c : cases) {
         desktop.values.clear();
         desktop.changes = 0;
+        files.files.clear();
         files.shortNames.clear();
-        if (!c.shortName.empty()) files.shortNames[c.target] = c.shortName;
+        if (!c.shortName.empty()) files.shortNames[c.copy] = c.shortName;
         const Outcome outcome = model.Save(c.target);
-        EXPECT_EQ(files.files.count(c.target), 1u);
+        ASSERT_EQ(files.files.count(c.target), 1u);
+        ASSERT_EQ(files.files.count(c.copy), 1u);
+        EXPECT_EQ(files.files.at(c.copy), files.files.at(c.target));
         if (c.stored.empty()) {
             EXPECT_NE(outcome.problem.find("saved as \u201C" + c.target + "\u201D, but it cannot be your screen saver"),
                       std::string::npos)
@@ -518,16 +530,31 @@ TEST_F(MakerModelTest, UseAsScreenSaverWritesTheShortNameAndAnnouncesIt) {
             continue;
         }
         ASSERT_TRUE(outcome.Ok()) << outcome.problem;
-        EXPECT_EQ(outcome.notice, "The puzzle is saved as \u201C" + c.target + "\u201D. It is now your screen saver.");
+        EXPECT_EQ(outcome.notice, "The puzzle is saved as \u201C" + c.target +
+                                      "\u201D. It is now your screen saver, as a copy in \u201C" + folder + "\u201D.");
         EXPECT_EQ(desktop.values, (std::map<std::string, std::string>{{"SCRNSAVE.EXE", c.stored}}));
         EXPECT_EQ(desktop.changes, 1);
     }
 }
 
+TEST_F(MakerModelTest, ACopyThatCannotBeMadeLeavesTheSettingAlone) {
+    ChooseAndExpectOk();
+    model.values.useAsScreenSaver = true;
+    files.folderFailure = WriteFailure::Refused;
+    const Outcome outcome = model.Save(kTarget);
+    EXPECT_NE(outcome.problem.find("saved as \u201C" + kTarget + "\u201D, but it could not be made your screen saver"),
+              std::string::npos)
+        << outcome.problem;
+    EXPECT_NE(outcome.problem.find("did not allow saving"), std::string::npos) << outcome.problem;
+    EXPECT_EQ(files.files.count(kTarget), 1u);
+    EXPECT_TRUE(desktop.values.empty());
+    EXPECT_FALSE(model.HasUnsavedWork());
+}
+
 TEST_F(MakerModelTest, RefusedDesktopSettingsSayTheFileIsSaved) {
     ChooseAndExpectOk();
     model.values.useAsScreenSaver = true;
-    files.shortNames[kTarget] = kShortTarget;
+    files.shortNames[kSaverCopy] = kShortTarget;
     desktop.fail = true;
     const Outcome outcome = model.Save(kTarget);
     EXPECT_NE(outcome.problem.find("is saved as \u201C" + kTarget +

@@ -2,6 +2,8 @@
 // in the target folder, failures that leave nothing behind, Unicode names.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include "MakerSystem.h"
 
 namespace puzzlemaker {
@@ -132,6 +134,28 @@ TEST(Win32Files, TemporaryNamesAreNewAndRemovable) {
     files.Remove(one);
     EXPECT_EQ(GetFileAttributesW(savers::Widen(one).c_str()), INVALID_FILE_ATTRIBUTES);
     files.Remove(two);  // never made: quietly nothing
+}
+
+// The installer's folder under the user's local application data, made
+// when missing (as for programs from the zip) and found again.
+TEST(Win32Files, TheScreenSaverFolderIsBesideTheInstalledSavers) {
+    wchar_t local[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)));
+    const std::wstring expected = std::wstring(local) + L"\\Programs\\Savers";
+    const std::wstring programs = std::wstring(local) + L"\\Programs";
+    const bool hadPrograms = GetFileAttributesW(programs.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool hadSavers = GetFileAttributesW(expected.c_str()) != INVALID_FILE_ATTRIBUTES;
+    Win32Files files;
+    const std::string folder = files.ScreenSaverFolder();
+    EXPECT_EQ(savers::Widen(folder), expected);
+    EXPECT_NE(GetFileAttributesW(expected.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(files.ScreenSaverFolder(), folder);
+    const std::string copy = folder + "\\Bl\u00FCte.scr";
+    files.WriteWhole(copy, {7, 8});
+    EXPECT_EQ(ReadAll(copy), (Bytes{7, 8}));
+    files.Remove(copy);
+    if (!hadSavers) RemoveDirectoryW(expected.c_str());
+    if (!hadPrograms) RemoveDirectoryW(programs.c_str());
 }
 
 TEST(Win32ProgramRunner, ReportsAProgramThatCannotStart) {

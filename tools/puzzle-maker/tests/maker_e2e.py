@@ -6,6 +6,7 @@ Unicode file names; "Use it as my screen saver" by the short name; a bad
 picture; Try it; an "&" drawn as it stands; characters the saver cannot
 store named as they are typed; closing with unsaved work; every label
 uncut at 96 and at 192 DPI, the window centred."""
+import contextlib
 import glob
 import math
 import os
@@ -254,37 +255,77 @@ class PuzzleMaker(SaverTestCase):
         os.environ["LC_ALL"] = "C.UTF-8"
         picture = os.path.join(self.dir, "Bl\u00FCte \u685C.bmp")
         os.rename(self.picture, picture)
-        proc, win = self.open_maker(self.s.to_windows_path(picture))
-        self.assertEqual(self.s.control_text(MAIN, PICTURE_PATH), self.s.to_windows_path(picture))
-        # The Save dialog opens in the picture's folder with the picture's name.
-        self.s.click_control(MAIN, SAVE)
-        self.assertEqual(self.s.control_text(SAVE_DIALOG, FILE_NAME), "Bl\u00FCte \u685C.scr")
-        self.s.click_control(SAVE_DIALOG, "Save")
-        out = os.path.join(self.dir, "Bl\u00FCte \u685C.scr")
-        wait_until(lambda: os.path.exists(out), 30, what="the saved puzzle")
-        self.assertIn("saved as", wait_until(lambda: self.message_text(), 20, what="word of the saved puzzle"))
-        self.s.click_control(BOX, "OK")
-        self.close_maker(proc)
+        with self.user_folder_stand_in("Documents") as documents:
+            proc, win = self.open_maker(self.s.to_windows_path(picture))
+            self.assertEqual(self.s.control_text(MAIN, PICTURE_PATH), self.s.to_windows_path(picture))
+            # The Save dialog opens in Documents, not in the photo's folder,
+            # with the picture's name.
+            self.s.click_control(MAIN, SAVE)
+            self.assertEqual(self.s.control_text(SAVE_DIALOG, FILE_NAME), "Bl\u00FCte \u685C.scr")
+            self.s.click_control(SAVE_DIALOG, "Save")
+            saved = os.path.join(documents, "Bl\u00FCte \u685C.scr")
+            wait_until(lambda: os.path.exists(saved), 30, what="the saved puzzle")
+            out = os.path.join(self.dir, "Bl\u00FCte \u685C.scr")
+            shutil.copy(saved, out)
+            self.assertIn("saved as", wait_until(lambda: self.message_text(), 20, what="word of the saved puzzle"))
+            self.s.click_control(BOX, "OK")
+            self.close_maker(proc)
+        self.assertEqual(self.files_here(), ["Bl\u00FCte \u685C.bmp", "Bl\u00FCte \u685C.scr"])
         # The title keeps what the saver's code page has.
         self.assertIn("title:    Bl\u00FCte ?\n", self.pack("info", out))
 
     def test_use_it_as_my_screen_saver(self):
         for value in ("SCRNSAVE.EXE", "ScreenSaveActive"):
             subprocess.run(["wine", "reg", "delete", DESKTOP, "/v", value, "/f"], capture_output=True, timeout=60)
+        # Beside the installed savers (packaging/installer.nsi), per user.
+        savers = os.path.join(self.user_dir(), "AppData", "Local", "Programs", "Savers")
+        copy = os.path.join(savers, "Garden original.scr")
+        if os.path.exists(copy):
+            os.unlink(copy)
         out = os.path.join(self.dir, "Garden original.scr")
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
         self.s.click_control(MAIN, USE_AS_SAVER)
         said = self.save_as(out)
-        self.assertIn("It is now your screen saver.", said)
+        self.assertIn("It is now your screen saver, as a copy in", said)
         self.close_maker(proc)
-        # The short name: the setting takes no spaces and no quotes.
+        # The setting names the copy, by its short name: the setting takes
+        # no spaces and no quotes.
         kind, name = self.s.reg_query(DESKTOP, "SCRNSAVE.EXE")
         self.assertEqual(kind, "REG_SZ")
         self.assertNotIn(" ", name)
-        self.assertNotEqual(name, self.s.to_windows_path(out))
         r = subprocess.run(["winepath", "-u", name], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
-        self.assertEqual(os.path.realpath(r.stdout.decode().strip()), os.path.realpath(out))
+        self.assertEqual(os.path.realpath(r.stdout.decode().strip()), os.path.realpath(copy))
         self.assertEqual(self.s.reg_query(DESKTOP, "ScreenSaveActive"), ("REG_SZ", "1"))
+        with open(out, "rb") as a, open(copy, "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        # Tidying the saved file away leaves the screen saver working.
+        os.unlink(out)
+        saver = self.s.start(copy, "/s")
+        self.s.wait_window(pid=saver.pid, timeout=30)
+        time.sleep(1)
+        self.s.key("space")
+        self.assertEqual(saver.wait(20), 0)
+        os.unlink(copy)
+
+    def user_dir(self):
+        users = [d for d in glob.glob(os.path.join(self.s.prefix, "drive_c", "users", "*"))
+                 if os.path.basename(d) != "Public"]
+        return users[0]
+
+    @contextlib.contextmanager
+    def user_folder_stand_in(self, name):
+        """An empty folder of the test's own in place of the user's folder
+        `name` (Wine links Pictures, Documents and more to the home folder),
+        put back afterwards; yields its path."""
+        folder = os.path.join(self.user_dir(), name)
+        kept = folder + ".kept-by-test"
+        os.rename(folder, kept)
+        try:
+            os.makedirs(folder)
+            yield folder
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+            os.rename(kept, folder)
 
     def test_bad_picture_is_explained_and_nothing_is_written(self):
         bad = os.path.join(self.dir, "notes.jpg")
@@ -414,15 +455,7 @@ class PuzzleMaker(SaverTestCase):
         self.assertIn("message:  Do not lose me\n", self.pack("info", out))
 
     def test_browse_starts_in_the_pictures_folder(self):
-        users = [d for d in glob.glob(os.path.join(self.s.prefix, "drive_c", "users", "*"))
-                 if os.path.basename(d) != "Public"]
-        pictures = os.path.join(users[0], "Pictures")
-        # Wine links Pictures to the home folder: a folder of the test's own
-        # stands in for it meanwhile.
-        kept = pictures + ".kept-by-test"
-        os.rename(pictures, kept)
-        try:
-            os.makedirs(pictures)
+        with self.user_folder_stand_in("Pictures") as pictures:
             write_test_picture(os.path.join(pictures, "holiday.bmp"))
             proc, win = self.open_maker()
             self.s.click_control(MAIN, BROWSE)
@@ -433,9 +466,6 @@ class PuzzleMaker(SaverTestCase):
             chosen = wait_until(lambda: self.s.control_text(MAIN, PICTURE_PATH), 20, what="the chosen picture")
             self.assertTrue(chosen.lower().endswith("\\pictures\\holiday.bmp"), chosen)
             self.close_maker(proc, unsaved=True)
-        finally:
-            shutil.rmtree(pictures, ignore_errors=True)
-            os.rename(kept, pictures)
 
     def labels_that_do_not_fit(self):
         rows = [line.split("\t") for line in self.s.winctl("fit", MAIN).splitlines() if line.count("\t") >= 7]

@@ -1,5 +1,7 @@
 #include "MakerSystem.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -56,6 +58,22 @@ std::string Win32Files::ShortName(const std::string& path) {
     // A disk without short names gives the long path back.
     if (out.empty() || out.find(L' ') != std::wstring::npos) return {};
     return savers::Narrow(out);
+}
+
+std::string Win32Files::ScreenSaverFolder() {
+    wchar_t local[MAX_PATH] = {};
+    const HRESULT found =
+        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, local);
+    if (FAILED(found)) throw WriteErrorFor(savers::FileError(HRESULT_CODE(found)));
+    // The installer's folder (packaging/installer.nsi), made here when the
+    // programs came from the zip.
+    std::wstring folder = local;
+    for (const wchar_t* part : {L"\\Programs", L"\\Savers"}) {
+        folder += part;
+        if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            throw WriteErrorFor(savers::FileError(GetLastError()));
+    }
+    return savers::Narrow(folder);
 }
 
 void Win32DesktopSettings::SetString(const std::string& name, const std::string& value) {

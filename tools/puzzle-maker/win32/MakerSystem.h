@@ -18,6 +18,8 @@ public:
     std::string TemporaryName(const std::string& extension) override;
     void Remove(const std::string& path) override;
     std::string ShortName(const std::string& path) override;
+    // Where the installer puts the savers: %LOCALAPPDATA%\Programs\Savers.
+    std::string ScreenSaverFolder() override;
 };
 
 // HKEY_CURRENT_USER\Control Panel\Desktop.

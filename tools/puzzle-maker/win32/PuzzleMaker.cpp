@@ -89,9 +89,10 @@ void ReadInBackground(HWND window, std::string path, ScreenSize screen, WPARAM t
     }).detach();
 }
 
-std::wstring PicturesFolder() {
+// A folder of the user's (CSIDL_MYPICTURES, CSIDL_PERSONAL), or empty.
+std::wstring UserFolder(int which) {
     wchar_t folder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+    if (FAILED(SHGetFolderPathW(nullptr, which, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
     return folder;
 }
 
@@ -270,7 +271,7 @@ private:
         // The first time in the user's Pictures folder, then where the
         // chosen picture is.
         const std::wstring chosen = savers::Widen(m_maker->model.values.picturePath);
-        const std::wstring folder = chosen.empty() ? PicturesFolder() : FolderOf(chosen);
+        const std::wstring folder = chosen.empty() ? UserFolder(CSIDL_MYPICTURES) : FolderOf(chosen);
         ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
         ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
         if (GetOpenFileNameW(&ofn)) ChoosePicture(path);
@@ -313,10 +314,10 @@ private:
             return false;
         }
         const MakerValues& values = m_maker->model.values;
-        const std::wstring picture = savers::Widen(values.picturePath);
         wchar_t path[32768] = {};
         lstrcpynW(path, savers::Widen(DefaultSaveName(values.picturePath)).c_str(), static_cast<int>(std::size(path)));
-        const std::wstring folder = FolderOf(picture);
+        // Documents, not the photo's folder, which may be tidied some day.
+        const std::wstring folder = UserFolder(CSIDL_PERSONAL);
         OPENFILENAMEW ofn{};
         ofn.lStructSize = sizeof ofn;
         ofn.hwndOwner = m_window;
