@@ -155,9 +155,4 @@ std::string ShellOpenErrorMessage(std::intptr_t result) {
     }
 }
 
-std::string MailLinkTarget(const std::string& labelText) {
-    if (labelText.empty() || labelText.find(':') != std::string::npos) return labelText;
-    return "mailto:" + labelText;
-}
-
 }  // namespace vistello

@@ -129,9 +129,4 @@ std::string ColorDepthMessage(int bitsPerPixel);
 // (results above 32).
 std::string ShellOpenErrorMessage(std::intptr_t result);
 
-// What the about box's e-mail link hands to the shell: a bare address gets
-// the mail scheme, which the shell needs to start the mail program; a text
-// that names its scheme already goes as it is.
-std::string MailLinkTarget(const std::string& labelText);
-
 }  // namespace vistello

@@ -1,16 +1,16 @@
 """puzzle.scr's configuration dialog under Wine: the modes that open it, the
 speed slider with OK and Cancel, separate settings per file name, and the
-home-page button: the address reaches the program that opens web pages, and
-the temporary file comes and goes."""
+home-page button: the read-me beside the saver, as a local page, reaches the
+program that opens web pages, and the temporary file comes and goes."""
 import os
 import subprocess
 import time
+import urllib.parse
 
 from saverharness import SaverTestCase, run_tests
 from saver_fixture import build_saver
 
 TITLE = "^Puzzle configuration$"
-HOME_PAGE = "https://tarvo.example/puzzle/"
 # Wine reads file and protocol associations from the machine's classes only.
 CLASSES = "HKCR"
 
@@ -126,6 +126,10 @@ class ConfigDialog(SaverTestCase):
         scr = self.saver("home")
         log = self.register_page_opener()
         page = os.path.join(self.dir, "aaa.htm")
+        readme = os.path.join(self.dir, "README.txt")
+        with open(readme, "w") as f:
+            f.write("Savers\r\n")
+        home_page = "file:///" + urllib.parse.quote(self.s.to_windows_path(readme).replace("\\", "/"), safe="/:-._~")
         for existing in (False, True):
             with self.subTest(existing=existing):
                 if existing:
@@ -142,7 +146,7 @@ class ConfigDialog(SaverTestCase):
                     self.s.key("alt+g", window=win)
                     lines = wait_lines(log, presses)
                     self.assertEqual(len(lines), presses, "the page opener was not started")
-                    self.assertTrue(lines[-1].rstrip().endswith(" " + HOME_PAGE), lines[-1])
+                    self.assertTrue(lines[-1].rstrip().endswith(" " + home_page), lines[-1])
                 time.sleep(0.5)
                 self.assertIsNone(proc.poll(), "the dialog closed")
                 self.assertEqual(self.s.find_windows(name=TITLE) != [], True)
@@ -154,6 +158,15 @@ class ConfigDialog(SaverTestCase):
                 else:
                     self.assertFalse(os.path.exists(page))
         os.remove(page)
+        # Without a read-me beside it or installed, the button starts nothing.
+        os.remove(readme)
+        os.remove(log)
+        proc, win = self.open_dialog(scr, cwd=self.dir)
+        self.s.key("alt+g", window=win)
+        time.sleep(2)
+        self.assertFalse(os.path.exists(log), "a page opener was started")
+        self.s.key("Escape", window=win)
+        self.assertEqual(proc.wait(20), 0)
 
 
 def reg_default(key):

@@ -7,9 +7,6 @@
 
 namespace puzzle {
 
-// The maker's home page, opened by the dialog's home-page button.
-constexpr const char* kHomePageUrl = "https://tarvo.example/puzzle/";
-
 class CConfigDlg {
 public:
     int m_nSpeedValue = 8;
@@ -18,7 +15,8 @@ public:
     // learns the dialog's window as soon as it exists.
     INT_PTR DoModal(HINSTANCE instance, std::function<void(HWND)> opened = {});
 
-    // Opens the home page in the program registered for web pages; silent on failure.
+    // Opens the home page, the read-me that ships beside the programs, in
+    // the program registered for web pages; silent on failure.
     static void OpenHomePage();
 
 private:

@@ -237,12 +237,6 @@ TEST(ShellOpen, MessageTable) {
     for (auto [result, text] : cases) EXPECT_EQ(ShellOpenErrorMessage(result), text) << result;
 }
 
-TEST(AboutBox, MailLinkTarget) {
-    EXPECT_EQ(MailLinkTarget("vistello@example.org"), "mailto:vistello@example.org");
-    EXPECT_EQ(MailLinkTarget("mailto:a@b.c"), "mailto:a@b.c");
-    EXPECT_EQ(MailLinkTarget(""), "");
-}
-
 TEST(SettingsDialog, EachBoxBelowTheGroupsShowsAndStoresItsOwnOption) {
     // Each box alone, so a box bound to a neighbour's option shows.
     struct Box {

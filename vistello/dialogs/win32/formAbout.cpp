@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include <shlobj.h>
+
 #include "FormHelpers.h"
 #include "SettingsDialogIds.h"
 #include "SettingsDialogModel.h"
 #include "ShellOpen.h"
+#include "common/Readme.h"
+#include "win32/Text.h"
 
 namespace vistello {
 
@@ -82,9 +86,9 @@ void TfrmAbout::ShowModal() {
         return 8 + MulDiv(r.right - r.left, kFormDesignDpi, FormDpi(FWindow)) + 1;
     };
     HWND email = CreateLabel(FWindow, "e-mail:", 28, 72, idLblEMail, FFont);
-    CreateLabel(FWindow, kEMailAddress, std::max(60, 20 + rightOf(email)), 72, idLblEMailLink, FLinkFont, SS_NOTIFY);
+    CreateLabel(FWindow, kEMailLinkText, std::max(60, 20 + rightOf(email)), 72, idLblEMailLink, FLinkFont, SS_NOTIFY);
     HWND web = CreateLabel(FWindow, "web page: ", 8, 88, idLblWebPage, FFont);
-    CreateLabel(FWindow, kWebPageAddress, std::max(60, rightOf(web)), 88, idLblWebPageLink, FLinkFont, SS_NOTIFY);
+    CreateLabel(FWindow, kWebPageLinkText, std::max(60, rightOf(web)), 88, idLblWebPageLink, FLinkFont, SS_NOTIFY);
     HWND ok = CreateControl(FWindow, "BUTTON", "OK!", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 72, 112, 75, 25,
                             idAboutOK, FFont);
 
@@ -102,9 +106,32 @@ void TfrmAbout::ShowModal() {
 
 void TfrmAbout::btnOKClick() { FClosed = true; }
 
-void TfrmAbout::lblEMailLinkClick() { ShellOpen(MailLinkTarget(WindowTextOf(GetDlgItem(FWindow, idLblEMailLink)))); }
+namespace {
 
-void TfrmAbout::lblWebPageLinkClick() { ShellOpen(WindowTextOf(GetDlgItem(FWindow, idLblWebPageLink))); }
+// The read-me beside this program, or where the installer put the programs
+// (packaging/installer.nsi), as a local page; its bare name when neither
+// has it, which the shell then reports as not found.
+std::string ReadmePage() {
+    std::wstring own(32768, L'\0');
+    own.resize(GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size())));
+    own.resize(std::min(own.size(), own.find_last_of(L"\\/")));
+    wchar_t local[MAX_PATH] = {};
+    const std::wstring installed =
+        SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local))
+            ? std::wstring(local) + L"\\Programs\\Savers"
+            : std::wstring();
+    const std::string address =
+        savers::ReadmeAddress({savers::Narrow(own), savers::Narrow(installed)}, [](const std::string& path) {
+            return GetFileAttributesW(savers::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+        });
+    return address.empty() ? savers::kReadmeName : address;
+}
+
+}  // namespace
+
+void TfrmAbout::lblEMailLinkClick() { ShellOpen(ReadmePage()); }
+
+void TfrmAbout::lblWebPageLinkClick() { ShellOpen(ReadmePage()); }
 
 LRESULT CALLBACK TfrmAbout::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {

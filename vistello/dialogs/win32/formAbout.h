@@ -1,15 +1,17 @@
 // The about box: black, the product name in colour, the version, the maker
-// line and two links opened through the shell.
+// line and two links to the read-me, opened through the shell.
 #pragma once
 
 #include <windows.h>
 
 namespace vistello {
 
-// The maker line and the two link labels' texts.
-inline constexpr const char* kMakerLine = "Written by the Vistello authors";
-inline constexpr const char* kEMailAddress = "vistello@example.org";
-inline constexpr const char* kWebPageAddress = "http://example.org/";
+// The maker line and the two link labels' texts. The release has no mail
+// address or web site of its own: both links open the read-me that ships
+// beside the programs, as a local page.
+inline constexpr const char* kMakerLine = "Written by the Savers authors";
+inline constexpr const char* kEMailLinkText = "see README.txt";
+inline constexpr const char* kWebPageLinkText = "README.txt";
 
 class TfrmAbout {
 public:

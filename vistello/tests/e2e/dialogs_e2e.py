@@ -369,8 +369,9 @@ class OptionsDialog(SaverTestCase):
         about = json.loads(self.do("about"))
         self.assertEqual((about["width"], about["height"]), (225, 147))
         self.assertEqual(about["texts"][:3], ["Vis", "tello", "3.0"])
-        self.assertEqual(about["texts"][4], "e-mail:")
-        self.assertEqual(about["texts"][6], "web page: ")
+        # The maker as the release names it; both links lead to the read-me.
+        self.assertEqual(about["texts"][3], "Written by the Savers authors")
+        self.assertEqual(about["texts"][4:8], ["e-mail:", "see README.txt", "web page: ", "README.txt"])
         self.assertEqual(about["texts"][8], "OK!")
         self.assertFalse(about["owner_enabled"])  # modal
         self.do("about-close")
