@@ -1,7 +1,9 @@
 ; The per-user installer of the Windows release, built by scripts/package.sh:
-;   makensis -DVERSION=x.y.z -DPROGRAMS=programs.nsh -DOUTFILE=setup.exe installer.nsi
+;   makensis -DVERSION=x.y.z -DPROGRAMS=programs.nsh -DIMAGES=folder -DOUTFILE=setup.exe installer.nsi
 ; PROGRAMS defines the macros that install and remove the shipped files and
-; Start-menu entries (written by package.sh from packaging/programs.txt).
+; Start-menu entries (written by package.sh from packaging/programs.txt);
+; IMAGES is the folder of the installer's pictures that the build draws
+; (make_installer_images.py): the savers' icon and the welcome picture.
 ; Silent: /S; /SCREENSAVER=0 leaves the screen saver setting alone.
 ; Shown: a welcome page, the components (the screen saver option), the folder,
 ; the progress and a finish page that, when the slideshow became the screen
@@ -18,6 +20,14 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define DESKTOP_KEY "Control Panel\Desktop"
 !define MENU_FOLDER "$SMPROGRAMS\${PRODUCT}"
+
+; The savers' own pictures instead of the packager's stock ones: the icon of
+; the installer, of the uninstaller and so of the uninstall entry, and the
+; picture of the welcome and finish pages.
+!define MUI_ICON "${IMAGES}\savers.ico"
+!define MUI_UNICON "${IMAGES}\savers.ico"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${IMAGES}\welcome.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${IMAGES}\welcome.bmp"
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"

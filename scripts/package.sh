@@ -67,8 +67,8 @@ rm -f "$zip_file"
 setup=$out/$name-setup.exe
 rm -f "$setup"
 # Run from the staged folder so File takes plain names; warnings are errors.
-(cd "$stage" && makensis -V2 -WX -NOCD -DVERSION="$version" -DPROGRAMS=../programs.nsh -DOUTFILE="$setup" \
-  "$src/packaging/installer.nsi")
+(cd "$stage" && makensis -V2 -WX -NOCD -DVERSION="$version" -DPROGRAMS=../programs.nsh \
+  -DIMAGES="$build/packaging/installer" -DOUTFILE="$setup" "$src/packaging/installer.nsi")
 
 echo "Release $version:"
 echo "  $zip_file"

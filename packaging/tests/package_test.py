@@ -9,6 +9,7 @@ import glob
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -25,6 +26,8 @@ UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Saver
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 OTHER_SAVER = r"C:\windows\system32\other.scr"
 PRODUCT = "Savers"
+# The installer's pictures, drawn by the build (make_installer_images.py).
+IMAGES = os.path.join(BUILD_DIR, "packaging", "installer")
 
 
 def read_programs():
@@ -36,6 +39,48 @@ def read_programs():
                 _, file, shipped, description, shortcut, arguments = [v.strip() for v in line.split("|")]
                 programs.append((file, shipped == "yes", description, shortcut, arguments))
     return programs
+
+
+def resources(exe, kind):
+    """The data of every resource of a type (3: icon images) in a PE32+ file."""
+    with open(exe, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional = struct.unpack_from("<HxxxxxxxxxxxxH", data, pe + 6)
+    rsrc_rva = struct.unpack_from("<I", data, pe + 24 + 112 + 2 * 8)[0]
+    table = pe + 24 + optional
+    for i in range(sections):
+        va, size, raw = struct.unpack_from("<III", data, table + 40 * i + 12)
+        if va <= rsrc_rva < va + size:
+            section_va, section_raw = va, raw
+    base = section_raw + rsrc_rva - section_va
+
+    def entries(offset):
+        named, numbered = struct.unpack_from("<HH", data, base + offset + 12)
+        return [struct.unpack_from("<II", data, base + offset + 16 + 8 * k) for k in range(named + numbered)]
+
+    found = []
+    for type_id, names in entries(0):
+        if type_id != kind:
+            continue
+        for _, langs in entries(names & 0x7FFFFFFF):
+            for _, leaf in entries(langs & 0x7FFFFFFF):
+                rva, size = struct.unpack_from("<II", data, base + leaf)
+                start = section_raw + rva - section_va
+                found.append(data[start:start + size])
+    return found
+
+
+def ico_images(path):
+    """The images of an .ico file, as a program's icon resources hold them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    count = struct.unpack_from("<H", data, 4)[0]
+    images = []
+    for k in range(count):
+        size, offset = struct.unpack_from("<II", data, 6 + 16 * k + 8)
+        images.append(data[offset:offset + size])
+    return images
 
 
 def split_command(command):
@@ -248,7 +293,8 @@ class PackageTest(unittest.TestCase):
         """The installer script as makensis compiles it in package.sh (macros expanded)."""
         work = os.path.join(BUILD_DIR, "packaging", "work")
         r = subprocess.run(["makensis", "-NOCD", "-DVERSION=" + VERSION, "-DPROGRAMS=../programs.nsh",
-                            "-DOUTFILE=unused.exe", "-PPO", os.path.join(SOURCE_DIR, "packaging", "installer.nsi")],
+                            "-DIMAGES=" + IMAGES, "-DOUTFILE=unused.exe", "-PPO",
+                            os.path.join(SOURCE_DIR, "packaging", "installer.nsi")],
                            cwd=os.path.join(work, NAME), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                            stdin=subprocess.DEVNULL, timeout=120)
         text = r.stdout.decode("utf-8", "replace")
@@ -280,6 +326,34 @@ class PackageTest(unittest.TestCase):
         show = re.search(r"^Function FinishPageShow\n(.*?)^FunctionEnd", script, re.M | re.S)
         self.assertIn("SectionGetFlags `${SecScreenSaver}`", show.group(1))
         self.assertIn("ShowWindow $mui.FinishPage.Run 0", show.group(1))
+
+    def test_installer_uninstaller_and_entry_show_the_savers_pictures(self):
+        savers = ico_images(os.path.join(IMAGES, "savers.ico"))
+        self.assertEqual(len(savers), 3)
+        # The installer and the uninstaller it writes carry the savers' icon.
+        for image in savers:
+            self.assertIn(image, resources(self.setup, 3))
+        self.install()
+        entry = self.wine.reg_values(UNINSTALL_KEY)
+        shown = self.wine.unix_path(entry["DisplayIcon"].split(",")[0])
+        self.assertEqual(shown, os.path.join(self.install_dir(), "uninstall.exe"))
+        for image in savers:
+            self.assertIn(image, resources(shown, 3))
+        # The welcome and finish pages show the picture drawn from the tile.
+        script = self.preprocessed_script()
+        wizard = [line for line in script.splitlines() if "modern-wizard.bmp" in line and line.startswith("File ")]
+        self.assertTrue(wizard and all(os.path.join(IMAGES, "welcome.bmp") in line.replace("\\", "/")
+                                       for line in wizard), wizard)
+        with open(os.path.join(IMAGES, "welcome.bmp"), "rb") as f:
+            bmp = f.read()
+        self.assertEqual(struct.unpack_from("<iiHH", bmp, 18), (164, 314, 1, 24))
+        # Its top rows are the tile's light grey texture.
+        offset = struct.unpack_from("<I", bmp, 10)[0]
+        stride = 164 * 3  # already a multiple of 4
+        top = bmp[offset + 313 * stride:][:stride]  # rows are stored bottom-up
+        greys = [top[i] for i in range(0, len(top), 3) if top[i] == top[i + 1] == top[i + 2]]
+        self.assertEqual(len(greys), 164)
+        self.assertTrue(all(150 <= g <= 248 for g in greys))
 
     def test_silent_install_and_uninstall_leave_nothing_behind(self):
         w = self.wine
