@@ -69,7 +69,7 @@ class TwoMonitors(SaverTestCase):
                     % (colour_ref(BACKGROUND), self.s.to_windows_path(folder)))
         try:
             proc = self.s.start(self.s.build_path("vistello", "vistello.scr"), "/s")
-            self.s.wait_window(name="^Vistello$")
+            self.s.wait_window(pid=proc.pid, name="^Vistello$")
             time.sleep(2)
             shot = self.s.screenshot()
             self.save_screenshot(shot, "monitors-slideshow.png")

@@ -30,7 +30,7 @@ class ConfigDialog(SaverTestCase):
 
     def open_dialog(self, scr, *args, cwd=None):
         proc = self.s.start(scr, *args, cwd=cwd)
-        win = self.s.wait_window(name=TITLE, timeout=30)
+        win = self.s.wait_window(pid=proc.pid, name=TITLE, timeout=30)
         self.s.focus(win)
         time.sleep(0.3)
         return proc, win

@@ -91,7 +91,7 @@ class PhotoLibraryTest(SaverTestCase):
 
     def start(self):
         proc = self.s.start(self.scr, "/s")
-        self.s.wait_window(name="^Vistello$")
+        self.s.wait_window(pid=proc.pid, name="^Vistello$")
         return proc
 
     def wait_colour(self, rgb, timeout=15, what=None):
@@ -179,7 +179,7 @@ class PhotoLibraryTest(SaverTestCase):
                            "the window is not in the background colour")
         started = time.monotonic()
         self.s.click(1)
-        self.s.wait_no_window(name="^Vistello$", timeout=10)
+        self.s.wait_no_window(pid=proc.pid, name="^Vistello$", timeout=10)
         gone = time.monotonic() - started
         self.assertEqual(proc.wait(15), 0)
         ended = time.monotonic() - started

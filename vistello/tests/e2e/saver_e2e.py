@@ -13,6 +13,9 @@ from saverharness import SaverTestCase, run_tests, wait_until
 BACKGROUND = (30, 60, 90)
 FONT = (255, 255, 0)
 CRIMSON = (220, 20, 60)
+# The saver's message boxes by process and owner (tests/harness/winctl.cpp):
+# its full-screen window has the same title.
+MESSAGE_BOX = "@vistello.scr>Vistello"
 TEAL = (0, 128, 128)
 PICTURE_W, PICTURE_H = 200, 150
 # The caption's strip at the top or bottom edge is at most this tall.
@@ -100,7 +103,7 @@ class SlideshowTest(SaverTestCase):
 
     def start_saver(self, *args):
         proc = self.s.start(self.scr, *args)
-        win = self.s.wait_window(name="^Vistello$")
+        win = self.s.wait_window(pid=proc.pid, name="^Vistello$")
         time.sleep(0.8)
         return proc, win
 
@@ -380,10 +383,10 @@ class SlideshowTest(SaverTestCase):
                         os.path.join(folder, "b.jpg")], check=True, timeout=120)
         self.write_ini(folder, style=1, display_time=60, caption=0)
         proc = self.s.start(self.scr, "/s")
-        self.s.wait_window(name="^Vistello$")
+        self.s.wait_window(pid=proc.pid, name="^Vistello$")
         started = time.monotonic()
         self.s.key("space")
-        self.s.wait_no_window(name="^Vistello$", timeout=10)
+        self.s.wait_no_window(pid=proc.pid, name="^Vistello$", timeout=10)
         gone = time.monotonic() - started
         self.assertEqual(proc.wait(10), 0)
         ended = time.monotonic() - started
@@ -440,8 +443,8 @@ class SlideshowTest(SaverTestCase):
                                     "unable to find any supported picture files in", "20", timeout=40)
         self.assertEqual(status, 0, "no message about missing pictures")
         self.assertTrue(proc.running_after(0.5))
-        box = self.s.wait_window(name="^Vistello$")
-        self.s.key("Return", window=box)
+        # The box by its process and owner: the saver's window has its title.
+        self.s.click_control(MESSAGE_BOX, "OK")
         self.assertEqual(proc.wait(10), 0)
         wait_until(lambda: watch.lines()[-1] == "visible=1", 10, what="the task bar to return")
         # The next test looks for a window of this name.
@@ -451,8 +454,7 @@ class SlideshowTest(SaverTestCase):
         proc = self.s.start(self.scr, "/p", "12ab")
         status, out, _ = self.s.run(self.probe, "text", "Vistello", "not a valid number", "20", timeout=40)
         self.assertEqual(status, 0, "no message about the preview handle")
-        box = self.s.wait_window(name="^Vistello$")
-        self.s.key("Return", window=box)
+        self.s.click_control(MESSAGE_BOX, "OK")
         self.assertEqual(proc.wait(10), 0)
 
     def test_arguments_that_start_nothing(self):
