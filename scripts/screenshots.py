@@ -79,7 +79,7 @@ class Pictures:
             display_time, wait = timing[name]
             self.write_ini(folder, style, display_time)
             proc = self.s.start(scr, "/s")
-            self.s.wait_window(name="^Vistello$")
+            self.s.wait_window(pid=proc.pid, name="^Vistello$")
             time.sleep(wait)
             self.save(self.s.screenshot(), "vistello-" + name)
             self.s.key("space")
@@ -134,7 +134,7 @@ class Pictures:
         shutil.copy(os.path.join(PHOTO_DIR, "LadyBird.jpg"), folder)
         proc = self.s.start(self.s.build_path("tools", "puzzle-maker", "PuzzleMaker.exe"),
                             "C:\\users\\Public\\Pictures\\LadyBird.jpg")
-        window = self.s.wait_window(name="^%s$" % title, timeout=30)
+        window = self.s.wait_window(pid=proc.pid, name="^%s$" % title, timeout=30)
         time.sleep(0.5)
         self.s.key("alt+m", window=window)
         self.s.type_text("Happy holidays!")

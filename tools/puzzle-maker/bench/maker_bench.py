@@ -100,12 +100,12 @@ def bench_huge(env, work, runs):
     for _ in range(runs):
         maker = subprocess.Popen(["wine", MAKER], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            subprocess.run(["wine", winctl, "list", "Puzzle Maker"], env=env, stdout=subprocess.DEVNULL, timeout=60)
+            subprocess.run(["wine", winctl, "list", "@PuzzleMaker.exe"], env=env, stdout=subprocess.DEVNULL, timeout=60)
             time.sleep(1)
             pid = maker.pid  # wine becomes the Windows process in place
             idle.append(peak_memory_mb(pid))
             before = processor_seconds(pid)
-            r = subprocess.run(["wine", winctl, "dropwait", "Puzzle Maker", to_win(photo), "1001", "120"], env=env,
+            r = subprocess.run(["wine", winctl, "dropwait", "@PuzzleMaker.exe", to_win(photo), "1001", "120"], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
             if r.returncode != 0:
                 sys.exit("the preview did not show the picture: " + r.stderr.decode(errors="replace"))
