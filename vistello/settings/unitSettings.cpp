@@ -54,30 +54,36 @@ void WriteInteger(IniFile& ini, const char* key, std::int64_t value) {
     ini.WriteString(kOptions, key, std::to_string(value));
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::string bytes;
-    char chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    std::fclose(file);
-    return bytes;
-}
+class TStandardSettingsFiles : public TSettingsFiles {
+public:
+    std::optional<std::string> Read(const std::string& path) const override {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return std::nullopt;
+        std::string bytes;
+        char chunk[65536];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+        std::fclose(file);
+        return bytes;
+    }
+    bool Write(const std::string& path, const std::string& bytes) const override {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) return false;
+        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        ok = (std::fclose(file) == 0) && ok;
+        return ok;
+    }
+    bool Exists(const std::string& path) const override {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return false;
+        std::fclose(file);
+        return true;
+    }
+    void Remove(const std::string& path) const override { std::remove(path.c_str()); }
+};
 
-bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = (std::fclose(file) == 0) && ok;
-    return ok;
-}
-
-bool FileExists(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
+const TSettingsFiles& FilesOf(const SettingsLocation& location) {
+    return location.Files ? *location.Files : StandardSettingsFiles();
 }
 
 const TAnsiCodePage& CodePageOf(const SettingsLocation& location) {
@@ -93,6 +99,11 @@ std::vector<TCaptionDetail> KnownOnceEach(const std::vector<TCaptionDetail>& det
 }
 
 }  // namespace
+
+const TSettingsFiles& StandardSettingsFiles() {
+    static const TStandardSettingsFiles files;
+    return files;
+}
 
 void TSettings::SetCaptionDetails(std::vector<TCaptionDetail> value) { FCaptionDetails = KnownOnceEach(value); }
 
@@ -271,7 +282,8 @@ std::string SaveSettingsToText(const TSettings& settings) {
 }
 
 bool SettingsFileFound(const SettingsLocation& location) {
-    return (!location.FallbackPath.empty() && FileExists(location.FallbackPath)) || FileExists(location.Path);
+    const TSettingsFiles& files = FilesOf(location);
+    return (!location.FallbackPath.empty() && files.Exists(location.FallbackPath)) || files.Exists(location.Path);
 }
 
 bool UsePicturesFolderWhenNoDirectory(TSettings& settings, const std::string& picturesFolder) {
@@ -285,18 +297,19 @@ bool UsePicturesFolderWhenNoDirectory(TSettings& settings, const std::string& pi
 }
 
 void LoadSettings(TSettings& settings, const SettingsLocation& location) {
+    const TSettingsFiles& files = FilesOf(location);
     std::optional<std::string> bytes;
-    if (!location.FallbackPath.empty()) bytes = ReadFileBytes(location.FallbackPath);
-    if (!bytes) bytes = ReadFileBytes(location.Path);
+    if (!location.FallbackPath.empty()) bytes = files.Read(location.FallbackPath);
+    if (!bytes) bytes = files.Read(location.Path);
     LoadSettingsFromText(settings, DecodeIniBytes(bytes.value_or(std::string{}), CodePageOf(location)));
 }
 
 void SaveSettings(const TSettings& settings, const SettingsLocation& location) {
+    const TSettingsFiles& files = FilesOf(location);
     const std::string text = EncodeIniText(SaveSettingsToText(settings), CodePageOf(location));
-    if (WriteFileBytes(location.Path, text)) {
+    if (files.Write(location.Path, text)) {
         // A per-user copy from an earlier refused write would now hide this one.
-        if (!location.FallbackPath.empty() && FileExists(location.FallbackPath))
-            std::remove(location.FallbackPath.c_str());
+        if (!location.FallbackPath.empty() && files.Exists(location.FallbackPath)) files.Remove(location.FallbackPath);
         return;
     }
     if (!location.FallbackPath.empty()) {
@@ -306,7 +319,7 @@ void SaveSettings(const TSettings& settings, const SettingsLocation& location) {
             std::error_code ignored;
             std::filesystem::create_directories(std::filesystem::path(location.FallbackPath).parent_path(), ignored);
         }
-        if (WriteFileBytes(location.FallbackPath, text)) return;
+        if (files.Write(location.FallbackPath, text)) return;
     }
     throw ESettingsError(std::string("Unable to write to ") + SettingsFileName);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -212,6 +213,21 @@ public:
 // The bare file name, as shown in messages.
 inline constexpr const char* SettingsFileName = "Vistello.ini";
 
+// How a location's files are read and written.
+class TSettingsFiles {
+public:
+    virtual ~TSettingsFiles() = default;
+    // The file's bytes; nothing when it cannot be read.
+    virtual std::optional<std::string> Read(const std::string& path) const = 0;
+    // Replaces the file with the bytes; false when it cannot be written.
+    virtual bool Write(const std::string& path, const std::string& bytes) const = 0;
+    virtual bool Exists(const std::string& path) const = 0;
+    virtual void Remove(const std::string& path) const = 0;
+};
+
+// The C library's files, on paths in the form its functions take.
+const TSettingsFiles& StandardSettingsFiles();
+
 // Where the file lives. Path is the shared file; FallbackPath, when not
 // empty, is the per-user copy used when Path cannot be written. A fallback
 // copy that exists is loaded in preference to Path.
@@ -223,6 +239,9 @@ struct SettingsLocation {
     std::function<void()> PrepareFallback;
     // The ANSI code page of the file's older form; Windows-1252 when unset.
     const TAnsiCodePage* CodePage = nullptr;
+    // How the two files are read and written; StandardSettingsFiles() when
+    // unset.
+    const TSettingsFiles* Files = nullptr;
 };
 
 // Fills every field from the file at the location; whatever is missing or

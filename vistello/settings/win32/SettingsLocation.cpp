@@ -4,6 +4,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "win32/Files.h"
 #include "win32/Text.h"
 
 namespace vistello {
@@ -11,11 +12,52 @@ namespace vistello {
 namespace {
 
 std::string WindowsDirectory() {
-    char buffer[MAX_PATH + 1] = {};
-    UINT length = GetWindowsDirectoryA(buffer, sizeof buffer);
-    if (length == 0 || length >= sizeof buffer) return "C:\\Windows";
-    return std::string(buffer, length);
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const UINT length = GetWindowsDirectoryW(buffer, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) return "C:\\Windows";
+    return savers::Narrow(std::wstring_view(buffer, length));
 }
+
+std::string LocalAppDataFolder() {
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path)) && path)
+        folder = savers::Narrow(path);
+    CoTaskMemFree(path);
+    return folder;
+}
+
+// The files through the wide functions, on UTF-8 paths of any length; a
+// write replaces the file whole or leaves it as it was.
+class TWideSettingsFiles : public TSettingsFiles {
+public:
+    std::optional<std::string> Read(const std::string& path) const override {
+        HANDLE file = CreateFileW(savers::LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        std::string bytes;
+        char chunk[65536];
+        DWORD got = 0;
+        bool ok = true;
+        while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0) bytes.append(chunk, got);
+        CloseHandle(file);
+        if (!ok) return std::nullopt;
+        return bytes;
+    }
+    bool Write(const std::string& path, const std::string& bytes) const override {
+        try {
+            savers::WriteFileAtomically(path, bytes.data(), bytes.size());
+            return true;
+        } catch (const savers::FileError&) {
+            return false;
+        }
+    }
+    bool Exists(const std::string& path) const override {
+        const DWORD attributes = GetFileAttributesW(savers::LongPath(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    }
+    void Remove(const std::string& path) const override { DeleteFileW(savers::LongPath(path).c_str()); }
+};
 
 std::string WithoutTrailingBackslash(std::string path) {
     while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
@@ -52,6 +94,11 @@ public:
 
 }  // namespace
 
+const TSettingsFiles& WindowsSettingsFiles() {
+    static const TWideSettingsFiles files;
+    return files;
+}
+
 const TAnsiCodePage& SystemAnsiCodePage() {
     static const TSystemAnsiCodePage codePage;
     return codePage;
@@ -60,12 +107,12 @@ const TAnsiCodePage& SystemAnsiCodePage() {
 SettingsLocation WindowsSettingsLocation() {
     SettingsLocation location;
     location.CodePage = &SystemAnsiCodePage();
+    location.Files = &WindowsSettingsFiles();
     const std::string windows = WithoutTrailingBackslash(WindowsDirectory());
     location.Path = windows + "\\" + SettingsFileName;
 
-    char appData[MAX_PATH + 1] = {};
-    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)) &&
-        appData[0] != '\0') {
+    const std::string appData = LocalAppDataFolder();
+    if (!appData.empty()) {
         // The Windows directory without its drive: "C:\Windows" gives "\Windows".
         std::string folder = windows;
         if (folder.size() >= 2 && folder[1] == ':') folder.erase(0, 2);
@@ -85,7 +132,7 @@ void CreateFoldersFor(const std::string& filePath) {
     for (std::size_t at = filePath.find_first_of("\\/", start); at != std::string::npos && at <= end;
          at = filePath.find_first_of("\\/", at + 1)) {
         if (at == 0) continue;
-        CreateDirectoryA(filePath.substr(0, at).c_str(), nullptr);
+        CreateDirectoryW(savers::LongPath(filePath.substr(0, at)).c_str(), nullptr);
     }
 }
 

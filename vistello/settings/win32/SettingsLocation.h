@@ -11,7 +11,12 @@ namespace vistello {
 // file name), with the per-user copy that Windows keeps for redirected writes
 // of older programs (%LOCALAPPDATA%\VirtualStore\<Windows folder>) as the
 // fallback for users who may not write into the Windows directory.
+// Paths are UTF-8, read and written through the wide functions (any name,
+// any length); a write replaces the file whole or not at all.
 SettingsLocation WindowsSettingsLocation();
+
+// The wide functions' files that WindowsSettingsLocation uses.
+const TSettingsFiles& WindowsSettingsFiles();
 
 // The system's ANSI code page ("A" functions), without best-fit substitutes.
 const TAnsiCodePage& SystemAnsiCodePage();
@@ -20,7 +25,7 @@ const TAnsiCodePage& SystemAnsiCodePage();
 // trailing backslash; empty when the system names none.
 std::string PicturesFolder();
 
-// Creates every missing folder on the way to a file's folder.
+// Creates every missing folder on the way to a file's folder (a UTF-8 path).
 void CreateFoldersFor(const std::string& filePath);
 
 }  // namespace vistello

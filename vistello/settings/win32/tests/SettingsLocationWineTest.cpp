@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "IniEncoding.h"
 #include "IniFile.h"
 #include "SettingsPrinter.h"
 #include "unitSettings.h"
@@ -486,6 +488,94 @@ TEST(ProfileInterop, AUtf16FileWrittenThroughTheProfileFunctionsLoads) {
     ASSERT_EQ(loaded.GetDirectoryCount(), 2);
     EXPECT_EQ(loaded.GetDirectory(1), (TDirSelection{kCyrillicFolder, true}));
     EXPECT_EQ(loaded.GetDirectory(2), (TDirSelection{kCjkFolder, false}));
+}
+
+// A profile folder whose name no ANSI code page holds: Greek, Cyrillic, CJK
+// and a camera outside the Basic Multilingual Plane.
+const std::string kProfileName = "\xCE\xA9 \xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE \xE5\x86\x99\xE7\x9C\x9F \xF0\x9F\x93\xB7";
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+TEST(SettingsLocation, APerUserCopyInAFolderNamedOutsideTheCodePageWorks) {
+    // Deep enough that the copy's path passes 260 characters.
+    const std::string profile = TempFolder() + kProfileName + std::to_string(GetCurrentProcessId());
+    std::string store = profile + "\\AppData\\Local\\VirtualStore";
+    for (int i = 0; i < 8; ++i) store += "\\" + std::string(24, static_cast<char>('a' + i));
+    SettingsLocation location;
+    location.Path = TempFolder() + "no such folder\\Vistello.ini";  // refused: the copy is used
+    location.FallbackPath = store + "\\Vistello.ini";
+    location.PrepareFallback = [&] { CreateFoldersFor(location.FallbackPath); };
+    location.CodePage = &SystemAnsiCodePage();
+    location.Files = &WindowsSettingsFiles();
+    ASSERT_GT(Wide(location.FallbackPath).size(), 260u);
+    EXPECT_FALSE(SettingsFileFound(location));
+
+    // A longer file stands there first: the save replaces it whole.
+    CreateFoldersFor(location.FallbackPath);
+    const std::wstring copy = Wide("\\\\?\\" + location.FallbackPath);
+    {
+        HANDLE file = CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const std::string old(20000, ';');
+        DWORD wrote = 0;
+        WriteFile(file, old.data(), static_cast<DWORD>(old.size()), &wrote, nullptr);
+        CloseHandle(file);
+    }
+    const TSettings sample = Sample();
+    SaveSettings(sample, location);
+    EXPECT_TRUE(SettingsFileFound(location));
+    const std::optional<std::string> bytes = WindowsSettingsFiles().Read(location.FallbackPath);
+    ASSERT_TRUE(bytes.has_value());
+    // The file's bytes are the older form's, which older copies read.
+    EXPECT_EQ(*bytes, EncodeIniText(SaveSettingsToText(sample), SystemAnsiCodePage()));
+    EXPECT_EQ(bytes->substr(0, 9), "[Options]");
+    // Nothing but the file is left beside it (no temporary of the writer).
+    EXPECT_EQ(FilesIn(Wide("\\\\?\\" + store)), std::vector<std::wstring>{L"Vistello.ini"});
+    TSettings loaded;
+    LoadSettings(loaded, location);
+    EXPECT_EQ(loaded, sample);
+
+    WindowsSettingsFiles().Remove(location.FallbackPath);
+    EXPECT_FALSE(SettingsFileFound(location));
+    for (std::string folder = store; folder.size() >= profile.size(); folder.erase(folder.find_last_of('\\')))
+        RemoveDirectoryW(Wide("\\\\?\\" + folder).c_str());
+}
+
+TEST(SettingsLocation, ThePerUserCopyFollowsTheLocalAppDataFolder) {
+    const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    HKEY folders = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &folders), ERROR_SUCCESS);
+    wchar_t before[1024] = {};
+    DWORD type = 0, size = sizeof before;
+    const bool had = RegQueryValueExW(folders, L"Local AppData", nullptr, &type, reinterpret_cast<BYTE*>(before),
+                                      &size) == ERROR_SUCCESS;
+    const std::string appData = TempFolder() + kProfileName + "\\AppData\\Local";
+    CreateFoldersFor(appData + "\\");
+    const std::wstring wide = Wide(appData);
+    RegSetValueExW(folders, L"Local AppData", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                   static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+
+    const SettingsLocation location = WindowsSettingsLocation();
+
+    if (had)
+        RegSetValueExW(folders, L"Local AppData", 0, type, reinterpret_cast<const BYTE*>(before), size);
+    else
+        RegDeleteValueW(folders, L"Local AppData");
+    RegCloseKey(folders);
+    for (std::string folder = appData; folder.size() > TempFolder().size(); folder.erase(folder.find_last_of('\\')))
+        RemoveDirectoryW(Wide(folder).c_str());
+    EXPECT_EQ(location.FallbackPath.rfind(appData + "\\VirtualStore\\", 0), 0u) << location.FallbackPath;
+    EXPECT_EQ(location.Files, &WindowsSettingsFiles());
 }
 
 TEST(SettingsLocation, ThePicturesFolderIsTheKnownFolder) {
