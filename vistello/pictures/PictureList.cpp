@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "MiscUtils.h"
+#include "PictureFilter.h"
 
 namespace vistello {
 
@@ -71,8 +72,9 @@ bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
 // One checked folder and everything below it, depth first, each folder once.
 class TFolderWalk {
 public:
-    TFolderWalk(TPictureList& list, TDirectoryLister& lister, const TPictureListOptions& options)
-        : list_(list), lister_(lister), options_(options) {}
+    TFolderWalk(TPictureList& list, TDirectoryLister& lister, const TPictureListOptions& options,
+                TPictureFilter* filter)
+        : list_(list), lister_(lister), options_(options), filter_(filter) {}
 
     // A folder taken for visited before the walk starts: it is never
     // entered, and nothing below it is listed, by whatever path it is reached.
@@ -90,22 +92,23 @@ public:
             pending.pop_back();
             if (!FirstVisit(folder)) continue;
             std::vector<std::string> subfolders;
+            std::vector<std::string> pictures;
             lister_.ListDetailed(folder + "*.*", [&](const TDirectoryEntry& entry) {
                 if (Full()) return;
                 if (entry.Directory) {
                     if (!IsDotEntry(entry.Name) && !entry.HiddenOrSystem)
                         subfolders.push_back(folder + std::string(entry.Name) + "\\");
                 } else if (options_.Types.Accepts(entry.Name)) {
-                    std::string path = folder + std::string(entry.Name);
-                    if (options_.Keep && !options_.Keep(path)) return;
-                    list_.push_back(std::move(path));
-                    if (list_.size() == 1 && options_.OnFirstPicture) firstFound_ = true;
+                    pictures.push_back(folder + std::string(entry.Name));
                 }
             });
-            if (firstFound_) {
-                firstFound_ = false;
-                options_.OnFirstPicture(list_.front());
+            if (filter_) filter_->Filter(pictures);
+            const bool first = list_.empty();
+            for (std::string& path : pictures) {
+                if (Full()) break;
+                list_.push_back(std::move(path));
             }
+            if (first && !list_.empty() && options_.OnFirstPicture) options_.OnFirstPicture(list_.front());
             // Reversed onto the stack, so subfolders are walked in search order.
             pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
                            std::make_move_iterator(subfolders.rend()));
@@ -129,7 +132,7 @@ private:
     std::set<TFolderIdentity> identities_;
     std::set<std::string> spellings_;
     std::set<std::string> leftOut_;
-    bool firstFound_ = false;
+    TPictureFilter* filter_;
 };
 
 }  // namespace
@@ -161,7 +164,9 @@ std::vector<std::string> FoldersLeftOut(const TSettings& settings) {
 
 TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& lister, const TPictureListOptions& options) {
     TPictureList list;
-    TFolderWalk walk(list, lister, options);
+    std::optional<TPictureFilter> filter;
+    if (options.MakeKeepTest) filter.emplace(options.MakeKeepTest, options.KeepThreads);
+    TFolderWalk walk(list, lister, options, filter ? &*filter : nullptr);
     if (options.IncludeSubfolders)
         for (const std::string& folder : FoldersLeftOut(settings)) walk.LeaveOut(folder);
     const int count = settings.GetDirectoryCount();
@@ -173,11 +178,12 @@ TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& liste
             walk.Walk(AddBackslash(selection.Path));
             if (list.size() >= options.MaxPictures) break;
         } else {
+            std::vector<std::string> pictures;
             lister.ListEntries(selection.Path + "*.*", [&](std::string_view name) {
-                if (!options.Types.Accepts(name)) return;
-                std::string path = selection.Path + std::string(name);
-                if (!options.Keep || options.Keep(path)) list.push_back(std::move(path));
+                if (options.Types.Accepts(name)) pictures.push_back(selection.Path + std::string(name));
             });
+            if (filter) filter->Filter(pictures);
+            list.insert(list.end(), std::make_move_iterator(pictures.begin()), std::make_move_iterator(pictures.end()));
         }
     }
     return list;

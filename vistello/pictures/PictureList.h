@@ -93,9 +93,12 @@ struct TPictureListOptions {
     // Called once, with the first picture found, while the walk goes on
     // (IncludeSubfolders only: a large tree takes a while).
     std::function<void(const std::string& path)> OnFirstPicture;
-    // When set, asked of every picture found: false leaves it out
-    // ("Minimum Rating"). It may read the file.
-    std::function<bool(const std::string& path)> Keep;
+    // When set, every picture found is asked of a test made by it: false
+    // leaves the picture out ("Minimum Rating"). The test may read the file:
+    // it is made once on each of KeepThreads threads, which test a folder's
+    // pictures side by side (PictureFilter.h); the list keeps its order.
+    std::function<std::function<bool(const std::string& path)>()> MakeKeepTest;
+    unsigned KeepThreads = 4;
 
     static TPictureListOptions From(const TSettings& settings, TPictureTypes allTypes);
 };

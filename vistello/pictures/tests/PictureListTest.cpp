@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <random>
 
@@ -321,6 +322,49 @@ TEST(PictureWalk, TellsTheFirstPictureFoundOnceWhileItGoesOn) {
     EXPECT_EQ(told, (std::vector<std::string>{"C:\\P\\top.jpg"}));
     EXPECT_EQ(listedWhenTold, 1u) << "told after the first folder, not after the walk";
     EXPECT_EQ(list.size(), 5u);
+}
+
+TEST(PictureWalk, AKeepTestLeavesPicturesOutAndTheOrderStands) {
+    // Favourites: a test made once per thread; the pictures it refuses are
+    // left out, in the walk and in a single folder, and the rest keep the
+    // order they were found in, however the threads share them.
+    std::atomic<int> made{0};
+    const auto options = [&](TPictureListOptions o, unsigned threads) {
+        o.KeepThreads = threads;
+        o.MakeKeepTest = [&made] {
+            ++made;
+            return [](const std::string& path) { return path.find("beach") == std::string::npos; };
+        };
+        return o;
+    };
+    for (unsigned threads : {1u, 4u}) {
+        made = 0;
+        FakeTree tree = Library();
+        std::vector<std::string> told;
+        TPictureListOptions walk = options(Subfolders(), threads);
+        walk.OnFirstPicture = [&](const std::string& path) { told.push_back(path); };
+        EXPECT_EQ(BuildPictureList(WithDirectories({{"C:\\P\\", true}}), tree, walk),
+                  (TPictureList{"C:\\P\\top.jpg", "C:\\P\\2024\\a.bmp", "C:\\P\\2024\\Holiday\\Deeper\\deep.gif",
+                                "C:\\P\\Old.jpg\\scan.tif"}))
+            << threads;
+        EXPECT_EQ(made, static_cast<int>(threads));
+        EXPECT_EQ(told, (std::vector<std::string>{"C:\\P\\top.jpg"}));
+
+        FakeLister flat;
+        for (int i = 0; i < 40; ++i)
+            flat.dirs["C:\\F\\*.*"].push_back((i % 3 ? "p" : "beach") + std::to_string(i) + ".jpg");
+        TPictureList expected;
+        for (int i = 0; i < 40; ++i)
+            if (i % 3) expected.push_back("C:\\F\\p" + std::to_string(i) + ".jpg");
+        EXPECT_EQ(BuildPictureList(WithDirectories({{"C:\\F\\", true}}), flat, options(TPictureListOptions{}, threads)),
+                  expected)
+            << threads;
+    }
+    // The limit counts the pictures kept.
+    FakeTree big;
+    for (int i = 0; i < 30; ++i)
+        big.folders["C:\\B\\"].push_back({(i % 2 ? "beach" : "p") + std::to_string(i) + ".jpg"});
+    EXPECT_EQ(BuildPictureList(WithDirectories({{"C:\\B\\", true}}), big, options(Subfolders(10), 2)).size(), 10u);
 }
 
 TEST(PictureWalk, StopsAtTheLimitAndWhenCancelled) {

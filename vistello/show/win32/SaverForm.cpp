@@ -125,8 +125,9 @@ void TfrmSaver::GatherList() {
                                                : TPictureTypes::Classic();
             TPictureListOptions options = TPictureListOptions::From(settings, allTypes);
             options.Cancelled = cancelled;
-            // Favourites: each picture's rating is read as it is found.
-            if (settings.GetMinimumRating() > 0) options.Keep = MinimumRatingFilter(settings.GetMinimumRating());
+            // Favourites: the pictures' ratings are read as they are found.
+            if (const int stars = settings.GetMinimumRating(); stars > 0)
+                options.MakeKeepTest = [stars] { return MinimumRatingFilter(stars); };
             // A large tree takes a while: its first picture goes up meanwhile.
             if (options.IncludeSubfolders) options.OnFirstPicture = firstPicture;
             TPictureList list = BuildPictureList(settings, lister, options);

@@ -2,7 +2,10 @@
 // picture" to a bitmap sized for 640 x 480, for each picture file given, and
 // listing plus ordering a large directory.
 //
-//   picture_load_bench.exe PICTURE... [--list DIRECTORY\]
+//   picture_load_bench.exe PICTURE... [--list DIRECTORY\] [--metadata PICTURE]
+//
+// --metadata: the caption's facts of a photo (its metadata read, the date
+// formatted, the nearest town found) and its star rating, per picture.
 //
 // Run by run-picture-bench.sh, which makes the pictures and the directory.
 #include <windows.h>
@@ -18,7 +21,9 @@
 
 #include "FindFileLister.h"
 #include "PictureList.h"
+#include "WicMetadataReader.h"
 #include "WicPictureLoader.h"
+#include "win32/Files.h"
 
 using namespace vistello;
 
@@ -119,6 +124,33 @@ void TimeListing(const std::string& directory, int runs) {
     }
 }
 
+void TimeMetadata(const std::string& path, int runs) {
+    const std::wstring wide = savers::LongPath(path);
+    const TCaptionNeeds needs{true, true, true};
+    TCaptionFacts facts;
+    std::vector<double> times;
+    for (int i = 0; i <= runs; ++i) {
+        const double start = NowMs();
+        savers::TPictureMetadata metadata;
+        ReadJpegFileMetadata(wide, metadata);
+        facts = CaptionFactsFrom(needs, metadata, FileWrittenDate(wide), UserLongDate);
+        if (i > 0) times.push_back(NowMs() - start);  // the first builds the towns' index
+    }
+    const Stats s = Summarise(times);
+    std::printf("%-40s caption facts \"%s\" / \"%s\": min %.3f ms, median %.3f ms\n", path.c_str(), facts.Date.c_str(),
+                facts.Place.c_str(), s.min, s.median);
+    TPictureRatingReader reader;
+    times.clear();
+    int stars = 0;
+    for (int i = 0; i < runs; ++i) {
+        const double start = NowMs();
+        stars = reader.Stars(path);
+        times.push_back(NowMs() - start);
+    }
+    const Stats r = Summarise(times);
+    std::printf("%-40s rating %d stars: min %.3f ms, median %.3f ms\n", path.c_str(), stars, r.min, r.median);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +160,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--list") == 0 && i + 1 < argc) {
             TimeListing(argv[++i], runs);
+        } else if (std::strcmp(argv[i], "--metadata") == 0 && i + 1 < argc) {
+            TimeMetadata(argv[++i], runs);
         } else if (std::strcmp(argv[i], "--decode-only") == 0 && i + 1 < argc) {
             TimeDecodeOnly(argv[++i], runs);
         } else {
