@@ -85,26 +85,7 @@ def welcome_bmp():
 
 
 def ico_file():
-    images = []
-    for n in ICON_SIZES:
-        rows = savers_icon(n)
-        header = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 32, 0, 0, 0, 0, 0, 0)
-        pixels = b"".join(bytes((p[2], p[1], p[0], p[3])) for row in reversed(rows) for p in row)
-        mask_stride = (n + 31) // 32 * 4
-        mask = bytearray()
-        for row in reversed(rows):
-            bits = bytearray(mask_stride)
-            for x, p in enumerate(row):
-                if p[3] == 0:
-                    bits[x // 8] |= 0x80 >> (x % 8)
-            mask += bits
-        images.append((n, header + pixels + bytes(mask)))
-    out = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for n, data in images:
-        out += struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(data), offset)
-        offset += len(data)
-    return out + b"".join(data for _, data in images)
+    return make_icon.ico_of(ICON_SIZES, [make_icon.dib_of(savers_icon(n)) for n in ICON_SIZES])
 
 
 def main():

@@ -17,6 +17,8 @@ import unittest
 import zipfile
 
 SOURCE_DIR = os.environ["SAVERS_SOURCE_DIR"]
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "harness"))
+from peresources import RT_ICON, resources  # noqa: E402
 BUILD_DIR = os.environ["SAVERS_BUILD_DIR"]
 VERSION = os.environ["SAVERS_VERSION"]
 VERSIONPROBE = os.environ["VERSIONPROBE"]
@@ -39,36 +41,6 @@ def read_programs():
                 _, file, shipped, description, shortcut, arguments = [v.strip() for v in line.split("|")]
                 programs.append((file, shipped == "yes", description, shortcut, arguments))
     return programs
-
-
-def resources(exe, kind):
-    """The data of every resource of a type (3: icon images) in a PE32+ file."""
-    with open(exe, "rb") as f:
-        data = f.read()
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    sections, optional = struct.unpack_from("<HxxxxxxxxxxxxH", data, pe + 6)
-    rsrc_rva = struct.unpack_from("<I", data, pe + 24 + 112 + 2 * 8)[0]
-    table = pe + 24 + optional
-    for i in range(sections):
-        va, size, raw = struct.unpack_from("<III", data, table + 40 * i + 12)
-        if va <= rsrc_rva < va + size:
-            section_va, section_raw = va, raw
-    base = section_raw + rsrc_rva - section_va
-
-    def entries(offset):
-        named, numbered = struct.unpack_from("<HH", data, base + offset + 12)
-        return [struct.unpack_from("<II", data, base + offset + 16 + 8 * k) for k in range(named + numbered)]
-
-    found = []
-    for type_id, names in entries(0):
-        if type_id != kind:
-            continue
-        for _, langs in entries(names & 0x7FFFFFFF):
-            for _, leaf in entries(langs & 0x7FFFFFFF):
-                rva, size = struct.unpack_from("<II", data, base + leaf)
-                start = section_raw + rva - section_va
-                found.append(data[start:start + size])
-    return found
 
 
 def ico_images(path):
@@ -332,13 +304,13 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(len(savers), 3)
         # The installer and the uninstaller it writes carry the savers' icon.
         for image in savers:
-            self.assertIn(image, resources(self.setup, 3))
+            self.assertIn(image, resources(self.setup, RT_ICON))
         self.install()
         entry = self.wine.reg_values(UNINSTALL_KEY)
         shown = self.wine.unix_path(entry["DisplayIcon"].split(",")[0])
         self.assertEqual(shown, os.path.join(self.install_dir(), "uninstall.exe"))
         for image in savers:
-            self.assertIn(image, resources(shown, 3))
+            self.assertIn(image, resources(shown, RT_ICON))
         # The welcome and finish pages show the picture drawn from the tile.
         script = self.preprocessed_script()
         wizard = [line for line in script.splitlines() if "modern-wizard.bmp" in line and line.startswith("File ")]

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "win32/Com.h"
+#include "common/Readme.h"
 #include "win32/Files.h"
+#include "win32/Folders.h"
 #include "win32/Resource.h"
 #include "win32/Text.h"
 
@@ -225,6 +227,29 @@ TEST(ErrorReason, CommonFailuresReadAsWordsOthersAsTheSystemSaysThem) {
     EXPECT_NE(other.back(), '.');
     EXPECT_NE(other.back(), '\n');
     EXPECT_EQ(ErrorReason(0x2FFFFFFF), "Windows error 805306367");
+}
+
+// The read-me beside the program comes first; without one beside it or
+// installed there is no page.
+TEST(Folders, TheReadmePageIsTheOneBesideTheProgramAsALocalPage) {
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring folder = own;
+    folder.resize(folder.find_last_of(L'\\'));
+    EXPECT_EQ(ProgramFolder(), Narrow(folder));
+    const std::string installed = InstalledSaversFolder();
+    EXPECT_EQ(installed.substr(installed.size() - 16), "\\Programs\\Savers");
+    EXPECT_NE(installed.find("\\AppData\\Local\\"), std::string::npos) << installed;
+
+    const std::wstring readme = folder + L"\\README.txt";
+    ASSERT_EQ(GetFileAttributesW(readme.c_str()), INVALID_FILE_ATTRIBUTES);
+    const std::string installedReadme = installed + "\\README.txt";
+    const bool installedHasOne = GetFileAttributesW(Widen(installedReadme).c_str()) != INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(ReadmePage(), installedHasOne ? FileAddress(installedReadme) : std::string());
+    WriteFileAtomically(Narrow(readme), "read me", 7);
+    EXPECT_EQ(ReadmePage(), FileAddress(Narrow(readme)));
+    EXPECT_EQ(ReadmePage().rfind("file:///", 0), 0u);
+    DeleteFileW(readme.c_str());
 }
 
 }  // namespace

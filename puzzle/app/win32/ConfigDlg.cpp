@@ -2,15 +2,13 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include <cstdio>
 #include <utility>
 
 #include "StartupLogic.h"
-#include "common/Readme.h"
 #include "resource.h"
-#include "win32/Text.h"
+#include "win32/Folders.h"
 
 namespace puzzle {
 
@@ -73,32 +71,11 @@ void CConfigDlg::OnOK() {
     EndDialog(m_hWnd, IDOK);
 }
 
-namespace {
-
-// The folder of this program's own file, UTF-8.
-std::string OwnFolder() {
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::string() : savers::Narrow(path.substr(0, slash));
-}
-
-// Where the installer puts the programs and the read-me (packaging/installer.nsi).
-std::string InstalledFolder() {
-    wchar_t local[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local))) return {};
-    return savers::Narrow(std::wstring(local) + L"\\Programs\\Savers");
-}
-
-}  // namespace
-
 void CConfigDlg::OpenHomePage() {
     // The home page is the read-me that ships beside the programs: beside
     // this saver when it was made the screen saver or came with them, else
     // where the installer put them. Without one nothing is started.
-    const std::string address = savers::ReadmeAddress({OwnFolder(), InstalledFolder()}, [](const std::string& path) {
-        return GetFileAttributesW(savers::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-    });
+    const std::string address = savers::ReadmePage();
     if (address.empty()) return;
     // A page file lets the system name the program that opens web pages. An
     // existing file of that name is used as it is and left in place.

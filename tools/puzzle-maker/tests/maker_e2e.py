@@ -16,6 +16,7 @@ import subprocess
 import sys
 import time
 
+from peresources import group_icon_sizes
 from saverharness import HarnessError, SaverTestCase, Session, run_tests, wait_until
 
 sys.path.insert(0, os.path.join(os.environ.get("SAVERS_SOURCE_DIR", ""), "puzzle", "app", "tests"))
@@ -53,35 +54,6 @@ def read_bmp(path):
     if height > 0:
         rows.reverse()
     return width, abs(height), rows
-
-
-def group_icon_sizes(exe):
-    """The image sizes of the first icon group in a PE file's resources."""
-    with open(exe, "rb") as f:
-        data = f.read()
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    sections, optional = struct.unpack_from("<HxxxxxxxxxxxxH", data, pe + 6)
-    rsrc_rva = struct.unpack_from("<I", data, pe + 24 + 112 + 2 * 8)[0]  # PE32+ data directory 2
-    table = pe + 24 + optional
-    for i in range(sections):
-        va, size, raw = struct.unpack_from("<III", data, table + 40 * i + 12)
-        if va <= rsrc_rva < va + size:
-            section_va, section_raw = va, raw
-    base = section_raw + rsrc_rva - section_va
-
-    def entries(offset):
-        named, numbered = struct.unpack_from("<HH", data, base + offset + 12)
-        return [struct.unpack_from("<II", data, base + offset + 16 + 8 * k) for k in range(named + numbered)]
-
-    for kind, sub in entries(0):
-        if kind == 14:  # RT_GROUP_ICON
-            names = entries(sub & 0x7FFFFFFF)
-            langs = entries(names[0][1] & 0x7FFFFFFF)
-            rva, size = struct.unpack_from("<II", data, base + langs[0][1])
-            group = section_raw + rva - section_va
-            count = struct.unpack_from("<H", data, group + 4)[0]
-            return sorted((data[group + 6 + 14 * k] or 256) for k in range(count))
-    return []
 
 
 def psnr(a, b):

@@ -1,11 +1,10 @@
 #include "MakerSystem.h"
 
-#include <shlobj.h>
-
 #include <algorithm>
 #include <stdexcept>
 
 #include "win32/Files.h"
+#include "win32/Folders.h"
 
 namespace puzzlemaker {
 
@@ -61,19 +60,15 @@ std::string Win32Files::ShortName(const std::string& path) {
 }
 
 std::string Win32Files::ScreenSaverFolder() {
-    wchar_t local[MAX_PATH] = {};
-    const HRESULT found =
-        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, local);
-    if (FAILED(found)) throw WriteErrorFor(savers::FileError(HRESULT_CODE(found)));
-    // The installer's folder (packaging/installer.nsi), made here when the
-    // programs came from the zip.
-    std::wstring folder = local;
-    for (const wchar_t* part : {L"\\Programs", L"\\Savers"}) {
-        folder += part;
-        if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    // The installer's folder, made here when the programs came from the zip.
+    const std::string installed = savers::InstalledSaversFolder();
+    if (installed.empty()) throw WriteErrorFor(savers::FileError(ERROR_PATH_NOT_FOUND));
+    const std::wstring folder = savers::Widen(installed);
+    for (std::size_t end : {folder.find_last_of(L'\\'), folder.size()}) {
+        if (!CreateDirectoryW(folder.substr(0, end).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
             throw WriteErrorFor(savers::FileError(GetLastError()));
     }
-    return savers::Narrow(folder);
+    return installed;
 }
 
 void Win32DesktopSettings::SetString(const std::string& name, const std::string& value) {

@@ -18,7 +18,7 @@ public:
     std::string TemporaryName(const std::string& extension) override;
     void Remove(const std::string& path) override;
     std::string ShortName(const std::string& path) override;
-    // Where the installer puts the savers: %LOCALAPPDATA%\Programs\Savers.
+    // Where the installer puts the savers (savers::InstalledSaversFolder).
     std::string ScreenSaverFolder() override;
 };
 

@@ -81,8 +81,14 @@ def render(size):
 
 
 def dib(size):
-    """An icon image: BITMAPINFOHEADER (double height), BGRA rows bottom-up, AND mask."""
-    rows = render(size)
+    """An icon image of the landscape at size x size."""
+    return dib_of(render(size))
+
+
+def dib_of(rows):
+    """An icon image of rows top to bottom of (r, g, b, a): BITMAPINFOHEADER
+    (double height), BGRA rows bottom-up, AND mask."""
+    size = len(rows)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     pixels = b"".join(bytes((p[2], p[1], p[0], p[3])) for row in reversed(rows) for p in row)
     mask_stride = ((size + 31) // 32) * 4
@@ -96,17 +102,20 @@ def dib(size):
     return header + pixels + bytes(mask)
 
 
-def main():
-    sizes = (16, 32, 48)
-    images = [dib(n) for n in sizes]
+def ico_of(sizes, images):
+    """An .ico file of icon images of the given sizes."""
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for n, image in zip(sizes, images):
         out += struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(image), offset)
         offset += len(image)
-    out += b"".join(images)
+    return out + b"".join(images)
+
+
+def main():
+    sizes = (16, 32, 48)
     with open(sys.argv[1], "wb") as f:
-        f.write(out)
+        f.write(ico_of(sizes, [dib(n) for n in sizes]))
 
 
 if __name__ == "__main__":

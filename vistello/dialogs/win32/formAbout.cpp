@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include <shlobj.h>
-
 #include "FormHelpers.h"
 #include "SettingsDialogIds.h"
 #include "SettingsDialogModel.h"
 #include "ShellOpen.h"
 #include "common/Readme.h"
-#include "win32/Text.h"
+#include "win32/Folders.h"
 
 namespace vistello {
 
@@ -108,23 +106,11 @@ void TfrmAbout::btnOKClick() { FClosed = true; }
 
 namespace {
 
-// The read-me beside this program, or where the installer put the programs
-// (packaging/installer.nsi), as a local page; its bare name when neither
-// has it, which the shell then reports as not found.
+// The read-me as a local page; its bare name when there is none, which the
+// shell then reports as not found.
 std::string ReadmePage() {
-    std::wstring own(32768, L'\0');
-    own.resize(GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size())));
-    own.resize(std::min(own.size(), own.find_last_of(L"\\/")));
-    wchar_t local[MAX_PATH] = {};
-    const std::wstring installed =
-        SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local))
-            ? std::wstring(local) + L"\\Programs\\Savers"
-            : std::wstring();
-    const std::string address =
-        savers::ReadmeAddress({savers::Narrow(own), savers::Narrow(installed)}, [](const std::string& path) {
-            return GetFileAttributesW(savers::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-        });
-    return address.empty() ? savers::kReadmeName : address;
+    const std::string page = savers::ReadmePage();
+    return page.empty() ? savers::kReadmeName : page;
 }
 
 }  // namespace
