@@ -187,4 +187,19 @@ void SaverShow::SwitchTick() {
     }
 }
 
+void SaverShow::ShowNextNow() {
+    if (style_ != dsParading) {
+        SwitchTick();
+        return;
+    }
+    canvas_.Repaint();
+    LoadNext();
+    PlacePicture();
+    DrawCurrent();
+}
+
+void SaverShow::DrawAgain() {
+    if (style_ == dsBouncing || style_ == dsParading) DrawCurrent();
+}
+
 }  // namespace vistello

@@ -86,6 +86,12 @@ public:
     void PlacePicture();
     void MoveTick();    // every 50 ms (Bouncing, Parading)
     void SwitchTick();  // every DisplayTime seconds
+    // The next picture now (a key): a switch, and in Parading, which has
+    // none, the next picture sets off from the left edge at once.
+    void ShowNextNow();
+    // The picture on screen drawn again where it is (a new picture of the
+    // moving styles stands still while the show is paused).
+    void DrawAgain();
 
     TDisplayStyle Style() const { return style_; }
 

@@ -195,6 +195,30 @@ TEST(Parading, SwitchTimerDoesNothingAndOnePictureParadesAgain) {
     EXPECT_EQ(rig.pictures.loads, 3);
 }
 
+TEST(ShowNextNow, ASwitchInEveryStyleAndInParadingTheNextPictureSetsOffAtOnce) {
+    Rig parading(dsParading, {{640, 480}, {320, 240}});
+    parading.random = ScriptedRandom({37, 5});
+    parading.show.Start();
+    for (int tick = 0; tick < 100; ++tick) parading.show.MoveTick();
+    parading.log.clear();
+    parading.show.ShowNextNow();
+    EXPECT_THAT(parading.log, ElementsAre("repaint", "load", "draw -320,5,0,245"));
+    EXPECT_EQ(parading.show.PicLeft, -320);
+
+    for (TDisplayStyle style : {dsBouncing, dsCentered, dsCollage, dsRandomPositions}) {
+        Rig byKey(style, {{200, 100}, {300, 150}});
+        Rig byTimer(style, {{200, 100}, {300, 150}});
+        byKey.show.Start();
+        byTimer.show.Start();
+        byKey.log.clear();
+        byTimer.log.clear();
+        byKey.show.ShowNextNow();
+        byTimer.show.SwitchTick();
+        EXPECT_EQ(byKey.log, byTimer.log) << "style " << style;
+        EXPECT_EQ(byKey.pictures.loads, 2) << "style " << style;
+    }
+}
+
 TEST(Collage, DrawsAtStartAndPilesUpWithoutClearing) {
     Rig rig(dsCollage, {{300, 200}, {500, 100}});
     rig.random = ScriptedRandom({11, 22, 33, 44});

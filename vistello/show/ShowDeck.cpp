@@ -1,0 +1,48 @@
+#include "ShowDeck.h"
+
+#include <random>
+#include <utility>
+
+namespace vistello {
+
+bool UsesDeck(const TSettings& settings) {
+    return settings.GetNeverRepeat() && settings.GetSortOrder() == TSortOrder::soRandom;
+}
+
+TShowDeck::TShowDeck(const TPictureList& list, const TSettings& settings, TDeckFiles files, unsigned seed)
+    : files_(std::move(files)) {
+    std::optional<TDeckState> saved;
+    if (files_.ReadState) saved = ReadDeckState(files_.ReadState());
+    auto generator = std::make_shared<std::mt19937>(seed);
+    deck_ = std::make_shared<TPictureDeck>(list, LibraryIdentity(settings), saved, [generator](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(*generator);
+    });
+}
+
+TShowDeck::~TShowDeck() { Finish(); }
+
+void TShowDeck::Start(const std::vector<TShape>& monitors) {
+    if (keeper_) return;
+    monitors_ = monitors;
+    TDeckKeeper::Scout scout;
+    if (BothShapes(monitors_) && files_.UprightSize) {
+        shapes_ = std::make_unique<TShapeDeal>(*deck_, files_.UprightSize);
+        scout = [shapes = shapes_.get()] { shapes->Scout(); };
+    }
+    const TDeckKeeper::Writer write = files_.WriteState ? files_.WriteState : [](const std::vector<std::uint8_t>&) {};
+    keeper_ = std::make_unique<TDeckKeeper>(deck_, write, scout);
+}
+
+TPictureShow::Deal TShowDeck::DealFor(std::size_t monitor) {
+    const std::optional<TShape> shape =
+        shapes_ && monitor < monitors_.size() ? std::optional(monitors_[monitor]) : std::nullopt;
+    return [this, shape]() -> std::optional<std::string> {
+        std::optional<std::string> dealt = shape ? shapes_->Deal(*shape) : deck_->Deal();
+        if (keeper_) keeper_->Dealt();
+        return dealt;
+    };
+}
+
+bool TShowDeck::Finish() { return !keeper_ || keeper_->Finish(); }
+
+}  // namespace vistello

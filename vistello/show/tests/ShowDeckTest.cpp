@@ -1,0 +1,102 @@
+#include "ShowDeck.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <set>
+
+namespace vistello {
+namespace {
+
+TPictureList Library(const std::string& kinds) {
+    TPictureList list;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        list.push_back("C:\\P\\" + std::string(1, kinds[i]) + std::to_string(i));
+    return list;
+}
+
+TSettings DeckSettings() {
+    TSettings settings;
+    settings.AddDirectory({"C:\\P\\", true});
+    settings.SetSortOrder(TSortOrder::soRandom);
+    settings.SetNeverRepeat(true);
+    return settings;
+}
+
+// The state file in memory; the sizes by the name's first letter.
+struct Files {
+    std::mutex mutex;
+    std::vector<std::uint8_t> state;
+    std::atomic<int> reads = 0;
+    TDeckFiles Make() {
+        return {[this] {
+                    std::lock_guard lock(mutex);
+                    return state;
+                },
+                [this](const std::vector<std::uint8_t>& bytes) {
+                    std::lock_guard lock(mutex);
+                    state = bytes;
+                },
+                [this](const std::string& path) -> std::optional<TPictureSize> {
+                    ++reads;
+                    const char kind = path[5];
+                    if (kind == 'P') return TPictureSize{3, 4};
+                    return TPictureSize{4, 3};
+                }};
+    }
+};
+
+TEST(ShowDeck, OnlyNeverRepeatWithRandomOrderDeals) {
+    TSettings settings = DeckSettings();
+    EXPECT_TRUE(UsesDeck(settings));
+    settings.SetSortOrder(TSortOrder::soAscending);
+    EXPECT_FALSE(UsesDeck(settings));
+    settings.SetSortOrder(TSortOrder::soDescending);
+    EXPECT_FALSE(UsesDeck(settings));
+    settings = DeckSettings();
+    settings.SetNeverRepeat(false);
+    EXPECT_FALSE(UsesDeck(settings));
+}
+
+TEST(ShowDeck, RunsGoOnFromTheStateTheLastOneWroteAndMonitorsShareTheDeck) {
+    Files files;
+    const TPictureList library = Library("LLLLLLLLLL");
+    std::vector<std::string> shown;
+    for (unsigned run = 0; run < 2; ++run) {
+        TShowDeck deck(library, DeckSettings(), files.Make(), run);
+        deck.Start({TShape::Landscape, TShape::Landscape});
+        auto primary = deck.DealFor(0);
+        auto second = deck.DealFor(1);
+        for (int i = 0; i < 2; ++i)
+            for (auto* monitor : {&primary, &second}) {
+                const std::string path = *(*monitor)();
+                deck.Shown(path);
+                shown.push_back(path);
+            }
+        EXPECT_TRUE(deck.Finish());
+    }
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), 8u) << "a picture on two monitors or twice";
+    EXPECT_EQ(ReadDeckState(files.state)->Shown, 8u);
+}
+
+TEST(ShowDeck, MonitorsOfBothShapesGetPicturesOfTheirOwnOnceTheScoutHasRead) {
+    Files files;
+    TShowDeck deck(Library("LLLLPLLLLP"), DeckSettings(), files.Make(), 3);
+    deck.Start({TShape::Landscape, TShape::Portrait});
+    // The scout reads the headers on the keeper's thread as soon as it starts.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (files.reads < 10 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(files.reads, 10);
+    auto landscape = deck.DealFor(0);
+    auto portrait = deck.DealFor(1);
+    std::string kinds;
+    for (auto* deal : {&portrait, &landscape, &portrait, &portrait, &landscape}) kinds += (*deal)()->at(5);
+    EXPECT_EQ(kinds, "PLPLL") << "the third portrait deal finds none left and takes a landscape picture";
+}
+
+}  // namespace
+}  // namespace vistello
