@@ -40,6 +40,14 @@ public:
     // the picture shown last.
     void ContinueWith(TPictureList list);
 
+    // "Show every picture once": the pictures come from the run's deck
+    // (TShowDeck::DealFor) instead of the list; set before Begin.
+    void DealFrom(TPictureShow::Deal deal) { walk_.DealFrom(std::move(deal)); }
+    // Hears of each picture as it comes on.
+    void OnShown(TPictureShow::Shown shown) { walk_.OnShown(std::move(shown)); }
+    // Previous (a key): the picture before is prepared and its switch owed.
+    bool StepBack() { return switch_.StepBack(); }
+
     // Whether a prepared picture waits: the first one, before the show starts.
     bool Ready() const { return preparer_.Ready(); }
     // The path of the picture that waits (empty when none does).

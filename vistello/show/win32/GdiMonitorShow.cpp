@@ -1,6 +1,7 @@
 #include "GdiMonitorShow.h"
 
 #include "SaverInput.h"
+#include "ShowKeys.h"
 
 namespace vistello {
 namespace {
@@ -16,6 +17,7 @@ TGdiMonitorShow::TGdiMonitorShow(const TSettings& settings, const TMonitorArea& 
     canvas_->SetDpi(scale.Dpi());
     canvas_->SetBackground(ColourToRgb(settings.GetBackgroundColor()));
     canvas_->SetCaptionLayout(CaptionLayoutFor(settings.GetCaptionPlacement()));
+    captionAtTop_ = CaptionLayoutFor(settings.GetCaptionPlacement()).dock == CaptionDock::Top;
     canvas_->SetCaptionFont(settings.GetFontFace(), settings.GetFontSize(), ColourToRgb(settings.GetFontColor()),
                             CaptionFontStyleFor(settings.GetFontStyle()));
     show_ = std::make_unique<SaverShow>(settings.GetDisplayStyle(), area.Width, area.Height, *canvas_,
@@ -36,6 +38,24 @@ void TGdiMonitorShow::StartShow() {
 
 void TGdiMonitorShow::SwitchPicture() {
     show_->SwitchTick();
+    // Paused, the moving styles draw the new picture where it stands.
+    if (Paused()) show_->DrawAgain();
+    canvas_->Flush();
+}
+
+void TGdiMonitorShow::NextPictureNow() {
+    show_->ShowNextNow();
+    if (Paused()) show_->DrawAgain();
+    canvas_->Flush();
+}
+
+void TGdiMonitorShow::PauseDrawing(bool paused) {
+    if (paused)
+        KillTimer(Area().Notices, MoveTimer());
+    else if (show_->UsesMoveTimer())
+        SetTimer(Area().Notices, MoveTimer(), kMoveIntervalMs, nullptr);
+    canvas_->SetPauseMark(paused ? std::optional(PauseMarkBars(Area().Width, Area().Height, Area().Dpi, captionAtTop_))
+                                 : std::nullopt);
     canvas_->Flush();
 }
 

@@ -24,6 +24,8 @@ protected:
     void SwitchPicture() override;
     bool OnOwnTimer(UINT_PTR id) override;
     void StopDrawing() override;
+    void NextPictureNow() override;
+    void PauseDrawing(bool paused) override;
 
 private:
     PictureSize LoadNextPicture() override;
@@ -32,6 +34,7 @@ private:
     UINT_PTR MoveTimer() const { return OwnTimer(0); }
 
     std::function<int(int)> random_;
+    bool captionAtTop_ = false;
     std::unique_ptr<GdiSaverCanvas> canvas_;
     std::unique_ptr<SaverShow> show_;
 };

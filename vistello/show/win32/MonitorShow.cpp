@@ -54,8 +54,31 @@ void TMonitorShow::SetSwitching(bool on) {
 }
 
 void TMonitorShow::ArmSwitchTimer() {
-    if (started_ && !stopped_ && switching_ && switchIntervalMs_)
+    if (started_ && !stopped_ && !paused_ && switching_ && switchIntervalMs_)
         SetTimer(area_.Notices, SwitchTimer(), *switchIntervalMs_, nullptr);
+}
+
+void TMonitorShow::ShowNext() {
+    if (!started_ || stopped_) return;
+    if (pictures_->SwitchTick()) NextPictureNow();
+    // The picture after it gets its whole display time.
+    ArmSwitchTimer();
+}
+
+void TMonitorShow::ShowPrevious() {
+    if (!started_ || stopped_) return;
+    // The switch is owed: it runs when the worker's notice comes.
+    if (pictures_->StepBack()) ArmSwitchTimer();
+}
+
+void TMonitorShow::TogglePause() {
+    if (!started_ || stopped_) return;
+    paused_ = !paused_;
+    if (paused_)
+        KillTimer(area_.Notices, SwitchTimer());
+    else
+        ArmSwitchTimer();
+    PauseDrawing(paused_);
 }
 
 bool TMonitorShow::OnTimer(UINT_PTR id) {

@@ -57,6 +57,16 @@ public:
     void SetSwitching(bool on);
     // A timer of the Notices window: true when it was this show's.
     bool OnTimer(UINT_PTR id);
+    // "Keys control the show", forwarded by the form: the next picture now,
+    // the one before (each as soon as its worker has it ready), and a pause
+    // in which the show stands still (switches and motion stop, a small mark
+    // shows in a corner) until the next TogglePause. Nothing before the
+    // show has started.
+    void ShowNext();
+    void ShowPrevious();
+    void TogglePause();
+    bool Paused() const { return paused_; }
+
     // Paints the show into a paint begun on its window.
     virtual void Paint(HDC dc, const RECT& area) = 0;
     // Ends the timers and the worker: false when the worker is stuck in a
@@ -80,6 +90,11 @@ protected:
     // One of the kind's own timers (FirstTimer + 1 and on): true when it was.
     virtual bool OnOwnTimer(UINT_PTR id) = 0;
     virtual void StopDrawing() = 0;
+    // The next picture now (a key), its picture ready: by default a switch.
+    virtual void NextPictureNow() { SwitchPicture(); }
+    // The kind stops or resumes its own motion and shows or hides the pause
+    // mark.
+    virtual void PauseDrawing(bool paused) { (void)paused; }
 
     const TMonitorArea& Area() const { return area_; }
     // The kind's own timer ids: OwnTimer(0) to OwnTimer(kTimersPerShow - 2).
@@ -95,6 +110,7 @@ private:
     bool switching_ = true;
     bool started_ = false;
     bool stopped_ = false;
+    bool paused_ = false;
 };
 
 // The show the settings choose for a monitor. random(n): 0 <= r < n, the

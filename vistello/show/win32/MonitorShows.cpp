@@ -6,7 +6,7 @@ namespace vistello {
 
 TMonitorShows::TMonitorShows(HWND main, covers::CoverWindows& covers, const TSettings& settings,
                              std::vector<TPictureList> hands, std::function<int(int)> random, UINT readyMessage,
-                             WPARAM firstNotice, UINT_PTR firstTimer)
+                             WPARAM firstNotice, UINT_PTR firstTimer, const Prepare& prepare)
     : covers_(covers), firstNotice_(firstNotice) {
     for (std::size_t i = 0; i < hands.size() && i < covers.Count(); ++i) {
         if (hands[i].empty()) {
@@ -27,6 +27,7 @@ TMonitorShows::TMonitorShows(HWND main, covers::CoverWindows& covers, const TSet
         area.FirstTimer = firstTimer + i * TMonitorShow::kTimersPerShow;
         std::unique_ptr<TMonitorShow> show = MakeMonitorShow(settings, area, random);
         show->SetSwitching(hands[i].size() > 1);
+        if (prepare) prepare(i, show->Pictures());
         // The first picture too is prepared on the worker: the show starts
         // when it is ready.
         show->Pictures().Begin(std::move(hands[i]));

@@ -25,8 +25,12 @@ public:
     // cover as it is. Cover i's show posts readyMessage with wParam
     // firstNotice + i and takes the main window's timers from firstTimer +
     // i * TMonitorShow::kTimersPerShow on. random(n): 0 <= r < n.
+    // prepare(i, pictures), when given, runs before cover i's show begins
+    // (its deal and its notice of pictures shown).
+    using Prepare = std::function<void(std::size_t cover, TShowPictures& pictures)>;
     TMonitorShows(HWND main, covers::CoverWindows& covers, const TSettings& settings, std::vector<TPictureList> hands,
-                  std::function<int(int)> random, UINT readyMessage, WPARAM firstNotice, UINT_PTR firstTimer);
+                  std::function<int(int)> random, UINT readyMessage, WPARAM firstNotice, UINT_PTR firstTimer,
+                  const Prepare& prepare = {});
     ~TMonitorShows();  // Stop()
     TMonitorShows(const TMonitorShows&) = delete;
     TMonitorShows& operator=(const TMonitorShows&) = delete;
@@ -35,6 +39,8 @@ public:
     bool OnTimer(UINT_PTR id);
     // A ready notice: true when its wParam named one of the shows.
     bool OnPictureReady(WPARAM notice);
+    // Cover i's show; nullptr when it has none.
+    TMonitorShow* Show(std::size_t cover) { return cover < shows_.size() ? shows_[cover].get() : nullptr; }
     // Ends the workers and timers; the covers get their common painter back.
     void Stop();
 

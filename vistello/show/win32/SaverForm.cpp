@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "DeckStateFile.h"
+#include "FileHeaderSize.h"
 #include "FindFileLister.h"
 #include "FormHelpers.h"
 #include "GdiSaverCanvas.h"
@@ -11,6 +13,7 @@
 #include "WicMetadataReader.h"
 #include "WicPictureTypes.h"
 #include "Win32CloseQuery.h"
+#include "win32/Files.h"
 
 namespace vistello {
 namespace {
@@ -113,12 +116,35 @@ void TfrmSaver::FormCreate() {
     area.ReadyParam = kPrimaryNotice;
     area.FirstTimer = kPrimaryTimers;
     primary_ = MakeMonitorShow(settings_, area, [this](int n) { return Next(n); });
+    PreparePictures(0, primary_->Pictures());
+}
+
+void TfrmSaver::PreparePictures(std::size_t monitor, TShowPictures& pictures) {
+    // For a debugger or Wine's debug channel: what each monitor shows.
+    pictures.OnShown([this, monitor](const std::string& path) {
+        OutputDebugStringA(("Vistello: monitor " + std::to_string(monitor) + " shows " + path + "\n").c_str());
+        if (deck_) deck_->Shown(path);
+    });
+    if (deck_) pictures.DealFrom(deck_->DealFor(monitor));
+}
+
+void TfrmSaver::StartDeck() {
+    if (deck_ || !*deckSlot_) return;
+    deck_ = std::move(*deckSlot_);
+    std::vector<TShape> shapes{MonitorShape(screenWidth_, screenHeight_)};
+    for (std::size_t i = 0; i < CoverCount(); ++i) {
+        RECT client{};
+        GetClientRect(covers_->Window(i), &client);
+        shapes.push_back(MonitorShape(client.right, client.bottom));
+    }
+    deck_->Start(shapes);
+    PreparePictures(0, primary_->Pictures());
 }
 
 void TfrmSaver::GatherList() {
     primary_->Pictures().GatherList(
-        [settings = settings_, seed = generator_()](const std::function<bool()>& cancelled,
-                                                    const TNextPicturePreparer::FirstPicture& firstPicture) {
+        [settings = settings_, seed = generator_(), deckSlot = deckSlot_](
+            const std::function<bool()>& cancelled, const TNextPicturePreparer::FirstPicture& firstPicture) {
             TFindFileLister lister;
             const TPictureTypes allTypes = settings.GetAllPictureTypes()
                                                ? TPictureTypes::FromExtensions(InstalledPictureExtensions())
@@ -131,7 +157,16 @@ void TfrmSaver::GatherList() {
             // A large tree takes a while: its first picture goes up meanwhile.
             if (options.IncludeSubfolders) options.OnFirstPicture = firstPicture;
             TPictureList list = BuildPictureList(settings, lister, options);
-            if (ClassifyPictureList(list) == TPictureListSize::Several) {
+            if (UsesDeck(settings) && !list.empty()) {
+                // The deck shuffles, and goes on from where the last run stopped.
+                const std::wstring statePath = DeckStateFilePath();
+                TDeckFiles files{[statePath] { return ReadDeckStateFile(statePath); },
+                                 [statePath](const std::vector<std::uint8_t>& bytes) {
+                                     if (!statePath.empty()) WriteDeckStateFile(statePath, bytes);
+                                 },
+                                 [](const std::string& path) { return UprightFileSize(savers::LongPath(path)); }};
+                *deckSlot = std::make_unique<TShowDeck>(list, settings, std::move(files), seed);
+            } else if (ClassifyPictureList(list) == TPictureListSize::Several) {
                 std::mt19937 random(seed);
                 OrderPictureList(
                     list, settings.GetSortOrder(),
@@ -147,6 +182,7 @@ void TfrmSaver::GatherList() {
 void TfrmSaver::PrimaryWorkerReady() {
     TShowPictures& pictures = primary_->Pictures();
     std::optional<TPictureList> list = pictures.TakeList();
+    if (list) StartDeck();
     std::optional<std::string> ready;
     if (pictures.Ready()) ready = pictures.ReadyPath();
     startup_.WorkerReady(std::move(list), ready);
@@ -188,7 +224,8 @@ std::size_t TfrmSaver::CoverCount() { return settings_.GetEveryMonitor() && cove
 void TfrmSaver::StartCoverShows(std::vector<TPictureList> shares) {
     monitorShows_ = std::make_unique<TMonitorShows>(
         window_, *covers_, settings_, std::move(shares), [this](int n) { return Next(n); }, kPictureReadyMessage,
-        kFirstCoverNotice, kCoverTimers);
+        kFirstCoverNotice, kCoverTimers,
+        [this](std::size_t cover, TShowPictures& pictures) { PreparePictures(cover + 1, pictures); });
 }
 
 void TfrmSaver::EndCoverShows() { monitorShows_.reset(); }
@@ -212,6 +249,8 @@ void TfrmSaver::FormDestroy() {
     // the process ends here and now, everything above already given back,
     // rather than run its exit code beside it.
     if (primary_ && !primary_->Stop()) TerminateProcess(GetCurrentProcess(), 0);
+    // The deck's last state, written on its keeper's thread.
+    if (deck_) deck_->Finish();
     primary_.reset();
 }
 
@@ -254,11 +293,40 @@ LRESULT CALLBACK TfrmSaver::WindowProc(HWND window, UINT message, WPARAM wParam,
     return form->Handle(message, wParam, lParam);
 }
 
-bool TfrmSaver::HandleInput(UINT message, LRESULT& result) {
+void TfrmSaver::SteerShow(TShowCommand command) {
+    // The monitor under the mouse: the primary first, then the covers.
+    std::vector<TScreenRect> monitors{{0, 0, screenWidth_, screenHeight_}};
+    for (std::size_t i = 0; covers_ && i < covers_->Count(); ++i) {
+        RECT r{};
+        GetWindowRect(covers_->Window(i), &r);
+        monitors.push_back({r.left, r.top, r.right, r.bottom});
+    }
+    POINT mouse{};
+    GetCursorPos(&mouse);
+    const std::size_t under = MonitorUnderMouse(monitors, mouse.x, mouse.y);
+    TMonitorShow* show = under == 0 ? primary_.get() : monitorShows_ ? monitorShows_->Show(under - 1) : nullptr;
+    if (!show) return;
+    switch (command) {
+        case TShowCommand::Next: show->ShowNext(); break;
+        case TShowCommand::Previous: show->ShowPrevious(); break;
+        case TShowCommand::PauseResume: show->TogglePause(); break;
+        case TShowCommand::EndSaver: break;
+    }
+}
+
+bool TfrmSaver::HandleInput(UINT message, WPARAM wParam, LRESULT& result) {
     result = 0;
     switch (message) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
+        case WM_SYSKEYDOWN: {
+            const TShowCommand command =
+                ShowCommandForKey(static_cast<int>(wParam), message == WM_SYSKEYDOWN, settings_.GetKeysControlShow());
+            if (command == TShowCommand::EndSaver)
+                startup_.Input();
+            else if (!destroyed_)
+                SteerShow(command);
+            return true;
+        }
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: startup_.Input(); return true;
@@ -274,7 +342,7 @@ bool TfrmSaver::HandleInput(UINT message, LRESULT& result) {
 }
 
 LRESULT TfrmSaver::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (LRESULT result; HandleInput(message, result)) return result;
+    if (LRESULT result; HandleInput(message, wParam, result)) return result;
     switch (message) {
         case WM_ERASEBKGND: return 1;
         case WM_PAINT:

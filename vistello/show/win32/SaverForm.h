@@ -16,6 +16,8 @@
 #include "SaverInput.h"
 #include "ShowScale.h"
 #include "ShowStartup.h"
+#include "ShowDeck.h"
+#include "ShowKeys.h"
 #include "unitSettings.h"
 
 namespace vistello {
@@ -39,7 +41,14 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     // Keys, buttons and mouse moves: what the user does to the show. True
     // when the message was one of them (result: what to answer).
-    bool HandleInput(UINT message, LRESULT& result);
+    bool HandleInput(UINT message, WPARAM wParam, LRESULT& result);
+    // "Keys control the show": the key's command for the monitor under the mouse.
+    void SteerShow(TShowCommand command);
+    // Each show tells of the pictures it shows (Wine's debug channel, the
+    // deck); with a deck, it deals from it.
+    void PreparePictures(std::size_t monitor, TShowPictures& pictures);
+    // The run's deck, once the list is gathered: its keeper starts.
+    void StartDeck();
 
     void FormCreate();
     void FormDestroy();
@@ -82,6 +91,10 @@ private:
     // The monitors besides the primary one, in the background colour.
     std::unique_ptr<covers::CoverWindows> covers_;
     std::unique_ptr<TMonitorShows> monitorShows_;
+    // Never Repeat with Random order: the run's deck, made by the worker
+    // that gathers the list (into the slot) and shared by every show.
+    std::shared_ptr<std::unique_ptr<TShowDeck>> deckSlot_ = std::make_shared<std::unique_ptr<TShowDeck>>();
+    std::unique_ptr<TShowDeck> deck_;
 
     bool terminated_ = false;
     bool destroyed_ = false;
