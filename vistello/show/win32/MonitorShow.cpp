@@ -34,7 +34,7 @@ void TMonitorShow::OnPictureReady() {
     if (!started_) {
         if (pictures_->Ready()) Start();
     } else if (pictures_->PictureReady()) {
-        SwitchPicture();
+        RunSwitch();
     }
 }
 
@@ -58,9 +58,20 @@ void TMonitorShow::ArmSwitchTimer() {
         SetTimer(area_.Notices, SwitchTimer(), *switchIntervalMs_, nullptr);
 }
 
+void TMonitorShow::RunSwitch() {
+    // A switch a key asked for comes the way a key brings it (Parading has
+    // no switch of its own).
+    if (keyOwed_)
+        NextPictureNow();
+    else
+        SwitchPicture();
+    keyOwed_ = false;
+}
+
 void TMonitorShow::ShowNext() {
     if (!started_ || stopped_) return;
-    if (pictures_->SwitchTick()) NextPictureNow();
+    keyOwed_ = !pictures_->SwitchTick();
+    if (!keyOwed_) NextPictureNow();
     // The picture after it gets its whole display time.
     ArmSwitchTimer();
 }
@@ -68,7 +79,9 @@ void TMonitorShow::ShowNext() {
 void TMonitorShow::ShowPrevious() {
     if (!started_ || stopped_) return;
     // The switch is owed: it runs when the worker's notice comes.
-    if (pictures_->StepBack()) ArmSwitchTimer();
+    if (!pictures_->StepBack()) return;
+    keyOwed_ = true;
+    ArmSwitchTimer();
 }
 
 void TMonitorShow::TogglePause() {
@@ -87,7 +100,7 @@ bool TMonitorShow::OnTimer(UINT_PTR id) {
     if (id == SwitchTimer()) {
         // Only a picture that is ready is switched to; otherwise the switch
         // waits for the worker's notice and the current picture stays.
-        if (pictures_->SwitchTick()) SwitchPicture();
+        if (pictures_->SwitchTick()) RunSwitch();
         return true;
     }
     OnOwnTimer(id);

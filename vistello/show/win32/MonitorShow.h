@@ -103,6 +103,7 @@ protected:
 private:
     UINT_PTR SwitchTimer() const { return area_.FirstTimer; }
     void ArmSwitchTimer();
+    void RunSwitch();
 
     TMonitorArea area_;
     std::optional<std::uint32_t> switchIntervalMs_;
@@ -111,6 +112,7 @@ private:
     bool started_ = false;
     bool stopped_ = false;
     bool paused_ = false;
+    bool keyOwed_ = false;  // the switch owed was asked for by a key
 };
 
 // The show the settings choose for a monitor. random(n): 0 <= r < n, the
