@@ -11,8 +11,11 @@ import re
 import struct
 import time
 
+from saver_e2e import bounding_box
 from saverharness import SaverTestCase, run_tests, wait_until
 
+MARK = (255, 255, 0)  # the caption's colour, which the pause mark takes
+CRIMSON = (220, 20, 60)
 SHOWN = re.compile(rb'Vistello: monitor (\d+) shows (.*?)\\n"')
 
 
@@ -55,10 +58,10 @@ class ShowOrderAndKeysTest(SaverTestCase):
             write_bmp(os.path.join(folder, "p%02d.bmp" % i), (40 + 7 * i, 200 - 5 * i, (97 * i) % 256))
         return folder
 
-    def write_ini(self, folder, display_time, extra=""):
-        text = ("[Options]\r\nBackground Color=0\r\nCaption Style=0\r\nDisplay Style=1\r\nDisplay Time=%d\r\n"
-                "Sort Order=2\r\n%s[Directories]\r\n%s\\=1\r\n") % (
-            display_time, extra, self.s.to_windows_path(folder))
+    def write_ini(self, folder, display_time, extra="", style=1):
+        text = ("[Options]\r\nBackground Color=0\r\nCaption Style=0\r\nDisplay Style=%d\r\nDisplay Time=%d\r\n"
+                "Font Color=%d\r\nSort Order=2\r\n%s[Directories]\r\n%s\\=1\r\n") % (
+            style, display_time, MARK[0] | MARK[1] << 8 | MARK[2] << 16, extra, self.s.to_windows_path(folder))
         with open(self.ini, "w", newline="") as f:
             f.write(text)
 
@@ -116,6 +119,31 @@ class ShowOrderAndKeysTest(SaverTestCase):
         after = self.wait_shown(proc, 2, timeout=20)
         self.assertNotEqual(after[1], first[0])
         self.assertIsNone(proc.poll(), "Right ended the saver")
+        self.end(proc, "Escape")
+
+    def test_space_pauses_a_moving_picture_with_a_mark_and_resumes_it(self):
+        folder = self.s.scratch_dir("pause")
+        write_bmp(os.path.join(folder, "crimson.bmp"), CRIMSON, 200, 150)
+        self.write_ini(folder, display_time=60, extra="Keys Control Show=1\r\n", style=0)  # Bouncing
+        proc = self.start()
+        self.wait_shown(proc, 1)
+        time.sleep(0.5)
+        self.s.key("space")
+        time.sleep(0.5)
+        width = self.s.screen_size()[0]
+        corner = (width - 80, 0, width, 80)
+        paused = [self.s.screenshot()]
+        time.sleep(0.8)
+        paused.append(self.s.screenshot())
+        boxes = [bounding_box(shot, CRIMSON)[:4] for shot in paused]
+        self.assertEqual(boxes[0], boxes[1], "the picture moved while paused")
+        self.assertGreater(paused[1].count(lambda p: p == MARK, corner), 50, "no pause mark in the corner")
+        self.s.key("space")
+        time.sleep(1.0)
+        going = self.s.screenshot()
+        self.assertNotEqual(bounding_box(going, CRIMSON)[:4], boxes[1], "the picture did not move again")
+        self.assertEqual(going.count(lambda p: p == MARK, corner), 0, "the pause mark stayed")
+        self.assertIsNone(proc.poll(), "Space ended the saver")
         self.end(proc, "Escape")
 
     def test_with_keys_off_right_ends_the_saver(self):
