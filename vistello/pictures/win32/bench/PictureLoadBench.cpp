@@ -2,10 +2,11 @@
 // picture" to a bitmap sized for 640 x 480, for each picture file given, and
 // listing plus ordering a large directory.
 //
-//   picture_load_bench.exe PICTURE... [--list DIRECTORY\] [--metadata PICTURE]
+//   picture_load_bench.exe PICTURE... [--list DIRECTORY\] [--metadata PICTURE] [--panzoom WxH PICTURE]
 //
 // --metadata: the caption's facts of a photo (its metadata read, the date
 // formatted, the nearest town found) and its star rating, per picture.
+// --panzoom: a Pan and Zoom picture prepared for a monitor of that size.
 //
 // Run by run-picture-bench.sh, which makes the pictures and the directory.
 #include <windows.h>
@@ -20,6 +21,7 @@
 #include <wincodec.h>
 
 #include "FindFileLister.h"
+#include "PictureBlur.h"
 #include "PictureList.h"
 #include "WicMetadataReader.h"
 #include "WicPictureLoader.h"
@@ -70,6 +72,33 @@ void TimePicture(const std::string& path, int runs) {
     std::printf("%-40s %5dx%-5d decoded at %5dx%-5d shown %dx%d: min %.1f ms, median %.1f ms, max %.1f ms (%d runs)\n",
                 path.c_str(), picture.Natural.Width, picture.Natural.Height, loader.LastDecodeSize().Width,
                 loader.LastDecodeSize().Height, show.Size().Width, show.Size().Height, s.min, s.median, s.max, runs);
+}
+
+// A Pan and Zoom picture for a monitor of the given size, as the worker
+// prepares it: decoded and sized for the monitor, then its blurred fill.
+void TimePanZoom(const std::string& monitor, const std::string& path, int runs) {
+    TPictureSize size{};
+    if (std::sscanf(monitor.c_str(), "%dx%d", &size.Width, &size.Height) != 2) return;
+    TWicPictureLoader loader;
+    const TPictureSizing sizing = TPictureSizing::ForPanZoom(size);
+    TLoadedPicture picture;
+    loader.Load(path, TPictureReader::Picture, sizing, picture);  // warm-up
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double start = NowMs();
+        TLoadedPicture loaded;
+        if (!loader.Load(path, TPictureReader::Picture, sizing, loaded)) {
+            std::printf("%s: load failed\n", path.c_str());
+            return;
+        }
+        const TPictureBitmap fill = BlurredFill(loaded.Bitmap);
+        times.push_back(NowMs() - start);
+        picture = std::move(loaded);
+    }
+    const Stats s = Summarise(times);
+    std::printf("%-40s %5dx%-5d prepared for %s at %dx%d: min %.1f ms, median %.1f ms, max %.1f ms (%d runs)\n",
+                path.c_str(), picture.Natural.Width, picture.Natural.Height, monitor.c_str(), picture.Bitmap.Width,
+                picture.Bitmap.Height, s.min, s.median, s.max, runs);
 }
 
 // The decoder alone: the whole frame copied out in its own pixel format.
@@ -162,6 +191,9 @@ int main(int argc, char** argv) {
             TimeListing(argv[++i], runs);
         } else if (std::strcmp(argv[i], "--metadata") == 0 && i + 1 < argc) {
             TimeMetadata(argv[++i], runs);
+        } else if (std::strcmp(argv[i], "--panzoom") == 0 && i + 2 < argc) {
+            TimePanZoom(argv[i + 1], argv[i + 2], runs);
+            i += 2;
         } else if (std::strcmp(argv[i], "--decode-only") == 0 && i + 1 < argc) {
             TimeDecodeOnly(argv[++i], runs);
         } else {
