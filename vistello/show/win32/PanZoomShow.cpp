@@ -70,6 +70,8 @@ struct TPanZoomShow::State {
     std::atomic<bool> stopping{false};
     savers::KernelHandle wake{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     std::atomic<std::int64_t> frames{0};
+    std::atomic<bool> workerEnded{false};
+    std::atomic<bool> processEnding{false};
 
     // Drawing thread only.
     std::unique_ptr<TNextPicturePreparer> preparer;
@@ -232,9 +234,18 @@ void TPanZoomShow::State::Run() {
         const bool waited = renderer->PresentWaitsForRefresh() && took >= refresh / 2;
         if (!waited && took < refresh) WaitForSingleObject(wake.Get(), static_cast<DWORD>((refresh - took) * 1000));
     }
-    renderer.reset();
-    // A worker stuck in a decode is left to end with the process.
-    preparer->Stop();
+    // For a debugger or Wine's debug channel: the frame rate reached.
+    const double ran = seconds();
+    OutputDebugStringA(("Vistello: Pan and Zoom showed " + std::to_string(frames.load()) + " frames in " +
+                        std::to_string(ran) + " s\n")
+                           .c_str());
+    // When the saver ends, the device goes with the process: giving it back
+    // here would cost Wine a tenth of a second and more.
+    if (processEnding)
+        static_cast<void>(renderer.release());
+    else
+        renderer.reset();
+    workerEnded = preparer->Stop();
     preparer.reset();
 }
 
@@ -252,8 +263,9 @@ TPanZoomShow::TPanZoomShow(HWND window, int width, int height, TPanZoomOptions o
 
 TPanZoomShow::~TPanZoomShow() { Stop(); }
 
-bool TPanZoomShow::Stop(DWORD patienceMs) {
+bool TPanZoomShow::Stop(DWORD patienceMs, bool processEnding) {
     if (!thread_) return true;
+    state_->processEnding = processEnding;
     state_->stopping = true;
     SetEvent(state_->wake.Get());
     // The drawing thread may send the window a message while it ends:
@@ -275,8 +287,11 @@ bool TPanZoomShow::Stop(DWORD patienceMs) {
     CloseHandle(thread_);
     thread_ = nullptr;
     // Still drawing: it keeps its state, to the end of the process.
-    if (!ended) static_cast<void>(state_.release());
-    return ended;
+    if (!ended) {
+        static_cast<void>(state_.release());
+        return false;
+    }
+    return state_->workerEnded;
 }
 
 std::int64_t TPanZoomShow::FramesShown() const { return state_ ? state_->frames.load() : 0; }

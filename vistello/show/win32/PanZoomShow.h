@@ -43,10 +43,14 @@ public:
     // pixels), in the order given; `seed` starts the paths' random source.
     TPanZoomShow(HWND window, int width, int height, TPanZoomOptions options, TPictureList list, unsigned seed);
     ~TPanZoomShow();  // Stop()
-    // Ends the drawing thread (which ends the worker), waiting at most
-    // `patience`. False when it has not ended by then: it is left to end on
-    // its own, holding nothing of the caller's. Idempotent.
-    bool Stop(DWORD patienceMs = 3000);
+    // Ends the drawing thread, waiting at most `patienceMs`, and the worker,
+    // which gets TNextPicturePreparer::kStopPatience. False when
+    // either has not ended: it is left to end on its own, holding nothing of
+    // the caller's, and may hold a lock of the loader or the heap, so the
+    // process had better end at once. processEnding: the saver ends, and the
+    // drawing device is left to go with the process. Idempotent (later calls
+    // say true).
+    bool Stop(DWORD patienceMs = 2500, bool processEnding = false);
     TPanZoomShow(const TPanZoomShow&) = delete;
     TPanZoomShow& operator=(const TPanZoomShow&) = delete;
 

@@ -1,7 +1,9 @@
 // Runs a Pan and Zoom show full screen over the pictures of one folder, for
 // trying the style and timing it without the saver's settings:
 //   panzoom_probe.exe FOLDER DISPLAY_SECONDS [BACKGROUND_RRGGBB]
-// Any key or click ends it; it prints the frames shown a second.
+// Any key or click ends it; it prints the frames shown a second. A display
+// time of 0 shows nothing: a plain window, to time Wine's own cost of input
+// and exit beside the show's.
 #include <windows.h>
 
 #include <algorithm>
@@ -62,16 +64,27 @@ int main(int argc, char** argv) {
     options.FontSize = 18;
     const auto start = std::chrono::steady_clock::now();
     long long frames = 0;
+    MSG message;
+    if (options.DisplaySeconds <= 0) {
+        std::printf("ready %d x %d, plain\n", width, height);
+        std::fflush(stdout);
+        while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+        return 0;
+    }
     {
         vistello::TPanZoomShow show(window, width, height, options, list, 1);
         std::printf("ready %d x %d, %zu pictures\n", width, height, list.size());
         std::fflush(stdout);
-        MSG message;
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
         frames = show.FramesShown();
+        const auto stopping = std::chrono::steady_clock::now();
+        const bool ended = show.Stop(2500, true);
+        std::printf("stopped in %.0f ms%s\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count(),
+                    ended ? "" : " (not ended)");
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("frames %lld in %.2f s: %.1f a second\n", frames, seconds, frames / seconds);
