@@ -66,7 +66,7 @@ bool TGdiMonitorShow::OnOwnTimer(UINT_PTR id) {
     return true;
 }
 
-void TGdiMonitorShow::StopDrawing() {}
+bool TGdiMonitorShow::StopDrawing() { return true; }
 
 PictureSize TGdiMonitorShow::LoadNextPicture() {
     // Every picture was prepared by the worker. None ready yet (Parading's

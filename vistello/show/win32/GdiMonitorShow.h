@@ -23,7 +23,7 @@ protected:
     void StartShow() override;
     void SwitchPicture() override;
     bool OnOwnTimer(UINT_PTR id) override;
-    void StopDrawing() override;
+    bool StopDrawing() override;
     void NextPictureNow() override;
     void PauseDrawing(bool paused) override;
 

@@ -2,6 +2,7 @@
 
 #include "GdiMonitorShow.h"
 #include "GdiSaverCanvas.h"
+#include "PanZoomMonitorShow.h"
 #include "WicPictureLoader.h"
 
 namespace vistello {
@@ -111,12 +112,13 @@ bool TMonitorShow::Stop() {
     if (stopped_) return true;
     stopped_ = true;
     for (UINT_PTR id = area_.FirstTimer; id < area_.FirstTimer + kTimersPerShow; ++id) KillTimer(area_.Notices, id);
-    StopDrawing();
-    return pictures_->Stop();
+    const bool drawingEnded = StopDrawing();
+    return pictures_->Stop() && drawingEnded;
 }
 
 std::unique_ptr<TMonitorShow> MakeMonitorShow(const TSettings& settings, const TMonitorArea& area,
                                               std::function<int(int)> random) {
+    if (settings.GetPanAndZoom()) return std::make_unique<TPanZoomMonitorShow>(settings, area, std::move(random));
     return std::make_unique<TGdiMonitorShow>(settings, area, std::move(random));
 }
 

@@ -69,8 +69,9 @@ public:
 
     // Paints the show into a paint begun on its window.
     virtual void Paint(HDC dc, const RECT& area) = 0;
-    // Ends the timers and the worker: false when the worker is stuck in a
-    // decode and was left behind. Idempotent.
+    // Ends the timers, the drawing and the worker: false when the worker is
+    // stuck in a decode (or a drawing thread in a frame) and was left
+    // behind. Idempotent.
     bool Stop();
 
 protected:
@@ -89,7 +90,8 @@ protected:
     virtual void SwitchPicture() = 0;
     // One of the kind's own timers (FirstTimer + 1 and on): true when it was.
     virtual bool OnOwnTimer(UINT_PTR id) = 0;
-    virtual void StopDrawing() = 0;
+    // False when a drawing thread could not be ended.
+    virtual bool StopDrawing() = 0;
     // The next picture now (a key), its picture ready: by default a switch.
     virtual void NextPictureNow() { SwitchPicture(); }
     // The kind stops or resumes its own motion and shows or hides the pause

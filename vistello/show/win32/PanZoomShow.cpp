@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -72,6 +73,8 @@ struct TPanZoomShow::State {
     std::atomic<std::int64_t> frames{0};
     std::atomic<bool> workerEnded{false};
     std::atomic<bool> processEnding{false};
+    std::mutex listMutex;
+    std::optional<TPictureList> newList;  // from ContinueWith, for the drawing thread
 
     // Drawing thread only.
     std::unique_ptr<TNextPicturePreparer> preparer;
@@ -89,6 +92,7 @@ struct TPanZoomShow::State {
     void Run();
     void MakeRenderer();
     void RequestNext();
+    void TakeNewList();
     void TakePrepared();
     void BeginSlide(double now);
     TSlidePicture SlidePictureFor(TPreparedPicture& prepared, const TRectF& area) const;
@@ -101,6 +105,21 @@ void TPanZoomShow::State::MakeRenderer() {
     if (renderer)
         OutputDebugStringA((std::string("Vistello: Pan and Zoom draws with ") + renderer->Name() + "\n").c_str());
     timeline = std::make_unique<TPanZoomTimeline>(TPictureSize{width, height}, options.DisplaySeconds);
+}
+
+void TPanZoomShow::State::TakeNewList() {
+    std::optional<TPictureList> taken;
+    {
+        std::lock_guard lock(listMutex);
+        taken.swap(newList);
+    }
+    if (!taken) return;
+    const std::string last = requests > 0 ? list[(nextIndex + list.size() - 1) % list.size()] : std::string{};
+    list = std::move(*taken);
+    const auto found = std::find(list.begin(), list.end(), last);
+    nextIndex = found == list.end() || list.empty() ? 0 : (found - list.begin() + 1) % list.size();
+    failuresInRow = 0;
+    RequestNext();
 }
 
 void TPanZoomShow::State::RequestNext() {
@@ -219,6 +238,7 @@ void TPanZoomShow::State::Run() {
     };
     while (!stopping && renderer) {
         const double frameStart = seconds();
+        TakeNewList();
         TakePrepared();
         BeginSlide(frameStart);
         if (renderer->Draw(timeline->FrameAt(frameStart)) == TPanZoomRenderer::TFrameResult::DeviceLost) {
@@ -292,6 +312,12 @@ bool TPanZoomShow::Stop(DWORD patienceMs, bool processEnding) {
         return false;
     }
     return state_->workerEnded;
+}
+
+void TPanZoomShow::ContinueWith(TPictureList list) {
+    if (!state_) return;
+    std::lock_guard lock(state_->listMutex);
+    state_->newList = std::move(list);
 }
 
 std::int64_t TPanZoomShow::FramesShown() const { return state_ ? state_->frames.load() : 0; }

@@ -54,6 +54,11 @@ public:
     TPanZoomShow(const TPanZoomShow&) = delete;
     TPanZoomShow& operator=(const TPanZoomShow&) = delete;
 
+    // The complete list in place of a provisional one: the walk goes on
+    // after the picture asked for last (from the start when the new list
+    // does not hold it).
+    void ContinueWith(TPictureList list);
+
     std::int64_t FramesShown() const;
 
 private:

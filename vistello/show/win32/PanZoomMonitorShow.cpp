@@ -1,0 +1,60 @@
+#include "PanZoomMonitorShow.h"
+
+#include "GdiSaverCanvas.h"
+#include "win32/Handles.h"
+
+namespace vistello {
+namespace {
+
+// How often the show looks whether its list has grown.
+constexpr UINT kListWatchMs = 500;
+// The stand-ins' size: decoding them costs next to nothing.
+constexpr int kStandInSide = 16;
+
+}  // namespace
+
+TPanZoomMonitorShow::TPanZoomMonitorShow(const TSettings& settings, const TMonitorArea& area,
+                                         std::function<int(int)> random)
+    : TMonitorShow(area, std::nullopt, MakePictures(settings, area, TPictureSizing{kStandInSide, kStandInSide, false})),
+      settings_(settings),
+      random_(std::move(random)) {}
+
+TPanZoomMonitorShow::~TPanZoomMonitorShow() { static_cast<void>(StopDrawing()); }
+
+void TPanZoomMonitorShow::Paint(HDC dc, const RECT& area) {
+    if (show_ && show_->FramesShown() > 0) return;
+    const savers::GdiObject<HBRUSH> brush(CreateSolidBrush(ColourToRgb(settings_.GetBackgroundColor())));
+    FillRect(dc, &area, brush.Get());
+}
+
+void TPanZoomMonitorShow::StartShow() {
+    const TPictureList& list = Pictures().Walk().PictureList();
+    listSize_ = list.size();
+    const TMonitorArea& area = Area();
+    show_ =
+        std::make_unique<TPanZoomShow>(area.Window, area.Width, area.Height, TPanZoomOptions::From(settings_, area.Dpi),
+                                       list, static_cast<unsigned>(random_(1 << 30)));
+    SetTimer(area.Notices, ListTimer(), kListWatchMs, nullptr);
+}
+
+bool TPanZoomMonitorShow::OnOwnTimer(UINT_PTR id) {
+    if (id != ListTimer()) return false;
+    const TPictureList& list = Pictures().Walk().PictureList();
+    if (show_ && list.size() != listSize_) {
+        listSize_ = list.size();
+        show_->ContinueWith(list);
+    }
+    return true;
+}
+
+bool TPanZoomMonitorShow::StopDrawing() {
+    if (!show_) return true;
+    // The form is hidden once it is being destroyed: then the saver ends,
+    // and the drawing device can go with the process.
+    const bool ending = !IsWindowVisible(Area().Notices);
+    const bool ended = show_->Stop(2500, ending);
+    show_.reset();
+    return ended;
+}
+
+}  // namespace vistello
