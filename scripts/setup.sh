@@ -14,6 +14,8 @@ packages=(
   nasm dpkg-dev
   # The caption's end-to-end test writes photo metadata and reads the screen back.
   libimage-exiftool-perl tesseract-ocr tesseract-ocr-eng
+  # The puzzle's message test draws Japanese and reads Russian, Greek and Japanese back.
+  fonts-noto-cjk tesseract-ocr-rus tesseract-ocr-ell tesseract-ocr-jpn
 )
 # The build installs the towns' npm package (vistello/pictures/towns). A
 # machine whose Node.js came from elsewhere (with npm inside it) keeps it:

@@ -57,7 +57,7 @@ std::uint64_t ArchiveReader::ReadStringLength(bool& wide) {
     return ReadU32();
 }
 
-std::string ArchiveReader::ReadString() {
+RecordText ArchiveReader::ReadString() {
     bool wide = false;
     const std::uint64_t length = ReadStringLength(wide);
     // Compare with what is left before allocating anything.
@@ -69,7 +69,7 @@ std::string ArchiveReader::ReadString() {
     for (std::size_t i = 0; i < units.size(); ++i) {
         units[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
     }
-    return Utf16ToAnsi(units);
+    return RecordText::Wide(std::move(units));
 }
 
 void ArchiveWriter::WriteU16(std::uint16_t v) {
@@ -99,11 +99,6 @@ void ArchiveWriter::WriteLength(std::uint64_t length) {
     }
 }
 
-void ArchiveWriter::WriteString(std::string_view text) {
-    WriteLength(text.size());
-    WriteBytes(text.data(), text.size());
-}
-
 void ArchiveWriter::WriteWideString(std::u16string_view text) {
     WriteByte(0xFF);
     WriteU16(0xFFFE);
@@ -111,41 +106,13 @@ void ArchiveWriter::WriteWideString(std::u16string_view text) {
     for (char16_t c : text) WriteU16(static_cast<std::uint16_t>(c));
 }
 
-namespace {
-
-// Windows-1252 bytes 0x80..0x9F; 0 where the code page has no character.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-}  // namespace
-
-int AnsiFromCodePoint(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-    for (int i = 0; i < 32; ++i) {
-        if (kCp1252High[i] != 0 && kCp1252High[i] == c) return 0x80 + i;
+void ArchiveWriter::WriteString(const RecordText& text) {
+    if (text.IsWide()) {
+        WriteWideString(text.Units());
+        return;
     }
-    return -1;
-}
-
-char32_t CodePointFromAnsi(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b; }
-
-std::string Utf16ToAnsi(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            ++i;  // one character outside the code page
-            out.push_back('?');
-        } else {
-            const int b = AnsiFromCodePoint(c);
-            out.push_back(b < 0 ? '?' : static_cast<char>(b));
-        }
-    }
-    return out;
+    WriteLength(text.Narrow().size());
+    WriteBytes(text.Narrow().data(), text.Narrow().size());
 }
 
 }  // namespace puzzle

@@ -1,13 +1,15 @@
 // Reading and writing the record's archive encoding: little-endian integers,
 // fixed blocks and length-prefixed strings (one length byte; 0xFF then a
 // 16-bit length; 0xFF 0xFFFF then a 32-bit length; 0xFF 0xFFFE marks text
-// stored in 16-bit units, which is converted to 8-bit on reading).
+// stored in 16-bit units, which is kept in 16-bit units on reading).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "RecordText.h"
 
 namespace puzzle {
 
@@ -23,7 +25,7 @@ public:
     std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
     void ReadBytes(void* out, std::size_t count);
     void Skip(std::size_t count);
-    std::string ReadString();
+    RecordText ReadString();
 
     // Up to `count` bytes: fewer when the data ends first.
     std::vector<std::uint8_t> ReadAvailable(std::size_t count);
@@ -47,7 +49,7 @@ public:
     void WriteU32(std::uint32_t v);
     void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
     void WriteBytes(const void* data, std::size_t count);
-    void WriteString(std::string_view text);         // 8-bit characters
+    void WriteString(const RecordText& text);        // in the text's own form
     void WriteWideString(std::u16string_view text);  // 16-bit units
 
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
@@ -57,15 +59,5 @@ private:
     void WriteLength(std::uint64_t length);
     std::vector<std::uint8_t> m_bytes;
 };
-
-// 16-bit text to the 8-bit Windows-1252 code page the saver draws with;
-// characters it lacks (and each surrogate pair) become '?'.
-std::string Utf16ToAnsi(std::u16string_view text);
-
-// One character between Unicode and Windows-1252: the byte, or -1 when the
-// code page lacks the character; and the character a byte stands for (0
-// for the five bytes the code page leaves undefined).
-int AnsiFromCodePoint(char32_t c);
-char32_t CodePointFromAnsi(unsigned char b);
 
 }  // namespace puzzle

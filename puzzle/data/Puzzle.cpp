@@ -39,6 +39,6 @@ void CPuzzle::LoadPuzzle(ArchiveReader& ar) {
     m_pBits = std::move(bits);
 }
 
-bool CPuzzle::HasCustomMessage() const { return !m_strMessage.empty() && m_strMessage != kPlaceholderMessage; }
+bool CPuzzle::HasCustomMessage() const { return !m_strMessage.empty() && !IsPlaceholderMessage(m_strMessage); }
 
 }  // namespace puzzle

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PuzzleTypes.h"
+#include "RecordText.h"
 #include "Surface.h"
 
 namespace puzzle {
@@ -28,8 +29,8 @@ public:
 
     BitmapInfoHeader m_bmih;
     std::vector<std::uint8_t> m_pBits;  // biSizeImage bytes, bottom-up 24-bit rows; empty before loading
-    std::string m_strMessage;
-    std::string m_strFontFace;
+    RecordText m_strMessage;
+    RecordText m_strFontFace;
     ColorRef m_crText = 0;
     int m_bBold = 0;
     int m_bItalic = 0;
@@ -43,7 +44,7 @@ public:
     void LoadPuzzle(ArchiveReader& ar);
 
     // True when the author wrote a message: not empty and not the placeholder
-    // (exact, case-sensitive comparison).
+    // (exact, case-sensitive comparison, in 8-bit or 16-bit characters).
     bool HasCustomMessage() const;
 
     // --- engine ---

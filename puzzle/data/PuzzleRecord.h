@@ -20,24 +20,24 @@ struct AuthorProfile {
     std::int32_t flags[2] = {0, 0};
     std::int32_t unset = 0;  // left alone by the profile's constructor
     std::int32_t number = 0;
-    std::string text;
+    RecordText text;
     std::int32_t choice = -1;
     std::uint32_t seconds = 300;
     std::int32_t counters[3] = {0, 0, 0};
-    std::string userName;
-    std::string lastText;
+    RecordText userName;
+    RecordText lastText;
 };
 
 struct PuzzleRecord {
-    std::string sourcePath;  // the puzzle file the saver was built from
-    std::string title;
-    std::string thirdText;
+    RecordText sourcePath;  // the puzzle file the saver was built from
+    RecordText title;
+    RecordText thirdText;
     std::uint32_t firstNumber = 0;
     std::int32_t pieces = 20;
     std::uint32_t streamLength = 0;  // as stored; `stream` may hold fewer bytes when the record is cut short
     AuthorProfile profile;
-    std::string message;  // 8-bit Windows-1252 text
-    std::string fontFace;
+    RecordText message;
+    RecordText fontFace;
     ColorRef textColor = 0;
     std::int32_t bold = 0;
     std::int32_t italic = 0;

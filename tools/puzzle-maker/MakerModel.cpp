@@ -20,39 +20,6 @@ std::string Quoted(const std::string& text) { return "\u201C" + text + "\u201D";
 using savers::FileName;
 using savers::FileStem;
 
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-// Each distinct character of text that the saver's Windows-1252 text
-// lacks, quoted: "“♥”".
-std::vector<std::string> CharactersOutsideCodePage(const std::string& text) {
-    std::vector<std::string> found;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
-        const std::string one = text.substr(i, n);
-        i += n;
-        try {
-            puzzlepack::Utf8ToAnsi(one, "text");
-        } catch (const PackError&) {
-            const std::string named = Quoted(one);
-            if (std::find(found.begin(), found.end(), named) == found.end()) found.push_back(named);
-        }
-    }
-    return found;
-}
-
-std::string JoinList(const std::vector<std::string>& items, const std::string& last = " and ") {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += i + 1 == items.size() ? last : ", ";
-        out += items[i];
-    }
-    return out;
-}
 // The system's reason inside a sentence: without its own full stop.
 std::string Reason(const std::exception& e) {
     std::string reason = e.what();
@@ -213,14 +180,6 @@ Outcome PuzzleMakerModel::AcceptPicture(const LoadedPicture& loaded, bool atStar
     return {};
 }
 
-std::string PuzzleMakerModel::MessageNote() const {
-    const auto bad = CharactersOutsideCodePage(values.message);
-    if (bad.empty()) return {};
-    return "The screen saver cannot store " + JoinList(bad, " or ") +
-           ": it keeps only Western European letters and signs. Remove or replace " +
-           (bad.size() == 1 ? "it." : "them.");
-}
-
 std::string PuzzleMakerModel::ColorWarning() const {
     if (puzzlepack::ReadsOnTile(SwapRedAndBlue(values.font.color))) return {};
     return "The message\u2019s colour is hard to read on the puzzle\u2019s light grey background.\n\nChoose a darker "
@@ -236,7 +195,6 @@ Outcome PuzzleMakerModel::Check() const {
     const MakerValues& v = values;
     if (v.picturePath.empty())
         return {"Choose a picture first: click Browse\u2026 or drop a picture file on this window.", {}};
-    if (const std::string note = MessageNote(); !note.empty()) return {note, {}};
     if (!puzzlepack::FontFaceProblem(v.font.face).empty()) {
         return {"The font " + Quoted(v.font.face) +
                     " cannot be stored in the screen saver.\n\nChoose another font with Font\u2026.",
@@ -264,10 +222,9 @@ std::optional<Bytes> PuzzleMakerModel::Build(Outcome& outcome) {
     content.bold = v.font.bold;
     content.italic = v.font.italic;
     content.color = SwapRedAndBlue(v.font.color);
-    // The path and title are only kept for reference: characters the saver's
-    // code page lacks become '?'.
+    // The path and title are only kept for reference.
     content.sourcePath = v.picturePath;
-    content.title = puzzlepack::AnsiToUtf8(puzzlepack::Utf8ToAnsi(FileStem(v.picturePath), "the title", true));
+    content.title = FileStem(v.picturePath);
 
     const std::string name = Quoted(FileName(v.picturePath));
     try {

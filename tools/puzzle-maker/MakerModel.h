@@ -200,13 +200,10 @@ public:
     ScreenSize Screen() const { return m_screen; }
 
     // What stands in the way of saving with the current values, before any
-    // file name is asked for: no picture, a message or font the saver
-    // cannot store, a picture too large for "Original size".
+    // file name is asked for: no picture, a font face the saver cannot
+    // store, a picture too large for "Original size". A message in any
+    // script can be stored.
     Outcome Check() const;
-
-    // What the user should know about the message as it is typed: the
-    // characters the saver cannot store; empty when there are none.
-    std::string MessageNote() const;
 
     // A warning when the message's colour is hard to read on the saver's
     // grey background; empty when it reads well.

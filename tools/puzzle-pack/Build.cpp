@@ -27,18 +27,18 @@ Bytes BuildPuzzleSaver(const Bytes& bareSaver, const PuzzleContent& content) {
     if (content.pieces < 1 || content.pieces > 10000) throw PackError("the piece count must be from 1 to 10000");
 
     puzzle::PuzzleRecord record;
-    record.message = content.message ? Utf8ToAnsi(WindowsLineBreaks(*content.message), "the message")
-                                     : std::string(puzzle::kPlaceholderMessage);
+    record.message = content.message ? ToRecordText(WindowsLineBreaks(*content.message), "the message")
+                                     : puzzle::RecordText(puzzle::kPlaceholderMessage);
     if (const std::string problem = FontFaceProblem(content.fontFace); !problem.empty()) throw PackError(problem);
-    record.fontFace = Utf8ToAnsi(content.fontFace, "the font face");
+    record.fontFace = ToRecordText(content.fontFace, "the font face");
     const std::uint32_t c = content.color;
     record.textColor =
         puzzle::Rgb(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF));
     record.bold = content.bold ? 1 : 0;
     record.italic = content.italic ? 1 : 0;
     record.pieces = content.pieces;
-    record.title = Utf8ToAnsi(content.title, "the title");
-    record.sourcePath = Utf8ToAnsi(content.sourcePath, "the picture's path", true);
+    record.title = ToRecordText(content.title, "the title");
+    record.sourcePath = ToRecordText(content.sourcePath, "the picture's path", true);
 
     const RgbImage& image = content.picture;
     if (image.width < 1 || image.height < 1 ||

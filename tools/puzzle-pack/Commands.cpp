@@ -40,7 +40,8 @@ constexpr const char* kUsage = R"(usage:
         --quality N          JPEG quality 1..100 (default 90)
         --title TEXT         the puzzle's title (default: the picture's name)
         --replace            replace the puzzle a saver already carries
-      Text must be representable in Windows-1252, the saver's code page.
+      Text is UTF-8, in any script. It is stored in 8-bit Windows-1252
+      characters where every character has one, in 16-bit ones otherwise.
   puzzle-pack info SAVER.scr
       Prints the puzzle a saver carries.
   puzzle-pack extract SAVER.scr -o PICTURE.bmp
@@ -159,7 +160,7 @@ int Build(const std::vector<std::string>& args, std::ostream& out, const Bytes* 
 
     PuzzleContent content;
     content.message = MessageFrom(o);
-    if (content.message) Utf8ToAnsi(WindowsLineBreaks(*content.message), "the message");  // refused before any work
+    if (content.message) ToRecordText(*content.message, "the message");  // refused before any work
     content.fontFace = o.Get("--font").value_or("Arial");
     if (const std::string problem = FontFaceProblem(content.fontFace); !problem.empty()) {
         throw Usage("--font: " + problem);
@@ -176,10 +177,9 @@ int Build(const std::vector<std::string>& args, std::ostream& out, const Bytes* 
     content.sourcePath = AbsolutePath(picturePath);
     if (auto title = o.Get("--title")) {
         content.title = *title;
-        Utf8ToAnsi(content.title, "the title");
+        ToRecordText(content.title, "the title");
     } else {
-        content.title = Utf8ToAnsi(savers::FileStem(content.sourcePath), "the title", true);
-        content.title = AnsiToUtf8(content.title);
+        content.title = RecordTextToUtf8(ToRecordText(savers::FileStem(content.sourcePath), "the title", true));
     }
 
     // The base: a Windows program, without a puzzle unless it is replaced.
@@ -227,13 +227,13 @@ int Info(const std::vector<std::string>& args, std::ostream& out) {
     char color[8];
     std::snprintf(color, sizeof color, "%02X%02X%02X", r.textColor & 0xFF, (r.textColor >> 8) & 0xFF,
                   (r.textColor >> 16) & 0xFF);
-    std::string message = AnsiToUtf8(r.message);
+    std::string message = RecordTextToUtf8(r.message);
     for (std::size_t p; (p = message.find("\r\n")) != std::string::npos;) message.erase(p, 1);
-    const bool placeholder = r.message == puzzle::kPlaceholderMessage || r.message.empty();
-    out << "title:    " << AnsiToUtf8(r.title) << "\n"
-        << "source:   " << AnsiToUtf8(r.sourcePath) << "\n"
+    const bool placeholder = puzzle::IsPlaceholderMessage(r.message) || r.message.empty();
+    out << "title:    " << RecordTextToUtf8(r.title) << "\n"
+        << "source:   " << RecordTextToUtf8(r.sourcePath) << "\n"
         << "message:  " << message << (placeholder ? "  (not shown)" : "") << "\n"
-        << "font:     " << AnsiToUtf8(r.fontFace) << "\n"
+        << "font:     " << RecordTextToUtf8(r.fontFace) << "\n"
         << "color:    " << color << "\n"
         << "bold:     " << YesNo(r.bold) << "\n"
         << "italic:   " << YesNo(r.italic & 0xFF) << "\n"

@@ -24,6 +24,10 @@
 
 #include "picture/PictureOrientation.h"
 
+namespace puzzle {
+class RecordText;  // RecordText.h, in the puzzle's data
+}
+
 namespace puzzlepack {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -71,21 +75,21 @@ inline bool ReadsOnTile(std::uint32_t color) { return ContrastRatio(color, kTile
 struct PuzzleContent {
     RgbImage picture;                    // upright, already at the size to store
     std::optional<std::string> message;  // UTF-8; none: the placeholder, which is not shown
-    std::string fontFace = "Arial";      // UTF-8, 1 to 31 characters once converted
+    std::string fontFace = "Arial";      // UTF-8, 1 to 31 characters once stored
     bool bold = false;
     bool italic = false;
     std::uint32_t color = kDefaultMessageColor;  // 0xRRGGBB
     int quality = 90;                            // JPEG quality 1..100
     int pieces = 20;                             // kept in the record, 1..10000
-    std::string title;                           // UTF-8; characters outside Windows-1252 are refused
-    std::string sourcePath;                      // UTF-8; kept for reference, unfit characters become '?'
+    std::string title;                           // UTF-8
+    std::string sourcePath;                      // UTF-8; kept for reference, bytes that are not UTF-8 become U+FFFD
 };
 
 // The bare saver (a Windows program, with any puzzle it carries removed)
 // followed by a puzzle block holding `content`. The message gets Windows
-// line breaks. Throws PackError for text outside Windows-1252 (naming the
-// character), a picture the saver cannot hold, a bare saver that is not a
-// Windows program, and bad option values.
+// line breaks. Throws PackError for text that is not UTF-8, a picture the
+// saver cannot hold, a bare saver that is not a Windows program, and bad
+// option values.
 Bytes BuildPuzzleSaver(const Bytes& bareSaver, const PuzzleContent& content);
 
 // The base saver with every appended puzzle block removed; `hadBlock` tells
@@ -94,18 +98,19 @@ Bytes StripPuzzleBlocks(const Bytes& saver, bool& hadBlock);
 
 // ---- text
 
-// UTF-8 to the saver's 8-bit Windows-1252 text and back. The first throws
-// PackError naming `what` and the first character the code page lacks
-// ("the message holds U+0100, which the saver cannot show ...") or bad
-// UTF-8; with `lenient` such characters and bytes become '?' instead.
-std::string Utf8ToAnsi(const std::string& text, const std::string& what, bool lenient = false);
-std::string AnsiToUtf8(const std::string& text);
+// UTF-8 to a text as the record stores it: 8-bit Windows-1252 characters
+// when every character has one, so that older savers read it as they always
+// did, else 16-bit units, which keep every character. Throws PackError "<what>
+// is not valid UTF-8 text"; with `lenient` bytes that are not UTF-8 become
+// U+FFFD instead. The second gives a stored text back as UTF-8.
+puzzle::RecordText ToRecordText(const std::string& utf8, const std::string& what, bool lenient = false);
+std::string RecordTextToUtf8(const puzzle::RecordText& text);
 
 // The one rule for a message font's face name, in every tool: 1 to 31
-// characters, each in the saver's Windows-1252 text (the saver hands it to
-// the system's 32-character face field). Empty when `face` (UTF-8) keeps
-// it, else what is wrong, as a phrase: "the font face must be 1 to 31
-// characters", "the font face holds U+2665, which ...".
+// characters as stored (the saver hands it to the system's 32-character face
+// field). Empty when `face` (UTF-8) keeps it, else what is wrong, as a
+// phrase: "the font face must be 1 to 31 characters", "the font face is not
+// valid UTF-8 text".
 inline constexpr std::size_t kMaxFontFaceCharacters = 31;
 std::string FontFaceProblem(const std::string& face);
 

@@ -33,8 +33,9 @@ def bare_saver(session):
     return session.build_path("puzzle", "app", "win32", "puzzle.scr")
 
 
-def build_saver(session, folder, name="puzzle.scr", message=None):
-    """Packs the test picture into a copy of the saver; returns its path."""
+def build_saver(session, folder, name="puzzle.scr", message=None, extra=()):
+    """Packs the test picture into a copy of the saver (puzzle-pack build
+    with the `extra` options); returns its path."""
     picture = os.path.join(folder, "picture.bmp")
     if not os.path.exists(picture):
         write_test_picture(picture)
@@ -45,6 +46,7 @@ def build_saver(session, folder, name="puzzle.scr", message=None):
     args = [tool, "build", "--base", bare_saver(session), "--picture", picture, "-o", out]
     if message is not None:
         args += ["--message", message]
+    args += list(extra)
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, timeout=60)
     return out
 

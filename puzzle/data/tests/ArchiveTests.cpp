@@ -44,14 +44,22 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ArchiveStringLength,
                                            LengthCase{65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
                                            LengthCase{70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}}));
 
-TEST(ArchiveWideString, IsConvertedToWindows1252) {
-    // marker, length 6, then: 'A', e-acute, euro sign, U+0100 (not in the
-    // code page), a surrogate pair (one character), 'z'.
+TEST(ArchiveWideString, KeepsEverySixteenBitUnit) {
+    // marker, length 7, then: 'A', e-acute, euro sign, U+0100 (not in any
+    // western code page), a surrogate pair, 'z'.
     const Bytes bytes = {0xFF, 0xFE, 0xFF, 0x07, 0x41, 0x00, 0xE9, 0x00, 0xAC, 0x20,
                          0x00, 0x01, 0x3D, 0xD8, 0x00, 0xDE, 0x7A, 0x00, 0x55};
     ArchiveReader r(bytes);
-    EXPECT_EQ(r.ReadString(), std::string("A\xE9\x80??z"));
+    const RecordText text = r.ReadString();
+    EXPECT_TRUE(text.IsWide());
+    EXPECT_EQ(text.Units(), u"A\u00E9\u20AC\u0100\U0001F600z");
     EXPECT_EQ(r.ReadByte(), 0x55);
+    // Written back, the same bytes.
+    ArchiveWriter w;
+    w.WriteString(text);
+    EXPECT_EQ(w.Bytes(), Bytes(bytes.begin(), bytes.end() - 1));
+    // An 8-bit text with the same characters is another text.
+    EXPECT_NE(RecordText("A"), RecordText::Wide(u"A"));
 }
 
 TEST(ArchiveWideString, LongTextsUseTheLongerLengthsInUnits) {
@@ -61,7 +69,7 @@ TEST(ArchiveWideString, LongTextsUseTheLongerLengthsInUnits) {
         w.WriteWideString(text);
         w.WriteByte(0x42);
         ArchiveReader r(w.Bytes());
-        EXPECT_EQ(r.ReadString(), std::string(length, '\xFC')) << length;
+        EXPECT_EQ(r.ReadString(), RecordText::Wide(text)) << length;
         EXPECT_EQ(r.ReadByte(), 0x42) << length;
     }
 }
@@ -96,18 +104,6 @@ TEST(ArchiveReader, ReadsLittleEndianIntegers) {
     EXPECT_EQ(r.ReadU32(), 0x12345678u);
     EXPECT_EQ(r.ReadI32(), -2);
     EXPECT_EQ(r.ReadU16(), 0x1234);
-}
-
-TEST(AnsiText, MapsTheWindows1252RangeBothWays) {
-    for (int b = 0; b < 256; ++b) {
-        const char32_t c = CodePointFromAnsi(static_cast<unsigned char>(b));
-        if (c == 0 && b != 0) continue;  // the five bytes the code page leaves undefined
-        EXPECT_EQ(AnsiFromCodePoint(c), b);
-    }
-    EXPECT_EQ(CodePointFromAnsi(0x80), U'\u20AC');
-    EXPECT_EQ(CodePointFromAnsi(0x81), 0u);
-    EXPECT_EQ(AnsiFromCodePoint(U'\u0100'), -1);
-    EXPECT_EQ(AnsiFromCodePoint(U'\U0001F600'), -1);
 }
 
 }  // namespace

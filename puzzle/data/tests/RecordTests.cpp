@@ -149,6 +149,22 @@ TEST(PuzzleLoad, KeepsTheDocumentFieldsAndDecodesAPictureOfTheHeadersSize) {
     EXPECT_EQ(p.m_pBits, Bytes(64, 0xFF));
 }
 
+TEST(PuzzleLoad, KeepsSixteenBitMessageAndFontFaceWhole) {
+    PuzzleRecord record;
+    record.message =
+        RecordText::Wide(u"\u041F\u0440\u0438 \u0393\u03B5\u03B9\u03B1 \u05E9\u05DC\u05D5\u05DD \u685C \U0001F600");
+    record.fontFace = RecordText::Wide(u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF");
+    record.header = MakePictureHeader(2, 2);
+    ArchiveWriter w;
+    WritePuzzleRecord(w, record);
+    ArchiveReader ar(w.Bytes());
+    CPuzzle p;
+    p.LoadPuzzle(ar);
+    EXPECT_EQ(p.m_strMessage, record.message);
+    EXPECT_EQ(p.m_strFontFace, record.fontFace);
+    EXPECT_TRUE(p.HasCustomMessage());
+}
+
 TEST(PuzzleLoad, ARecordCutInsideAnyFieldUpToTheHeaderIsAnEndOfFileError) {
     const HandRecord hand = MakeHandRecord(Bytes(100, 0x11));
     for (std::size_t cut = 0; cut < hand.headerEnd; ++cut) {
@@ -286,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PuzzleMessage, OnlyAMessageOtherThanThePlaceholderCounts) {
     const struct {
-        std::string message;
+        RecordText message;
         bool custom;
     } cases[] = {
         {"", false},
@@ -295,11 +311,16 @@ TEST(PuzzleMessage, OnlyAMessageOtherThanThePlaceholderCounts) {
         {"Your message here.", true},      // the quotes belong to the placeholder
         {"\"Your message here.\" ", true},
         {"Hello", true},
+        // The same in 16-bit characters.
+        {RecordText::Wide(u""), false},
+        {RecordText::Wide(u"\"Your message here.\""), false},
+        {RecordText::Wide(u"\"Your message here.\" "), true},
+        {RecordText::Wide(u"\u041F\u0440\u0438\u0432\u0435\u0442"), true},
     };
-    for (const auto& c : cases) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
         CPuzzle p;
-        p.m_strMessage = c.message;
-        EXPECT_EQ(p.HasCustomMessage(), c.custom) << c.message;
+        p.m_strMessage = cases[i].message;
+        EXPECT_EQ(p.HasCustomMessage(), cases[i].custom) << "case " << i;
     }
     EXPECT_STREQ(kPlaceholderMessage, "\"Your message here.\"");
 }

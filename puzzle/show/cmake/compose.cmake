@@ -24,7 +24,7 @@ saver_benchmark(puzzle_compose_bench
 if(WIN32)
   saver_library(puzzle_compose_win32
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/win32/GdiText.cpp
-    LIBS puzzle_compose gdi32 user32)
+    LIBS puzzle_compose savers_base_win32 gdi32 user32)
   target_include_directories(puzzle_compose_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win32)
   saver_wine_test(puzzle_compose_win32_tests
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_gdi_tests.cpp

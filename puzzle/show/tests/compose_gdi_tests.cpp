@@ -106,8 +106,8 @@ TEST(GdiText, TallTextDrawnInBandsMatchesOneWholeDraw) {
         auto* rows = static_cast<std::uint8_t*>(bits);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) std::memset(rows + stride * y + 3 * x, 128, 3);
-        const LOGFONTA lf = ToLogFont(font);
-        HFONT hf = CreateFontIndirectA(&lf);
+        const LOGFONTW lf = ToLogFont(font);
+        HFONT hf = CreateFontIndirectW(&lf);
         HGDIOBJ oldFont = SelectObject(dc, hf);
         HGDIOBJ oldBitmap = SelectObject(dc, dib);
         SetViewportOrgEx(dc, 30, 20, nullptr);
@@ -142,9 +142,9 @@ TEST(GdiText, UnknownFaceStillGivesAFont) {
     EXPECT_GT(needed.Width(), 0);
 }
 
-// Ink (non-white pixels) of text drawn as TextOutA draws it: every character
+// Ink (non-white pixels) of text drawn as TextOutW draws it: every character
 // as it stands, "&" included, starting at (x, y).
-std::vector<bool> TextOutInk(const FontRequest& font, const char* s, int w, int h, int x, int y) {
+std::vector<bool> TextOutInk(const FontRequest& font, const std::wstring& s, int w, int h, int x, int y) {
     HDC dc = CreateCompatibleDC(nullptr);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -154,14 +154,14 @@ std::vector<bool> TextOutInk(const FontRequest& font, const char* s, int w, int 
     info.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const LOGFONTA lf = ToLogFont(font);
-    HFONT hfont = CreateFontIndirectA(&lf);
+    const LOGFONTW lf = ToLogFont(font);
+    HFONT hfont = CreateFontIndirectW(&lf);
     HGDIOBJ oldBitmap = SelectObject(dc, dib);
     HGDIOBJ oldFont = SelectObject(dc, hfont);
     PatBlt(dc, 0, 0, w, h, WHITENESS);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    TextOutA(dc, x, y, s, static_cast<int>(std::strlen(s)));
+    TextOutW(dc, x, y, s.data(), static_cast<int>(s.size()));
     GdiFlush();
     std::vector<bool> ink(static_cast<std::size_t>(w * h));
     const auto* rows = static_cast<const std::uint8_t*>(bits);
@@ -178,29 +178,26 @@ std::vector<bool> TextOutInk(const FontRequest& font, const char* s, int w, int 
     return ink;
 }
 
-int TextWidth(const FontRequest& font, const char* s) {
+int TextWidth(const FontRequest& font, const std::wstring& s) {
     HDC dc = CreateCompatibleDC(nullptr);
-    const LOGFONTA lf = ToLogFont(font);
-    HFONT hfont = CreateFontIndirectA(&lf);
+    const LOGFONTW lf = ToLogFont(font);
+    HFONT hfont = CreateFontIndirectW(&lf);
     HGDIOBJ old = SelectObject(dc, hfont);
     SIZE size{};
-    GetTextExtentPoint32A(dc, s, static_cast<int>(std::strlen(s)), &size);
+    GetTextExtentPoint32W(dc, s.data(), static_cast<int>(s.size()), &size);
     SelectObject(dc, old);
     DeleteObject(hfont);
     DeleteDC(dc);
     return size.cx;
 }
 
-// The message is the author's text: an "&" is drawn as it stands, not taken
-// as a mnemonic prefix that disappears and underlines the character after it
-// ("Zo & Jürgen" would show as "Zo _Jürgen").
-TEST(GdiText, AmpersandsAreMeasuredAndDrawnAsTheyStand) {
+// Draws `message` into a white w x h surface and compares its ink with the
+// reference: `reference` drawn by TextOutW, centred across the same box.
+void ExpectDrawnAsTheReference(const FontRequest& font, const RecordText& message, const std::wstring& reference) {
     GdiText text;
-    const FontRequest font = Font(-40);
-    const char* message = "Zo & J\xfcrgen &&";
     Rect needed;
     ASSERT_TRUE(text.Measure(font, message, Rect{0, 0, 600, 100}, needed));
-    EXPECT_EQ(needed.Width(), TextWidth(font, message));
+    EXPECT_EQ(needed.Width(), TextWidth(font, reference));
 
     const int w = 600, h = 100;
     const Rect box{0, 10, w, h};
@@ -208,7 +205,7 @@ TEST(GdiText, AmpersandsAreMeasuredAndDrawnAsTheyStand) {
     surface.View().Fill(surface.View().Bounds(), Rgb(255, 255, 255));
     ASSERT_TRUE(text.Draw(surface.View(), font, message, box, Rgb(0, 0, 0)));
     const std::vector<bool> expected =
-        TextOutInk(font, message, w, h, box.left + (box.Width() - TextWidth(font, message)) / 2, box.top);
+        TextOutInk(font, reference, w, h, box.left + (box.Width() - TextWidth(font, reference)) / 2, box.top);
     int differing = 0, ink = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -218,7 +215,28 @@ TEST(GdiText, AmpersandsAreMeasuredAndDrawnAsTheyStand) {
             differing += drawn != expected[static_cast<std::size_t>(y * w + x)];
         }
     EXPECT_GT(ink, 200);
-    EXPECT_LE(differing, ink / 50) << "the drawn text differs from the text as it stands";
+    EXPECT_LE(differing, ink / 50) << "the drawn text differs from the reference";
+}
+
+// The message is the author's text: an "&" is drawn as it stands, not taken
+// as a mnemonic prefix that disappears and underlines the character after it
+// ("Zo & Jürgen" would show as "Zo _Jürgen").
+TEST(GdiText, AmpersandsAreMeasuredAndDrawnAsTheyStand) {
+    ExpectDrawnAsTheReference(Font(-40), "Zo & J\xfcrgen &&", L"Zo & J\u00FCrgen &&");
+}
+
+// 16-bit text keeps the letters no 8-bit code page holds together: drawn
+// as the same characters, not as the question marks of a conversion.
+TEST(GdiText, SixteenBitTextIsDrawnWithEveryCharacter) {
+    const std::u16string units = u"\u041F\u0440\u0438 \u0393\u03B5\u03B9\u03B1 \u05E9\u05DC\u05D5\u05DD";
+    const std::wstring wide(units.begin(), units.end());
+    ExpectDrawnAsTheReference(Font(-40), RecordText::Wide(units), wide);
+    const std::wstring marks(wide.size(), L'?');
+    EXPECT_NE(TextOutInk(Font(-40), wide, 600, 100, 0, 10), TextOutInk(Font(-40), marks, 600, 100, 0, 10));
+    // A face name in 16-bit characters reaches the font as it is.
+    FontRequest font = Font(-40);
+    font.face = RecordText::Wide(u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF");
+    EXPECT_EQ(std::wstring(ToLogFont(font).lfFaceName), L"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF");
 }
 
 class NoPieces : public PieceLayer {

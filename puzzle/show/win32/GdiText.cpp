@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "win32/Text.h"
+
 namespace puzzle {
 
 namespace {
@@ -12,8 +14,8 @@ namespace {
 class FontDc {
 public:
     explicit FontDc(const FontRequest& request) {
-        const LOGFONTA lf = ToLogFont(request);
-        m_font = CreateFontIndirectA(&lf);
+        const LOGFONTW lf = ToLogFont(request);
+        m_font = CreateFontIndirectW(&lf);
         m_dc = CreateCompatibleDC(nullptr);
         if (m_font && m_dc) m_oldFont = SelectObject(m_dc, m_font);
     }
@@ -44,15 +46,21 @@ constexpr int kBandRows = 128;
 
 }  // namespace
 
-LOGFONTA ToLogFont(const FontRequest& font) {
-    LOGFONTA lf;
+std::wstring WideText(const RecordText& text) {
+    if (text.IsWide()) return std::wstring(text.Units().begin(), text.Units().end());
+    return savers::WidenAnsi(text.Narrow());
+}
+
+LOGFONTW ToLogFont(const FontRequest& font) {
+    LOGFONTW lf;
     std::memset(&lf, 0, sizeof lf);
     lf.lfHeight = font.height;
     lf.lfWeight = font.weight;
     lf.lfItalic = font.italic;
     lf.lfCharSet = font.charSet;
-    const std::size_t n = font.face.size() < LF_FACESIZE - 1 ? font.face.size() : LF_FACESIZE - 1;
-    std::memcpy(lf.lfFaceName, font.face.data(), n);
+    const std::wstring face = WideText(font.face);
+    const std::size_t n = face.size() < LF_FACESIZE - 1 ? face.size() : LF_FACESIZE - 1;
+    std::memcpy(lf.lfFaceName, face.data(), n * sizeof(wchar_t));
     return lf;
 }
 
@@ -63,26 +71,28 @@ int GdiText::PixelsPerInchY() {
     return ppi > 0 ? ppi : 96;
 }
 
-bool GdiText::Measure(const FontRequest& font, const std::string& text, const Rect& start, Rect& needed) {
+bool GdiText::Measure(const FontRequest& font, const RecordText& stored, const Rect& start, Rect& needed) {
     FontDc dc(font);
     if (!dc.Ok()) return false;
+    const std::wstring text = WideText(stored);
     RECT r = ToRect(start);
-    DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, kFlags | DT_CALCRECT);
+    DrawTextW(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, kFlags | DT_CALCRECT);
     needed = Rect{r.left, r.top, r.right, r.bottom};
     return true;
 }
 
-bool GdiText::Draw(Surface& dst, const FontRequest& font, const std::string& text, const Rect& box, ColorRef color) {
+bool GdiText::Draw(Surface& dst, const FontRequest& font, const RecordText& stored, const Rect& box, ColorRef color) {
     if (dst.IsNull()) return false;
     FontDc dc(font);
     if (!dc.Ok()) return false;
+    const std::wstring text = WideText(stored);
 
     // Only the part of the surface the text can reach goes through a DIB
     // section: its lines centred across box from box's top, with a margin of
     // one text height for overhangs (italics) and rounding. On a large screen
     // a DIB of the whole surface would be one more full frame in memory.
     RECT block = ToRect(box);
-    DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &block, kFlags | DT_CALCRECT);
+    DrawTextW(dc.Dc(), text.data(), static_cast<int>(text.size()), &block, kFlags | DT_CALCRECT);
     const int margin = std::abs(font.height) + 2;
     const int centre = box.left + box.Width() / 2, half = (block.right - block.left) / 2;
     const Point o = dst.Origin();
@@ -123,7 +133,7 @@ bool GdiText::Draw(Surface& dst, const FontRequest& font, const std::string& tex
         // The surface's logical coordinates: DIB pixel (0, 0) is the band's corner.
         SetViewportOrgEx(dc.Dc(), -(o.x + reach.left), -(o.y + top), nullptr);
         RECT r = ToRect(box);
-        DrawTextA(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, kFlags | DT_CENTER);
+        DrawTextW(dc.Dc(), text.data(), static_cast<int>(text.size()), &r, kFlags | DT_CENTER);
         GdiFlush();
         for (int y = 0; y < h; ++y)
             std::memcpy(dst.PixelAt(reach.left, top + y), rows + stride * y, static_cast<std::size_t>(3 * w));

@@ -366,52 +366,40 @@ TEST_F(MakerModelTest, SaveWithoutAPictureAsksForOne) {
     EXPECT_TRUE(model.Check().Ok());
 }
 
-TEST_F(MakerModelTest, MessageCharactersTheSaverCannotStoreAreNamedAsTyped) {
+TEST_F(MakerModelTest, AMessageInAnyScriptIsStoredWhole) {
     struct Case {
         std::string message;
-        std::string note;  // empty: nothing to say
+        puzzle::RecordText stored;
     };
     const Case cases[] = {
-        {"Love from Zo & J\u00FCrgen \u20AC5 \u0160", ""},
-        {"I \u2665 you",
-         "cannot store \u201C\u2665\u201D: it keeps only Western European letters and signs. "
-         "Remove or replace it."},
-        {"\u65E5\u672C \u65E5 \u2013 ok", "cannot store \u201C\u65E5\u201D or \u201C\u672C\u201D: "},
-        {"cake \U0001F382!", "cannot store \u201C\U0001F382\u201D: "},
-        {"\u0100 \u0101 \u3042",
-         "\u201C\u0100\u201D, \u201C\u0101\u201D or \u201C\u3042\u201D: it keeps "
-         "only Western European letters and signs. Remove or replace them."},
+        // Western European text stays 8-bit, as older savers read it.
+        {"Love from Zo & J\u00FCrgen \u20AC5 \u0160", puzzle::RecordText("Love from Zo & J\xFCrgen \x80"
+                                                                         "5 \x8A")},
+        {"I \u2665 you", puzzle::RecordText::Wide(u"I \u2665 you")},
+        {"\u041F\u0440\u0438\u0432\u0435\u0442 \u0393\u03B5\u03B9\u03B1\n\u05E9\u05DC\u05D5\u05DD \u65E5\u672C "
+         "\U0001F382",
+         puzzle::RecordText::Wide(u"\u041F\u0440\u0438\u0432\u0435\u0442 "
+                                  u"\u0393\u03B5\u03B9\u03B1\r\n\u05E9\u05DC\u05D5\u05DD \u65E5\u672C \U0001F382")},
     };
     ChooseAndExpectOk();
-    model.values.useAsScreenSaver = true;
     for (const Case& c : cases) {
         model.values.message = c.message;
-        const std::string note = model.MessageNote();
-        if (c.note.empty()) {
-            EXPECT_EQ(note, "") << c.message;
-            continue;
-        }
-        EXPECT_NE(note.find(c.note), std::string::npos) << note;
-        // Words a user reads: no code points, no code page names.
-        EXPECT_EQ(note.find("U+"), std::string::npos) << note;
-        EXPECT_EQ(note.find("1252"), std::string::npos) << note;
-        // Save refuses with the same words.
-        EXPECT_EQ(model.Check().problem, note);
-        EXPECT_EQ(model.Save(kTarget).problem, note);
+        EXPECT_TRUE(model.Check().Ok()) << model.Check().problem;
+        ASSERT_TRUE(model.Save(kTarget).Ok()) << c.message;
+        EXPECT_EQ(RecordAt(kTarget).message, c.stored) << c.message;
     }
-    EXPECT_TRUE(files.files.empty());
-    EXPECT_TRUE(desktop.values.empty());
 }
 
 TEST_F(MakerModelTest, FontTheSaverCannotStoreIsRefused) {
     ChooseAndExpectOk();
-    // The tools' one rule: 31 characters of Windows-1252, whatever their UTF-8 length.
+    // The tools' one rule: 31 characters as stored, whatever their UTF-8 length.
     std::string accented;
     for (int i = 0; i < 31; ++i) accented += "\u00E9";
-    model.values.font.face = accented;
-    EXPECT_TRUE(model.Check().Ok()) << model.Check().problem;
-    for (const std::string& face :
-         {std::string("\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"), std::string(32, 'A'), std::string()}) {
+    for (const std::string& face : {accented, std::string("\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF")}) {
+        model.values.font.face = face;
+        EXPECT_TRUE(model.Check().Ok()) << model.Check().problem;
+    }
+    for (const std::string& face : {std::string(32, 'A'), std::string()}) {
         model.values.font.face = face;
         EXPECT_NE(model.Save(kTarget).problem.find("Choose another font"), std::string::npos) << face;
     }
@@ -584,9 +572,9 @@ TEST_F(MakerModelTest, TryItRemovesTheFileWhenTheSaverCannotStart) {
     EXPECT_EQ(files.removed.size(), 1u);
 }
 
-TEST_F(MakerModelTest, TryItWithABadMessageRunsNothing) {
+TEST_F(MakerModelTest, TryItWithAFontTheSaverCannotStoreRunsNothing) {
     ChooseAndExpectOk();
-    model.values.message = "\u3042";
+    model.values.font.face = std::string(32, 'A');
     EXPECT_FALSE(model.TryIt().Ok());
     EXPECT_EQ(runner.runs, 0);
     EXPECT_TRUE(files.files.empty());
@@ -615,11 +603,11 @@ TEST(PackPictureReader, ReadsFitsAndExplainsFiles) {
     EXPECT_EQ(model.PreviewPicture()->width, 200);
     EXPECT_EQ(model.PreviewPicture()->height, 150);
     EXPECT_LE(QuadrantError(*model.PreviewPicture()), 8);
-    // The stored title keeps what the saver's code page has.
+    // The stored title keeps every character of the picture's name.
     ASSERT_TRUE(model.Save("out.scr").Ok());
     const Bytes record = puzzle::ExtractPuzzleRecord(files.files.at("out.scr"));
     puzzle::ArchiveReader ar(record);
-    EXPECT_EQ(puzzle::ReadPuzzleRecord(ar).title, "Bl\xFCte ?");
+    EXPECT_EQ(puzzle::ReadPuzzleRecord(ar).title, puzzle::RecordText::Wide(u"Bl\u00FCte \u685C"));
 
     const Outcome outcome = model.ChoosePicture(text);
     EXPECT_NE(outcome.problem.find("\u201Cnotes.jpg\u201D cannot be read: "), std::string::npos) << outcome.problem;

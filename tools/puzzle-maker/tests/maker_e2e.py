@@ -243,8 +243,8 @@ class PuzzleMaker(SaverTestCase):
             self.s.click_control(BOX, "OK")
             self.close_maker(proc)
         self.assertEqual(self.files_here(), ["Bl\u00FCte \u685C.bmp", "Bl\u00FCte \u685C.scr"])
-        # The title keeps what the saver's code page has.
-        self.assertIn("title:    Bl\u00FCte ?\n", self.pack("info", out))
+        # The title keeps every character of the picture's name.
+        self.assertIn("title:    Bl\u00FCte \u685C\n", self.pack("info", out))
 
     def test_use_it_as_my_screen_saver(self):
         for value in ("SCRNSAVE.EXE", "ScreenSaveActive"):
@@ -383,19 +383,17 @@ class PuzzleMaker(SaverTestCase):
         self.assertGreater(changed, 1000, "the message \"&\" is not in the preview")
         self.close_maker(proc, unsaved=True)
 
-    def test_characters_the_saver_cannot_store_are_named_as_typed(self):
+    def test_a_message_in_any_script_is_saved_whole(self):
+        out = os.path.join(self.dir, "letters.scr")
+        message = "\u041F\u0440\u0438\u0432\u0435\u0442 \u0393\u03B5\u03B9\u03AC \u05E9\u05DC\u05D5\u05DD \u65E5\u672C \U0001F600"
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
+        # X has no keys for them: posted as typed characters.
+        self.s.winctl("type", MAIN, str(MESSAGE), message)
+        wait_until(lambda: self.s.control_text(MAIN, MESSAGE) == message, 10, what="the typed message")
         self.assertEqual(self.s.control_text(MAIN, MESSAGE_NOTE), "")
-        # X has no key for it: posted as typed characters.
-        self.s.winctl("type", MAIN, str(MESSAGE), "I \u2665 you")
-        note = wait_until(lambda: self.s.control_text(MAIN, MESSAGE_NOTE), 10, what="the note under the message")
-        self.assertIn("\u201C\u2665\u201D", note)
-        self.assertIn("cannot store", note)
-        self.assertNotIn("U+", note)
-        self.s.key("alt+m", window=win)
-        self.s.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
-        wait_until(lambda: self.s.control_text(MAIN, MESSAGE_NOTE) == "", 10, what="the note to go")
-        self.close_maker(proc, unsaved=True)
+        self.assertIn("saved as", self.save_as(out))
+        self.close_maker(proc)
+        self.assertIn("message:  %s\n" % message, self.pack("info", out))
 
     def test_closing_with_unsaved_work_asks_first(self):
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
@@ -449,7 +447,6 @@ class PuzzleMaker(SaverTestCase):
         window centred on the screen and inside it."""
         proc, win = self.open_maker(self.s.to_windows_path(self.picture))
         self.s.winctl("type", MAIN, str(MESSAGE), "I \u2665 you")
-        wait_until(lambda: self.s.control_text(MAIN, MESSAGE_NOTE), 10, what="the note under the message")
         self.s.set_control_text(MAIN, FONT_NAME, "Times New Roman, bold italic")
         self.assertEqual(self.labels_that_do_not_fit(), [])
         x, y, w, h = self.s.geometry(win)

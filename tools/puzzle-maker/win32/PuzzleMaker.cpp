@@ -193,7 +193,6 @@ private:
             case IDC_MESSAGE:
                 if (code == EN_CHANGE) {
                     values.message = savers::Narrow(TextOf(GetDlgItem(m_window, IDC_MESSAGE)));
-                    SetDlgItemTextW(m_window, IDC_MESSAGE_NOTE, savers::Widen(m_maker->model.MessageNote()).c_str());
                     RedrawPreview();
                 }
                 break;

@@ -167,6 +167,27 @@ TEST_F(PackCommand, MessageFileGetsWindowsLineBreaks) {
     EXPECT_EQ(puzzle::ReadPuzzleRecord(ar).message, "Line one\r\nLine two\r\nLine three");
 }
 
+TEST_F(PackCommand, TextOutsideWindows1252IsStoredInSixteenBitsAndShownBack) {
+    // Russian, Greek, Hebrew, Japanese and an emoji; the face stays 8-bit.
+    const std::string message =
+        "\xD0\x9F\xD1\x80\xD0\xB8 \xCE\x93\xCE\xB5\xCE\xB9\xCE\xB1 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "
+        "\xE6\xA1\x9C \xF0\x9F\x98\x80";
+    const Outcome b = Pack({"build", "--base", dir / "base.scr", "--picture", dir / "quad.bmp", "-o", dir / "u.scr",
+                            "--message", message, "--title", "\xE6\xA1\x9C"});
+    ASSERT_EQ(b.status, 0) << b.err;
+    const Bytes rec = puzzle::ExtractPuzzleRecord(ReadFileBytes(dir / "u.scr"));
+    puzzle::ArchiveReader ar(rec);
+    const puzzle::PuzzleRecord r = puzzle::ReadPuzzleRecord(ar);
+    EXPECT_TRUE(r.message.IsWide());
+    EXPECT_EQ(r.message.Units(),
+              u"\u041F\u0440\u0438 \u0393\u03B5\u03B9\u03B1 \u05E9\u05DC\u05D5\u05DD \u685C \U0001F600");
+    EXPECT_EQ(r.title, puzzle::RecordText::Wide(u"\u685C"));
+    EXPECT_EQ(r.fontFace, "Arial");
+    const Outcome info = Pack({"info", dir / "u.scr"});
+    EXPECT_EQ(Field(info.out, "message"), message);
+    EXPECT_EQ(Field(info.out, "title"), "\xE6\xA1\x9C");
+}
+
 TEST_F(PackCommand, ABaseWithAPuzzleNeedsReplace) {
     ASSERT_EQ(BuildDefault("first.scr").status, 0);
     const Outcome refused =
@@ -238,7 +259,7 @@ TEST_F(PackCommand, FailuresAreOneLineAndWriteNothing) {
         {{"build", "--base", dir / "none.scr", "--picture", pic, "-o", out}, 2, "none.scr"},
         {{"build", "--base", base, "--picture", dir / "text.txt", "-o", out}, 1, "picture"},
         {{"build", "--base", dir / "notexe.scr", "--picture", pic, "-o", out}, 1, "not a Windows program"},
-        {{"build", "--base", base, "--picture", pic, "-o", out, "--message", "\xC4\x80"}, 1, "U+0100"},
+        {{"build", "--base", base, "--picture", pic, "-o", out, "--message", "\xC4"}, 1, "not valid UTF-8"},
         {{"build", "--base", base, "--picture", pic, "-o", out, "--color", "red"}, 2, "RRGGBB"},
         {{"build", "--base", base, "--picture", pic, "-o", out, "--pieces", "many"}, 2, "--pieces"},
         {{"build", "--base", base, "--picture", pic, "-o", out, "--max-size", "100"}, 2, "--max-size"},

@@ -17,36 +17,37 @@ namespace {
 
 using namespace puzzlepack::testing;
 
-TEST(PackText, Utf8BecomesWindows1252OrARefusal) {
-    EXPECT_EQ(Utf8ToAnsi("Caf\xC3\xA9 \xE2\x82\xAC 5", "t"), "Caf\xE9 \x80 5");
-    EXPECT_EQ(Utf8ToAnsi("", "t"), "");
-    const char* refused[] = {
-        "\xC4\x80",          // U+0100, not in the code page
-        "\xF0\x9F\x98\x80",  // an emoji
-        "\xC3",              // cut short
-        "\xC0\xAF",          // overlong
-        "\xED\xA0\x80",      // a surrogate
-        "\xFF",
+TEST(PackText, StoresWindows1252WhereItFitsAndSixteenBitsOtherwise) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        puzzle::RecordText stored;
+    } cases[] = {
+        {"empty", "", puzzle::RecordText("")},
+        {"western", "Caf\xC3\xA9 \xE2\x82\xAC 5", puzzle::RecordText("Caf\xE9 \x80 5")},
+        {"a letter outside the code page", "Caf\xC3\xA9 \xC4\x80", puzzle::RecordText::Wide(u"Caf\u00E9 \u0100")},
+        {"cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8", puzzle::RecordText::Wide(u"\u041F\u0440\u0438")},
+        {"an emoji as a surrogate pair", "hi \xF0\x9F\x98\x80", puzzle::RecordText::Wide(u"hi \U0001F600")},
     };
-    for (const char* s : refused) {
+    for (const auto& c : cases) {
+        const puzzle::RecordText stored = ToRecordText(c.utf8, "the message");
+        EXPECT_EQ(stored, c.stored) << c.name;
+        EXPECT_EQ(RecordTextToUtf8(stored), c.utf8) << c.name;
+    }
+    for (const char* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xFF"}) {
         try {
-            Utf8ToAnsi(s, "the message");
-            ADD_FAILURE() << "accepted " << ::testing::PrintToString(std::string(s));
+            ToRecordText(bad, "the message");
+            ADD_FAILURE() << "accepted " << ::testing::PrintToString(std::string(bad));
         } catch (const PackError& e) {
-            EXPECT_NE(std::string(e.what()).find("the message"), std::string::npos);
+            EXPECT_EQ(std::string(e.what()), "the message is not valid UTF-8 text");
         }
     }
-    // Leniently, each character the code page lacks and each bad byte is one '?'.
-    EXPECT_EQ(Utf8ToAnsi("a\xC4\x80"
-                         "b\xFF\xC3\xA9\xF0\x9F\x98\x80",
-                         "t", true),
-              "a?b?\xE9?");
+    // Leniently, each bad byte is one U+FFFD, which sends the text to 16 bits.
+    EXPECT_EQ(ToRecordText("a\xFF\xC3\xA9", "t", true), puzzle::RecordText::Wide(u"a\uFFFD\u00E9"));
+    // Every byte of an 8-bit text comes back as it was stored.
     std::string all;
-    for (int b = 1; b < 256; ++b) {
-        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
-        all.push_back(static_cast<char>(b));
-    }
-    EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all), "t"), all);
+    for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+    EXPECT_EQ(ToRecordText(RecordTextToUtf8(puzzle::RecordText(all)), "t"), puzzle::RecordText(all));
 }
 
 // The ratio of relative luminances in sRGB, as published for black, white
@@ -290,7 +291,7 @@ TEST(PackSaver, BuildsASaverInMemory) {
         void (*spoil)(PuzzleContent&);
         const char* says;
     } refusals[] = {
-        {"emoji", [](PuzzleContent& c) { c.message = "hi \xF0\x9F\x98\x80"; }, "the message holds U+1F600"},
+        {"not UTF-8", [](PuzzleContent& c) { c.message = "hi \xF0\x9F"; }, "the message is not valid UTF-8"},
         {"empty picture", [](PuzzleContent& c) { c.picture = RgbImage{}; }, "the picture is empty"},
         {"face too long", [](PuzzleContent& c) { c.fontFace = std::string(32, 'a'); }, "font face"},
     };
@@ -365,10 +366,12 @@ TEST(PackFiles, WritesWholeFilesOrNothing) {
 }
 
 }  // namespace
-TEST(FontFaceRule, CountsWindows1252CharactersNotBytes) {
-    std::string e31, e32;
+TEST(FontFaceRule, CountsStoredCharactersNotBytes) {
+    std::string e31, e32, k31, k32;
     for (int i = 0; i < 31; ++i) e31 += "\xC3\xA9";  // é: two bytes in UTF-8, one in the record
     e32 = e31 + "\xC3\xA9";
+    for (int i = 0; i < 31; ++i) k31 += "\xE3\x82\xB4";  // ゴ: three bytes in UTF-8, one 16-bit unit
+    k32 = k31 + "\xE3\x82\xB4";
     const struct {
         std::string face;
         const char* says;  // empty: kept
@@ -378,8 +381,11 @@ TEST(FontFaceRule, CountsWindows1252CharactersNotBytes) {
         {e31, ""},
         {std::string(32, 'F'), "1 to 31 characters"},
         {e32, "1 to 31 characters"},
+        {k31, ""},
+        {k32, "1 to 31 characters"},
         {"", "1 to 31 characters"},
-        {"\xE2\x99\xA5 Hearts", "U+2665"},
+        {"\xE2\x99\xA5 Hearts", ""},
+        {"Bad \xC3", "not valid UTF-8"},
     };
     for (const auto& c : cases) {
         const std::string problem = FontFaceProblem(c.face);

@@ -93,7 +93,7 @@ set(cases
   "2|^puzzle-pack: cannot open ${WORK}/none.png: No such file or directory\n$|build,--base,${WORK}/base.scr,--picture,${WORK}/none.png,-o,${out}"
   "1|^puzzle-pack: not a picture this tool reads \\(${formats}\\)\n$|build,--base,${WORK}/base.scr,--picture,${WORK}/text.txt,-o,${out}"
   "1|^puzzle-pack: ${WORK}/text.txt is not a Windows program\n$|build,--base,${WORK}/text.txt,--picture,${WORK}/pic.bmp,-o,${out}"
-  "1|^puzzle-pack: the message holds U\\+0100, which the saver cannot show \\(it draws Windows-1252 text\\)\n$|${build_args},--message,Ā"
+  "2|^puzzle-pack: --font: the font face must be 1 to 31 characters \\(see puzzle-pack --help\\)\n$|${build_args},--font,ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"
   "2|^puzzle-pack: --color must be six hexadecimal digits RRGGBB \\(see puzzle-pack --help\\)\n$|${build_args},--color,red"
   "2|^puzzle-pack: cannot write ${WORK}/no/such/dir.scr: No such file or directory\n$|build,--base,${WORK}/base.scr,--picture,${WORK}/pic.bmp,-o,${WORK}/no/such/dir.scr"
   "1|^puzzle-pack: ${WORK}/base.scr: no puzzle in this file\n$|extract,${WORK}/base.scr,-o,${out}"
