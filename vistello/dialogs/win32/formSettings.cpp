@@ -3,10 +3,12 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <string>
 
+#include "win32/Com.h"
 #include "win32/Text.h"
 #include "FormHelpers.h"
 #include "SettingsDialogIds.h"
@@ -412,6 +414,49 @@ void TfrmSettings::StepSpin(int id, int delta) {
 }
 
 void TfrmSettings::btnAddClick() {
+    // Where the picker opens: the selected line's folder, else Pictures.
+    const std::vector<TDirectoryLine> listed = ReadLines();
+    const int selected = SelectedLine();
+    const std::string start = selected >= 0 && selected < static_cast<int>(listed.size())
+                                  ? listed[static_cast<std::size_t>(selected)].Text
+                                  : PicturesFolder();
+    const TFolderChoice choice = PickFolder(start);
+    if (!choice.Picked || choice.Path.empty()) return;
+
+    std::vector<TDirectoryLine> lines = listed;
+    const std::size_t before = lines.size();
+    const int index = AddDirectoryLine(lines, choice.Path);
+    if (lines.size() > before) AppendLine(lines.back());
+    ListView_SetCheckState(Item(idLstDirectories), index, TRUE);
+}
+
+TfrmSettings::TFolderChoice TfrmSettings::PickFolder(const std::string& start) const {
+    savers::ComRef<IFileOpenDialog> picker;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                picker.PutVoid())))
+        return BrowseForFolder();
+    FILEOPENDIALOGOPTIONS options = 0;
+    picker->GetOptions(&options);
+    picker->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
+    picker->SetTitle(savers::Widen(kAddDirectoryCaption).c_str());
+    if (!start.empty()) {
+        savers::ComRef<IShellItem> folder;
+        if (SUCCEEDED(
+                SHCreateItemFromParsingName(savers::Widen(start).c_str(), nullptr, IID_IShellItem, folder.PutVoid())))
+            picker->SetFolder(folder.Get());
+    }
+    if (FAILED(picker->Show(FWindow))) return {};  // cancelled, or closed
+    savers::ComRef<IShellItem> result;
+    if (FAILED(picker->GetResult(result.Put()))) return {};
+    PWSTR path = nullptr;
+    TFolderChoice choice;
+    // The whole path, however long, in the item's own Unicode.
+    if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) choice = {true, savers::Narrow(path)};
+    CoTaskMemFree(path);
+    return choice;
+}
+
+TfrmSettings::TFolderChoice TfrmSettings::BrowseForFolder() const {
     wchar_t chosen[MAX_PATH] = {};
     const std::wstring title = savers::Widen(kAddDirectoryTitle);
     BROWSEINFOW info{};
@@ -421,18 +466,13 @@ void TfrmSettings::btnAddClick() {
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = BrowseCallback;
     PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&info);
-    if (!pidl) return;
+    if (!pidl) return {};
     // Long enough for a path past 260 characters.
     std::vector<wchar_t> path(32768, L'\0');
     const BOOL ok = SHGetPathFromIDListEx(pidl, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
     CoTaskMemFree(pidl);
-    if (!ok || path[0] == L'\0') return;
-
-    std::vector<TDirectoryLine> lines = ReadLines();
-    const std::size_t before = lines.size();
-    const int index = AddDirectoryLine(lines, savers::Narrow(path.data()));
-    if (lines.size() > before) AppendLine(lines.back());
-    ListView_SetCheckState(Item(idLstDirectories), index, TRUE);
+    if (!ok || path[0] == L'\0') return {};
+    return {true, savers::Narrow(path.data())};
 }
 
 void TfrmSettings::btnRemoveClick() {

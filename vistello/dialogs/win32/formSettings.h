@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "FirstRun.h"
@@ -49,6 +50,16 @@ private:
     void UpdateSizeControls();
     // Shows the text when the mouse rests on the control.
     void AddHelp(HWND control, const char* text);
+
+    // A folder the user picked; Picked is false when the picker was cancelled.
+    struct TFolderChoice {
+        bool Picked = false;
+        std::string Path;
+    };
+    // The system's folder picker, opened in the start folder; the folder tree
+    // browser where the picker cannot be made.
+    TFolderChoice PickFolder(const std::string& start) const;
+    TFolderChoice BrowseForFolder() const;
 
     void btnAddClick();
     void btnRemoveClick();

@@ -11,8 +11,8 @@
 //   setcheck INDEX 0|1           sets a line's check box
 //   dblclick INDEX               double-clicks a line's text
 //   spin ID up|down              clicks an arrow of a spin field
-//   browse PATH                  picks PATH ("C:\\dir\\sub") in the directory browser
-//   cancel-browse                cancels the directory browser
+//   pick PATH                    types PATH (UTF-8) into the folder picker and presses OK
+//   cancel-browse                cancels the folder picker
 //   message                      "ok TEXT" of the message box shown, which is closed
 //   no-message MS                "ok" when no message box appears within MS
 //   about                        "ok {json}" of the about box
@@ -102,63 +102,28 @@ private:
     std::size_t FSize;
 };
 
-std::string TreeText(HWND tree, HTREEITEM item) {
-    Remote remote(tree, sizeof(TVITEMA) + 512);
-    TVITEMA tv{};
-    tv.mask = TVIF_TEXT | TVIF_HANDLE;
-    tv.hItem = item;
-    tv.pszText = remote.At(sizeof(TVITEMA));
-    tv.cchTextMax = 512;
-    remote.Write(0, &tv, sizeof tv);
-    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote.At(0)));
-    char text[512] = {};
-    remote.Read(sizeof(TVITEMA), text, sizeof text - 1);
-    return text;
+// The folder picker's name field: the first visible, enabled edit control
+// among its descendants.
+HWND NameField(HWND picker) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        picker,
+        [](HWND child, LPARAM out) -> BOOL {
+            char cls[32] = {};
+            GetClassNameA(child, cls, sizeof cls);
+            if (lstrcmpiA(cls, "Edit") != 0 || !IsWindowVisible(child) || !IsWindowEnabled(child)) return TRUE;
+            *reinterpret_cast<HWND*>(out) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// The child of an item (expanded first) whose text fits the test.
-template <typename Fits>
-HTREEITEM FindChild(HWND tree, HTREEITEM parent, Fits fits) {
-    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
-    for (HTREEITEM child = reinterpret_cast<HTREEITEM>(
-             SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
-         child; child = reinterpret_cast<HTREEITEM>(
-                    SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
-        if (fits(Lower(TreeText(tree, child)))) return child;
-    return nullptr;
-}
-
-// Walks Desktop > My Computer > drive > folders and selects the folder.
-std::string SelectInTree(HWND tree, const std::string& path) {
-    HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-    if (!item) return "empty folder tree";
-    item = FindChild(tree, item, [](const std::string& t) { return t.find("computer") != std::string::npos; });
-    if (!item) return "no computer in the folder tree";
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : path) {
-        if (c == '\\') {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    if (!part.empty()) parts.push_back(part);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::string want = Lower(parts[i]);
-        item = FindChild(tree, item, [&](const std::string& t) {
-            return i == 0 ? t == want || t.find("(" + want + ")") != std::string::npos : t == want;
-        });
-        if (!item) return "no \"" + parts[i] + "\" in the folder tree";
-    }
-    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    return "";
+std::wstring Widened(const std::string& utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
 }
 
 HWND Item(int id) { return GetDlgItem(g_dialog, id); }
@@ -364,25 +329,23 @@ std::string Run(const std::string& line) {
         SetItemState(index, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
         return "ok";
     }
-    if (command == "browse") {
+    if (command == "pick") {
         HWND box = nullptr;
         if (!WaitFor([&] { return (box = FindBox(kAddDirectoryCaption)) != nullptr; }, 10000))
-            return "error no directory browser";
-        HWND tree = FindWindowExA(box, nullptr, WC_TREEVIEWA, nullptr);
-        if (!tree) return "error the browser has no folder tree";
-        const std::string problem = SelectInTree(tree, rest);
-        if (!problem.empty()) {
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            return "error " + problem;
-        }
+            return "error no folder picker";
+        HWND name = nullptr;
+        if (!WaitFor([&] { return (name = NameField(box)) != nullptr; }, 10000))
+            return "error the folder picker has no name field";
+        const std::wstring path = Widened(rest);
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-        if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000)) return "error browser stays open";
+        if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000)) return "error picker stays open";
         return "ok";
     }
     if (command == "cancel-browse") {
         HWND box = nullptr;
         if (!WaitFor([&] { return (box = FindBox(kAddDirectoryCaption)) != nullptr; }, 10000))
-            return "error no directory browser";
+            return "error no folder picker";
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         return WaitFor([&] { return !IsWindow(box); }, 10000) ? "ok" : "error browser stays open";
     }

@@ -4,6 +4,7 @@ them; the results are read back from the dialog and from Vistello.ini."""
 import glob
 import json
 import os
+import shutil
 import time
 
 from saverharness import SaverTestCase, run_tests, wait_until
@@ -86,18 +87,18 @@ class OptionsDialog(SaverTestCase):
     def test_directory_list_add_and_remove(self):
         self.write_ini(STORED)
         self.open_dialog()
-        # The browser returns the folder's own spelling, C:\windows\system32\,
+        # The picker returns the folder as C:\windows\system32\,
         # which is listed already in capitals: that line is checked, none added.
         self.do("click %d" % ID_ADD)
-        self.do("browse C:\\windows\\system32")
+        self.do("pick C:\\windows\\system32")
         st = self.state()
         self.assertEqual(len(st["lines"]), 3)
         self.assertEqual(st["lines"][0], ["C:\\WINDOWS\\SYSTEM32\\", True])
         # A new folder goes to the end, checked, with its backslash.
         self.do("click %d" % ID_ADD)
-        self.do("browse C:\\windows\\fonts")
+        self.do("pick C:\\windows\\Fonts")
         self.assertEqual(self.state()["lines"][3], ["C:\\windows\\Fonts\\", True])
-        # Cancelling the browser changes nothing.
+        # Cancelling the picker changes nothing.
         self.do("click %d" % ID_ADD)
         self.do("cancel-browse")
         self.assertEqual(len(self.state()["lines"]), 4)
@@ -117,6 +118,34 @@ class OptionsDialog(SaverTestCase):
         self.do("click %d" % ID_CANCEL)
         self.do("wait-gone")
         self.assertEqual(self.proc.wait(20), 0)
+
+    def test_the_picker_brings_unicode_paths_back_whole_and_opens_in_the_selected_folder(self):
+        unicode = "\u03a9 \u0424\u043e\u0442\u043e \u5199\u771f \U0001f4f7"
+        inner = "\u0410\u043b\u044c\u0431\u043e\u043c 2024"
+        os.makedirs(os.path.join(self.s.prefix, "drive_c", unicode, inner), exist_ok=True)
+        self.addCleanup(shutil.rmtree, os.path.join(self.s.prefix, "drive_c", unicode), True)
+        self.write_ini(STORED)
+        self.open_dialog()
+        self.do("click %d" % ID_ADD)
+        self.do("pick C:\\" + unicode)
+        st = wait_until(lambda: (lambda v: v if len(v["lines"]) == 4 else None)(self.state()), 10,
+                        what="the new line")
+        self.assertEqual(st["lines"][3], ["C:\\" + unicode + "\\", True])
+        # With that line selected the picker opens in its folder: a bare name
+        # is a folder inside it.
+        self.do("select 3")
+        self.do("click %d" % ID_ADD)
+        self.do("pick " + inner)
+        st = wait_until(lambda: (lambda v: v if len(v["lines"]) == 5 else None)(self.state()), 10,
+                        what="the inner line")
+        self.assertEqual(st["lines"][4], ["C:\\%s\\%s\\" % (unicode, inner), True])
+        self.do("click %d" % ID_OK)
+        self.do("wait-gone")
+        self.assertEqual(self.proc.wait(20), 0)
+        with open(self.ini, "rb") as f:
+            saved = f.read()
+        self.assertTrue(saved.startswith(b"\xff\xfe"))  # not ANSI: the UTF-16 form
+        self.assertIn("C:\\%s\\%s\\=1\r\n" % (unicode, inner), saved[2:].decode("utf-16-le"))
 
     def test_ok_without_a_checked_directory_keeps_the_dialog(self):
         self.write_ini(STORED)
@@ -307,7 +336,7 @@ class OptionsDialog(SaverTestCase):
             self.do("click %d" % ID_REMOVE)
             wait_until(lambda: not self.state()["lines"], 10, what="an empty list")
             self.do("click %d" % ID_ADD)
-            self.do("browse C:\\windows")
+            self.do("pick C:\\windows")
             self.do("click %d" % ID_OK)
             self.do("wait-gone")
             self.assertEqual(self.proc.wait(20), 0)
