@@ -95,7 +95,9 @@ bool CPuzzleApp::InitInstance(int argc, const char* const* argv, int& exitCode) 
         LoadTile();
         m_show = std::make_unique<Win32Show>(m_puzzle, m_tile.View(), m_nSpeed, true);
         auto* wnd = new CPuzzleWnd(m_hInstance, *this);
-        if (!wnd->Create(0, WS_CHILD | WS_VISIBLE, rc, parent, 0)) return false;
+        // The parent belongs to another process: a child that told it of its
+        // creation and end would wait for that process to answer.
+        if (!wnd->Create(WS_EX_NOPARENTNOTIFY, WS_CHILD | WS_VISIBLE, rc, parent, 0)) return false;
         m_pShowWnd = wnd;
         m_strWndClass = wnd->ClassName();
         m_hMainWnd = wnd->Handle();

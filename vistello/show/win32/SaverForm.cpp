@@ -30,8 +30,10 @@ constexpr UINT kPictureReadyMessage = WM_APP + 1;
 constexpr WPARAM kPrimaryNotice = 0;
 constexpr WPARAM kFirstCoverNotice = 1;
 
+// The task bar belongs to the desktop process: ShowWindow would wait for its
+// answer (seconds, when it is busy), so the command is only posted.
 void ShowTaskBar(int command) {
-    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) ShowWindow(tray, command);
+    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) ShowWindowAsync(tray, command);
 }
 
 void SetScreenSaverRunning(bool running) {

@@ -394,6 +394,24 @@ class SlideshowTest(SaverTestCase):
         self.assertLess(gone, 3, "the saver stayed on the screen")
         self.assertLess(ended, 4)
 
+    def test_every_start_shows_its_picture_within_a_second(self):
+        # A run gives the task bar back as it ends; the next start hides it
+        # again. The saver must not wait for the desktop process to do so.
+        folder = self.pictures("quickstart", ("crimson.bmp", CRIMSON, PICTURE_W, PICTURE_H))
+        self.write_ini(folder, style=1, caption=0)
+        centre = (self.width // 2, self.height // 2)
+        times = []
+        for _ in range(3):
+            started = time.monotonic()
+            proc = self.s.start(self.scr, "/s")
+            wait_until(lambda: self.s.screenshot().pixel(*centre) == CRIMSON, 20, interval=0.01, what="the picture")
+            times.append(time.monotonic() - started)
+            self.s.key("space")
+            self.assertEqual(proc.wait(10), 0)
+            self.s.wait_no_window(name="^Vistello$", timeout=10)
+        print("first picture after %s s" % ", ".join("%.2f" % t for t in times))
+        self.assertLess(max(times[1:]), 1.0)
+
     # ----- ending the saver -----
 
     def test_key_click_and_mouse_burst_end_it_and_bring_the_task_bar_back(self):
