@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/TextEncoding.h"
+
 namespace savers {
 namespace {
 
@@ -264,18 +266,6 @@ std::optional<int> SmallInteger(const std::optional<std::string>& text) {
     return negative ? -value : value;
 }
 
-bool IsUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
 // The caption (2:120) of the IPTC record inside a Photoshop segment's
 // resource blocks (8BIM, resource 0x0404). Text that is not UTF-8 is taken
 // for Latin-1, as older tools wrote it.
@@ -299,16 +289,9 @@ void ReadPhotoshopIptc(const std::uint8_t* data, std::size_t size, TPictureMetad
                 if (n > length - i - 5) return;
                 if (iptc[i + 1] == 2 && iptc[i + 2] == 120) {
                     std::string text(reinterpret_cast<const char*>(iptc + i + 5), n);
-                    if (!IsUtf8(text)) {
+                    if (!IsValidUtf8(text)) {
                         std::string latin;
-                        for (unsigned char c : text) {
-                            if (c < 0x80) {
-                                latin += static_cast<char>(c);
-                            } else {
-                                latin += static_cast<char>(0xC0 | c >> 6);
-                                latin += static_cast<char>(0x80 | (c & 0x3F));
-                            }
-                        }
+                        for (unsigned char c : text) AppendUtf8(latin, c);
                         text = latin;
                     }
                     metadata.IptcCaption = text;

@@ -1,5 +1,7 @@
 #include "picture/PictureMetadata.h"
 
+#include "common/TextEncoding.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,43 +109,14 @@ int RatingStars(const TPictureMetadata& metadata) {
     return 5;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string Utf16LeToUtf8(const std::uint8_t* data, std::size_t size) {
-    std::string out;
+    std::u16string units;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
-        std::uint32_t c = data[i] | static_cast<std::uint32_t>(data[i + 1]) << 8;
+        const char16_t c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
         if (c == 0) break;
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < size) {
-            const std::uint32_t low = data[i + 2] | static_cast<std::uint32_t>(data[i + 3]) << 8;
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            } else {
-                c = 0xFFFD;
-            }
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(out, c);
+        units += c;
     }
-    return out;
+    return Utf16ToUtf8(units);
 }
 
 }  // namespace savers

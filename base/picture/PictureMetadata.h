@@ -84,7 +84,4 @@ int RatingStars(const TPictureMetadata& metadata);
 // UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf16LeToUtf8(const std::uint8_t* data, std::size_t size);
 
-// Appends the code point `c` (below 0x110000) as UTF-8.
-void AppendUtf8(std::string& out, std::uint32_t c);
-
 }  // namespace savers

@@ -33,4 +33,20 @@ std::string Narrow(std::wstring_view utf16) {
     return out;
 }
 
+std::optional<std::string> NarrowAnsiExactly(std::wstring_view utf16) {
+    // UTF-8 as the code page takes every character, and the converter
+    // refuses the best-fit flag for it.
+    if (GetACP() == CP_UTF8) return Narrow(utf16);
+    if (utf16.empty()) return std::string{};
+    if (utf16.size() > INT_MAX) return std::nullopt;
+    const int size = static_cast<int>(utf16.size());
+    BOOL lost = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, utf16.data(), size, nullptr, 0, nullptr, &lost);
+    if (n <= 0 || lost) return std::nullopt;
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, utf16.data(), size, out.data(), n, nullptr, &lost);
+    if (lost) return std::nullopt;
+    return out;
+}
+
 }  // namespace savers

@@ -1,6 +1,7 @@
 // Text between the programs (UTF-8, or the system's ANSI code page where a
 // program still keeps its names that way) and the Windows API (UTF-16).
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ std::string Narrow(std::wstring_view utf16);
 
 // Text in the system's ANSI code page (what the "A" functions give) to UTF-16.
 std::wstring WidenAnsi(std::string_view ansi);
+
+// UTF-16 to the system's ANSI code page, or nothing when a character has no
+// exact form there (no best-fit substitutes).
+std::optional<std::string> NarrowAnsiExactly(std::wstring_view utf16);
 
 }  // namespace savers

@@ -24,19 +24,15 @@ public:
     virtual std::string ToUtf8(std::string_view ansi) const = 0;
 };
 
-// Windows-1252, the code page of western European Windows: the stand-in
-// where the system's own is not at hand (native builds, tests, fuzzing).
+// Windows-1252, the code page of western European Windows (the base's
+// table, common/TextEncoding.h): the stand-in where the system's own is not
+// at hand (native builds, tests, fuzzing).
 class TWindows1252CodePage : public TAnsiCodePage {
 public:
     std::optional<std::string> FromUtf8(std::string_view utf8) const override;
     std::string ToUtf8(std::string_view ansi) const override;
 };
 const TAnsiCodePage& Windows1252CodePage();
-
-// UTF-8 <-> UTF-16 code units. Malformed input (a broken UTF-8 sequence, a
-// lone surrogate) becomes U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // The file's text as UTF-8: UTF-16 behind its byte-order mark (either byte
 // order), UTF-8 behind its mark, otherwise ANSI bytes of the code page.

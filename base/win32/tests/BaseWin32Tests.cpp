@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
+#include "common/TextEncoding.h"
 #include "win32/Com.h"
 #include "common/Readme.h"
 #include "win32/Files.h"
@@ -89,6 +92,29 @@ TEST(Text, ConvertsBetweenUtf8AndUtf16) {
     EXPECT_EQ(Widen(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));  // embedded zeros kept
     EXPECT_EQ(Widen("bad \xFF end"), L"bad \uFFFD end");
     EXPECT_EQ(WidenAnsi("plain"), L"plain");
+}
+
+// The test prefix runs with the western code page, so the system's converter
+// and the base's platform-free Windows-1252 table must agree on every byte,
+// the five the code page leaves undefined included.
+TEST(Text, TheBaseWindows1252TableIsTheSystemsOwn) {
+    ASSERT_EQ(GetACP(), 1252u);
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    const std::u16string table = Windows1252ToUtf16(all);
+    const std::wstring system = WidenAnsi(all);
+    EXPECT_EQ(std::u16string(system.begin(), system.end()), table);
+    EXPECT_EQ(NarrowAnsiExactly(system), all);
+}
+
+TEST(Text, NarrowAnsiExactlyRefusesWhatTheCodePageLacks) {
+    EXPECT_EQ(NarrowAnsiExactly(L"Caf\u00E9 \u20AC5"),
+              "Caf\xE9 \x80"
+              "5");
+    EXPECT_EQ(NarrowAnsiExactly(L""), "");
+    EXPECT_EQ(NarrowAnsiExactly(L"\u0416"), std::nullopt);
+    EXPECT_EQ(NarrowAnsiExactly(L"\u0100"), std::nullopt);  // no best fit: not "A"
+    EXPECT_EQ(NarrowAnsiExactly(L"\U0001F600"), std::nullopt);
 }
 
 TEST(Resources, MissingResourcesAreEmpty) {

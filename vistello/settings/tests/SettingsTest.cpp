@@ -491,18 +491,6 @@ TEST(FirstRun, NoDirectoryAtAllShowsThePicturesFolderWithSubfoldersAndEveryType)
     EXPECT_EQ(nowhere.GetDirectoryCount(), 0);
 }
 
-TEST(IniEncoding, Utf8AndUtf16) {
-    const std::string text = "Fotos \xD0\x9B\xD0\xB5\xD1\x82\xD0\xBE / \xE5\x86\x99\xE7\x9C\x9F / \xF0\x9F\x8C\xB8";
-    const std::u16string units = Utf8ToUtf16(text);
-    EXPECT_EQ(units.substr(6, 4), u"\u041b\u0435\u0442\u043e");
-    EXPECT_EQ(units.substr(units.size() - 2), u"\U0001F338");  // a surrogate pair
-    EXPECT_EQ(Utf16ToUtf8(units), text);
-    // Broken input becomes U+FFFD instead of running off the end.
-    EXPECT_EQ(Utf8ToUtf16("a\xE5\x86"), u"a\uFFFD\uFFFD");
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // an overlong slash
-    EXPECT_EQ(Utf16ToUtf8(u"x\xD800y"), "x\xEF\xBF\xBDy");
-}
-
 TEST(IniEncoding, AnsiWhileEverythingFitsElseUtf16WithItsMark) {
     TIniEncoding chosen{};
     // "Größe" and a euro sign are Windows-1252: the old bytes, no mark.

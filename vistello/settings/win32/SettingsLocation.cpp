@@ -69,27 +69,9 @@ std::string WithoutTrailingBackslash(std::string path) {
 class TSystemAnsiCodePage : public TAnsiCodePage {
 public:
     std::optional<std::string> FromUtf8(std::string_view utf8) const override {
-        if (GetACP() == CP_UTF8) return std::string(utf8);
-        const std::wstring wide = savers::Widen(utf8);
-        if (wide.empty()) return std::string{};
-        BOOL lost = FALSE;
-        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                          nullptr, 0, nullptr, &lost);
-        if (n <= 0 || lost) return std::nullopt;
-        std::string ansi(static_cast<std::size_t>(n), '\0');
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), ansi.data(), n,
-                            nullptr, &lost);
-        if (lost) return std::nullopt;
-        return ansi;
+        return savers::NarrowAnsiExactly(savers::Widen(utf8));
     }
-    std::string ToUtf8(std::string_view ansi) const override {
-        if (ansi.empty()) return {};
-        const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-        if (n <= 0) return {};
-        std::wstring wide(static_cast<std::size_t>(n), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
-        return savers::Narrow(wide);
-    }
+    std::string ToUtf8(std::string_view ansi) const override { return savers::Narrow(savers::WidenAnsi(ansi)); }
 };
 
 }  // namespace
