@@ -66,17 +66,22 @@ def similar(a, b):
 
 class MessageInAnyScript(SaverTestCase):
     def message_frame(self, proc):
-        """The first screenshot of the message, once its reveal has ended."""
+        """A screenshot of the whole message: two alike in a row, once its
+        reveal has ended (the message then stays for 5 s)."""
         deadline = time.monotonic() + 120
-        picture_seen = False
+        picture_seen, last = False, None
         while time.monotonic() < deadline and proc.poll() is None:
             shot = self.s.screenshot()
             state = classify(shot)
             picture_seen = picture_seen or state == "picture"
-            if picture_seen and state != "picture" and shot.count(is_colourful) == 0 and shot.count(is_ink) > 500:
-                time.sleep(1.5)  # the reveal runs on for a moment; the message stays for 5 s
-                return self.s.screenshot()
-            time.sleep(0.25)
+            message = picture_seen and state != "picture" and shot.count(is_colourful) == 0
+            if message and shot.count(is_ink) > 500:
+                if last is not None and last.data == shot.data:
+                    return shot
+                last = shot
+            else:
+                last = None
+            time.sleep(0.2)
         self.fail("no message frame within 120 s")
 
     def test_every_line_reads_back_from_the_screen(self):
