@@ -9,26 +9,27 @@ bool UsesDeck(const TSettings& settings) {
     return settings.GetNeverRepeat() && settings.GetSortOrder() == TSortOrder::soRandom;
 }
 
-TShowDeck::TShowDeck(const TPictureList& list, const TSettings& settings, TDeckFiles files, unsigned seed)
-    : files_(std::move(files)) {
+TShowDeck::TShowDeck(const TPictureList& list, const TSettings& settings, TDeckFiles files, unsigned seed,
+                     const std::vector<TShape>& monitors)
+    : files_(std::move(files)), monitors_(monitors) {
     std::optional<TDeckState> saved;
     if (files_.ReadState) saved = ReadDeckState(files_.ReadState());
     auto generator = std::make_shared<std::mt19937>(seed);
     deck_ = std::make_shared<TPictureDeck>(list, LibraryIdentity(settings), saved, [generator](int n) {
         return std::uniform_int_distribution<int>(0, n - 1)(*generator);
     });
+    if (BothShapes(monitors_) && files_.UprightSize) {
+        shapes_ = std::make_unique<TShapeDeal>(*deck_, files_.UprightSize);
+        shapes_->Scout();
+    }
 }
 
 TShowDeck::~TShowDeck() { Finish(); }
 
-void TShowDeck::Start(const std::vector<TShape>& monitors) {
+void TShowDeck::Start() {
     if (keeper_) return;
-    monitors_ = monitors;
     TDeckKeeper::Scout scout;
-    if (BothShapes(monitors_) && files_.UprightSize) {
-        shapes_ = std::make_unique<TShapeDeal>(*deck_, files_.UprightSize);
-        scout = [shapes = shapes_.get()] { shapes->Scout(); };
-    }
+    if (shapes_) scout = [shapes = shapes_.get()] { shapes->Scout(); };
     const TDeckKeeper::Writer write = files_.WriteState ? files_.WriteState : [](const std::vector<std::uint8_t>&) {};
     keeper_ = std::make_unique<TDeckKeeper>(deck_, write, scout);
 }

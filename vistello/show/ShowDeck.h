@@ -33,16 +33,18 @@ struct TDeckFiles {
 
 class TShowDeck {
 public:
-    // On the worker: reads the state and deals the gathered list into a deck.
-    TShowDeck(const TPictureList& list, const TSettings& settings, TDeckFiles files, unsigned seed);
+    // On the worker: reads the state and deals the gathered list into a
+    // deck. `monitors`: their shapes, the primary first; when they are of
+    // both shapes, the scout reads the headers of the first deals here.
+    TShowDeck(const TPictureList& list, const TSettings& settings, TDeckFiles files, unsigned seed,
+              const std::vector<TShape>& monitors = {});
     ~TShowDeck();  // Finish()
     TShowDeck(const TShowDeck&) = delete;
     TShowDeck& operator=(const TShowDeck&) = delete;
 
-    // On the window's thread, once the monitors are known (their shapes, the
-    // primary first): the keeper starts, with the scout when the shapes are
-    // mixed.
-    void Start(const std::vector<TShape>& monitors);
+    // On the window's thread, when the shows begin: the keeper starts, with
+    // the scout when the shapes are mixed.
+    void Start();
     // The deal of monitor `monitor` (as numbered in Start).
     TPictureShow::Deal DealFor(std::size_t monitor);
     // A picture came on the screen.

@@ -66,8 +66,8 @@ TEST(ShowDeck, RunsGoOnFromTheStateTheLastOneWroteAndMonitorsShareTheDeck) {
     const TPictureList library = Library("LLLLLLLLLL");
     std::vector<std::string> shown;
     for (unsigned run = 0; run < 2; ++run) {
-        TShowDeck deck(library, DeckSettings(), files.Make(), run);
-        deck.Start({TShape::Landscape, TShape::Landscape});
+        TShowDeck deck(library, DeckSettings(), files.Make(), run, {TShape::Landscape, TShape::Landscape});
+        deck.Start();
         auto primary = deck.DealFor(0);
         auto second = deck.DealFor(1);
         for (int i = 0; i < 2; ++i)
@@ -80,17 +80,15 @@ TEST(ShowDeck, RunsGoOnFromTheStateTheLastOneWroteAndMonitorsShareTheDeck) {
     }
     EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), 8u) << "a picture on two monitors or twice";
     EXPECT_EQ(ReadDeckState(files.state)->Shown, 8u);
+    EXPECT_EQ(files.reads, 0) << "monitors of one shape read no header";
 }
 
-TEST(ShowDeck, MonitorsOfBothShapesGetPicturesOfTheirOwnOnceTheScoutHasRead) {
+TEST(ShowDeck, MonitorsOfBothShapesGetPicturesOfTheirOwnFromTheFirstDeal) {
     Files files;
-    TShowDeck deck(Library("LLLLPLLLLP"), DeckSettings(), files.Make(), 3);
-    deck.Start({TShape::Landscape, TShape::Portrait});
-    // The scout reads the headers on the keeper's thread as soon as it starts.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (files.reads < 10 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(files.reads, 10);
+    TShowDeck deck(Library("LLLLPLLLLP"), DeckSettings(), files.Make(), 3, {TShape::Landscape, TShape::Portrait});
+    // The first deals' headers are read where the deck is made, on the worker.
+    EXPECT_EQ(files.reads, 10);
+    deck.Start();
     auto landscape = deck.DealFor(0);
     auto portrait = deck.DealFor(1);
     std::string kinds;

@@ -130,22 +130,26 @@ void TfrmSaver::PreparePictures(std::size_t monitor, TShowPictures& pictures) {
     if (deck_) pictures.DealFrom(deck_->DealFor(monitor));
 }
 
-void TfrmSaver::StartDeck() {
-    if (deck_ || !*deckSlot_) return;
-    deck_ = std::move(*deckSlot_);
+std::vector<TShape> TfrmSaver::MonitorShapes() {
     std::vector<TShape> shapes{MonitorShape(screenWidth_, screenHeight_)};
     for (std::size_t i = 0; i < CoverCount(); ++i) {
         RECT client{};
         GetClientRect(covers_->Window(i), &client);
         shapes.push_back(MonitorShape(client.right, client.bottom));
     }
-    deck_->Start(shapes);
+    return shapes;
+}
+
+void TfrmSaver::StartDeck() {
+    if (deck_ || !*deckSlot_) return;
+    deck_ = std::move(*deckSlot_);
+    deck_->Start();
     PreparePictures(0, primary_->Pictures());
 }
 
 void TfrmSaver::GatherList() {
     primary_->Pictures().GatherList(
-        [settings = settings_, seed = generator_(), deckSlot = deckSlot_](
+        [settings = settings_, seed = generator_(), deckSlot = deckSlot_, shapes = MonitorShapes()](
             const std::function<bool()>& cancelled, const TNextPicturePreparer::FirstPicture& firstPicture) {
             TFindFileLister lister;
             const TPictureTypes allTypes = settings.GetAllPictureTypes()
@@ -167,7 +171,7 @@ void TfrmSaver::GatherList() {
                                      if (!statePath.empty()) WriteDeckStateFile(statePath, bytes);
                                  },
                                  [](const std::string& path) { return UprightFileSize(savers::LongPath(path)); }};
-                *deckSlot = std::make_unique<TShowDeck>(list, settings, std::move(files), seed);
+                *deckSlot = std::make_unique<TShowDeck>(list, settings, std::move(files), seed, shapes);
             } else if (ClassifyPictureList(list) == TPictureListSize::Several) {
                 std::mt19937 random(seed);
                 OrderPictureList(

@@ -47,6 +47,8 @@ private:
     // Each show tells of the pictures it shows (Wine's debug channel, the
     // deck); with a deck, it deals from it.
     void PreparePictures(std::size_t monitor, TShowPictures& pictures);
+    // The shapes of the monitors that show pictures, the primary first.
+    std::vector<TShape> MonitorShapes();
     // The run's deck, once the list is gathered: its keeper starts.
     void StartDeck();
 
