@@ -103,12 +103,11 @@ public:
                 }
             });
             if (filter_) filter_->Filter(pictures);
-            const bool first = list_.empty();
             for (std::string& path : pictures) {
                 if (Full()) break;
                 list_.push_back(std::move(path));
             }
-            if (first && !list_.empty() && options_.OnFirstPicture) options_.OnFirstPicture(list_.front());
+            TellFirstPicture();
             // Reversed onto the stack, so subfolders are walked in search order.
             pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
                            std::make_move_iterator(subfolders.rend()));
@@ -117,6 +116,18 @@ public:
 
 private:
     bool Full() const { return list_.size() >= options_.MaxPictures; }
+
+    void TellFirstPicture() {
+        if (told_ || !options_.OnFirstPicture || list_.empty()) return;
+        std::size_t chosen = 0;
+        if (options_.FirstPictureChoice) {
+            if (list_.size() < options_.FirstBatch) return;
+            const int n = static_cast<int>(list_.size());
+            chosen = static_cast<std::size_t>(std::clamp(options_.FirstPictureChoice(n), 0, n - 1));
+        }
+        told_ = true;
+        options_.OnFirstPicture(list_[chosen]);
+    }
 
     // A folder whose identity cannot be had is known by its spelling instead.
     bool FirstVisit(const std::string& folder) {
@@ -133,6 +144,7 @@ private:
     std::set<std::string> spellings_;
     std::set<std::string> leftOut_;
     TPictureFilter* filter_;
+    bool told_ = false;
 };
 
 }  // namespace

@@ -99,6 +99,12 @@ struct TPictureListOptions {
     // pictures side by side (PictureFilter.h); the list keeps its order.
     std::function<std::function<bool(const std::string& path)>()> MakeKeepTest;
     unsigned KeepThreads = 4;
+    // For Random order: OnFirstPicture is told a picture drawn with this
+    // from all found so far, once at least FirstBatch are found (at the end
+    // of a folder; never in a smaller tree, whose list comes soon enough),
+    // so that runs do not all open on the same one.
+    std::function<int(int n)> FirstPictureChoice;
+    std::size_t FirstBatch = 24;
 
     static TPictureListOptions From(const TSettings& settings, TPictureTypes allTypes);
 };

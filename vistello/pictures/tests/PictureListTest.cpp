@@ -367,6 +367,46 @@ TEST(PictureWalk, AKeepTestLeavesPicturesOutAndTheOrderStands) {
     EXPECT_EQ(BuildPictureList(WithDirectories({{"C:\\B\\", true}}), big, options(Subfolders(10), 2)).size(), 10u);
 }
 
+TEST(PictureWalk, RandomOrderTellsARandomPictureOfTheFirstBatch) {
+    // Two folders of 3 pictures, then a third: with a batch of 5 the
+    // picture is drawn once the second folder is done, from all 6 found.
+    FakeTree tree;
+    tree.folders["C:\\R\\"] = {File("a0.jpg"), File("a1.jpg"), File("a2.jpg"), Dir("b"), Dir("c")};
+    tree.folders["C:\\R\\b\\"] = {File("b0.jpg"), File("b1.jpg"), File("b2.jpg")};
+    tree.folders["C:\\R\\c\\"] = {File("c0.jpg")};
+    const TSettings settings = WithDirectories({{"C:\\R\\", true}});
+    const struct {
+        int drawn;  // what the random function gives; -1: no choice (Ascending, Descending)
+        std::size_t batch;
+        std::vector<std::string> told;
+        int range;  // the n the random function was asked for
+    } cases[] = {
+        {-1, 5, {"C:\\R\\a0.jpg"}, 0},
+        {0, 5, {"C:\\R\\a0.jpg"}, 6},
+        {4, 5, {"C:\\R\\b\\b1.jpg"}, 6},
+        {5, 5, {"C:\\R\\b\\b2.jpg"}, 6},
+        {99, 5, {"C:\\R\\b\\b2.jpg"}, 6},  // a draw out of range is brought in
+        {1, 3, {"C:\\R\\a1.jpg"}, 3},      // the first folder is batch enough
+        {1, 8, {}, 0},                     // a tree smaller than the batch: nothing early
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawn);
+        std::vector<std::string> told;
+        int range = 0;
+        TPictureListOptions options = Subfolders();
+        options.FirstBatch = c.batch;
+        options.OnFirstPicture = [&](const std::string& path) { told.push_back(path); };
+        if (c.drawn >= 0)
+            options.FirstPictureChoice = [&](int n) {
+                range = n;
+                return c.drawn;
+            };
+        EXPECT_EQ(BuildPictureList(settings, tree, options).size(), 7u);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(range, c.range);
+    }
+}
+
 TEST(PictureWalk, StopsAtTheLimitAndWhenCancelled) {
     FakeTree tree;
     for (int f = 0; f < 50; ++f) {

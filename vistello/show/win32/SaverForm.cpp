@@ -155,13 +155,19 @@ void TfrmSaver::GatherList() {
             const TPictureTypes allTypes = settings.GetAllPictureTypes()
                                                ? TPictureTypes::FromExtensions(InstalledPictureExtensions())
                                                : TPictureTypes::Classic();
+            std::mt19937 generator(seed);
+            const TRandomFunction random = [&generator](int n) {
+                return std::uniform_int_distribution<int>(0, n - 1)(generator);
+            };
             TPictureListOptions options = TPictureListOptions::From(settings, allTypes);
             options.Cancelled = cancelled;
             // Favourites: the pictures' ratings are read as they are found.
             if (const int stars = settings.GetMinimumRating(); stars > 0)
                 options.MakeKeepTest = [stars] { return MinimumRatingFilter(stars); };
-            // A large tree takes a while: its first picture goes up meanwhile.
+            // A large tree takes a while: its first picture goes up meanwhile,
+            // in Random order a random one of the first found.
             if (options.IncludeSubfolders) options.OnFirstPicture = firstPicture;
+            if (settings.GetSortOrder() == soRandom) options.FirstPictureChoice = random;
             TPictureList list = BuildPictureList(settings, lister, options);
             if (UsesDeck(settings) && !list.empty()) {
                 // The deck shuffles, and goes on from where the last run stopped.
@@ -173,11 +179,7 @@ void TfrmSaver::GatherList() {
                                  [](const std::string& path) { return UprightFileSize(savers::LongPath(path)); }};
                 *deckSlot = std::make_unique<TShowDeck>(list, settings, std::move(files), seed, shapes);
             } else if (ClassifyPictureList(list) == TPictureListSize::Several) {
-                std::mt19937 random(seed);
-                OrderPictureList(
-                    list, settings.GetSortOrder(),
-                    [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); },
-                    options.IncludeSubfolders);
+                OrderPictureList(list, settings.GetSortOrder(), random, options.IncludeSubfolders);
             }
             // For a debugger or Wine's debug channel: when the walk ended, and with what.
             OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());

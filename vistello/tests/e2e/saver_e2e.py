@@ -91,13 +91,14 @@ class SlideshowTest(SaverTestCase):
                             os.path.join(folder, file_name)], check=True, timeout=30)
         return folder
 
-    def write_ini(self, folder, style, placement=0, caption=1, display_time=10):
+    def write_ini(self, folder, style, placement=0, caption=1, display_time=10, sort_order=0, extra=""):
         path = self.s.to_windows_path(folder) + "\\"
         text = ("[Options]\r\nBackground Color=%d\r\nCaption Placement=%d\r\nCaption Style=%d\r\n"
                 "Display Style=%d\r\nDisplay Time=%d\r\nFont Color=%d\r\nFont Face=Arial\r\n"
-                "Font Size=28\r\nFont Style=1\r\nMax. Height=480\r\nMax. Width=640\r\nSort Order=0\r\n"
-                "Stretch To Max.=0\r\n[Directories]\r\n%s=1\r\n") % (
-            colour_ref(BACKGROUND), placement, caption, style, display_time, colour_ref(FONT), path)
+                "Font Size=28\r\nFont Style=1\r\nMax. Height=480\r\nMax. Width=640\r\nSort Order=%d\r\n"
+                "Stretch To Max.=0\r\n%s[Directories]\r\n%s=1\r\n") % (
+            colour_ref(BACKGROUND), placement, caption, style, display_time, colour_ref(FONT), sort_order, extra,
+            path)
         with open(self.ini, "w", newline="") as f:
             f.write(text)
 
@@ -411,6 +412,28 @@ class SlideshowTest(SaverTestCase):
             self.s.wait_no_window(name="^Vistello$", timeout=10)
         print("first picture after %s s" % ", ".join("%.2f" % t for t in times))
         self.assertLess(max(times[1:]), 1.0)
+
+    def test_random_order_opens_on_a_different_picture_from_run_to_run(self):
+        # 24 pictures in the top folder, then a walk through many empty
+        # folders: the show starts on an early picture while the walk goes on.
+        colours = [(40 + 8 * i, 230 - 8 * i, (97 * i) % 256) for i in range(24)]
+        folder = self.pictures("randomfirst", *(("p%02d.bmp" % i, rgb, PICTURE_W, PICTURE_H)
+                                                for i, rgb in enumerate(colours)))
+        for i in range(3000):
+            os.makedirs(os.path.join(folder, "empty", "%04d" % i))
+        self.write_ini(folder, style=1, caption=0, display_time=60, sort_order=2, extra="Include Subfolders=1\r\n")
+        centre = (self.width // 2, self.height // 2)
+        firsts = []
+        for _ in range(4):
+            proc = self.s.start(self.scr, "/s")
+            shown = wait_until(lambda: (p := self.s.screenshot().pixel(*centre)) in colours and p, 20, interval=0.05,
+                               what="a first picture")
+            firsts.append(colours.index(shown))
+            self.s.key("space")
+            self.assertEqual(proc.wait(10), 0)
+            self.s.wait_no_window(name="^Vistello$", timeout=10)
+        print("first pictures:", firsts)
+        self.assertGreater(len(set(firsts)), 1)
 
     # ----- ending the saver -----
 
