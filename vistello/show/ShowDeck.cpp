@@ -6,7 +6,8 @@
 namespace vistello {
 
 bool UsesDeck(const TSettings& settings) {
-    return settings.GetNeverRepeat() && settings.GetSortOrder() == TSortOrder::soRandom;
+    // Pan and Zoom walks its list on a thread of its own, which deals nothing yet.
+    return settings.GetNeverRepeat() && settings.GetSortOrder() == TSortOrder::soRandom && !settings.GetPanAndZoom();
 }
 
 TShowDeck::TShowDeck(const TPictureList& list, const TSettings& settings, TDeckFiles files, unsigned seed,

@@ -22,7 +22,9 @@
 
 namespace vistello {
 
-// Whether the settings ask for a deck: Never Repeat with Random order.
+// Whether the settings ask for a deck: Never Repeat with Random order, in
+// the styles whose shows take their pictures from the common walk (not yet
+// Pan and Zoom, which walks its own list).
 bool UsesDeck(const TSettings& settings);
 
 struct TDeckFiles {

@@ -59,6 +59,9 @@ TEST(ShowDeck, OnlyNeverRepeatWithRandomOrderDeals) {
     settings = DeckSettings();
     settings.SetNeverRepeat(false);
     EXPECT_FALSE(UsesDeck(settings));
+    settings = DeckSettings();
+    settings.SetPanAndZoom(true);
+    EXPECT_FALSE(UsesDeck(settings));
 }
 
 TEST(ShowDeck, RunsGoOnFromTheStateTheLastOneWroteAndMonitorsShareTheDeck) {
