@@ -68,10 +68,14 @@ TPanZoomTimeline::TPanZoomTimeline(TPictureSize monitor, double displaySeconds, 
 
 bool TPanZoomTimeline::WantsSlide(double now) const { return slides_.empty() || slides_.back().Start <= now; }
 
+double TPanZoomTimeline::NextStart(double now) const {
+    return slides_.empty() ? now : std::max(now, slides_.back().Start + display_);
+}
+
 std::int64_t TPanZoomTimeline::Add(const std::vector<TPictureSize>& pictures, RandomSource& random, double now) {
     Slide slide;
     slide.Number = next_number_++;
-    slide.Start = slides_.empty() ? now : std::max(now, slides_.back().Start + display_);
+    slide.Start = NextStart(now);
     const double width = monitor_.Width, height = monitor_.Height;
     if (pictures.size() >= 2 && SharesMonitor(pictures[0], pictures[1], monitor_)) {
         const double half = monitor_.Width / 2;

@@ -83,6 +83,9 @@ public:
 
     // True while no slide waits to begin: the show may add the next one.
     bool WantsSlide(double now) const;
+    // When the next slide added would begin at the earliest: the current
+    // one's start plus the display time (now, when there is none).
+    double NextStart(double now) const;
     // Adds the next slide, one picture or two portraits side by side (both
     // go together only where SharesMonitor allows; otherwise the first
     // alone). It begins when the current one has had its display time, or at

@@ -41,6 +41,9 @@ double RefreshSeconds(HWND window) {
     return 1.0 / 60;
 }
 
+// How long before its start a slide is uploaded and planned.
+constexpr double kUploadLeadSeconds = 1.0;
+
 bool IsPortrait(const TPictureBitmap& bitmap) { return bitmap.Height > bitmap.Width; }
 
 }  // namespace
@@ -123,7 +126,10 @@ void TPanZoomShow::State::TakeNewList() {
 }
 
 void TPanZoomShow::State::RequestNext() {
-    if (requested || list.empty() || pending.size() >= 2) return;
+    // One picture waits, prepared, for its slide: two only where the first
+    // is a portrait that may share a landscape monitor with the next.
+    const bool mayPair = pending.size() == 1 && width > height && IsPortrait(pending.front().Picture.Bitmap);
+    if (requested || list.empty() || (!pending.empty() && !mayPair) || pending.size() >= 2) return;
     // One picture is shown once and stays; a list that fails all round stops asking.
     if (list.size() == 1 && requests >= 1) return;
     if (failuresInRow >= list.size()) return;
@@ -201,7 +207,9 @@ TSlidePicture TPanZoomShow::State::SlidePictureFor(TPreparedPicture& prepared, c
 }
 
 void TPanZoomShow::State::BeginSlide(double now) {
-    if (pending.empty() || !timeline->WantsSlide(now)) return;
+    // Uploaded shortly before it begins, so only the slides on the screen
+    // hold a bitmap of the device's.
+    if (pending.empty() || !timeline->WantsSlide(now) || now < timeline->NextStart(now) - kUploadLeadSeconds) return;
     const TPictureSize monitor{width, height};
     const bool mayPair = width > height && IsPortrait(pending.front().Picture.Bitmap);
     // A portrait on a landscape monitor waits for the next picture: two
