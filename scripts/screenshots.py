@@ -1,9 +1,9 @@
 """Takes the README's pictures with the end-to-end harness: the slideshow in
-each of its five styles, a puzzle saver at three moments of its show, the
+each of its five styles and Pan and Zoom half-way through a fade, a puzzle saver at three moments of its show, the
 slideshow's options dialog and PuzzleMaker. Run through scripts/screenshots.sh,
 which builds what is needed and provides the Wine prefix and the X display.
 
-    screenshots.py OUTPUT_DIR [slideshow] [options] [puzzle] [maker]
+    screenshots.py OUTPUT_DIR [slideshow] [panzoom] [options] [puzzle] [maker]
 
 The photographs come from Debian's mate-backgrounds package (GPL-2+, see
 docs/CREDITS.md); everything else is drawn by the programs themselves."""
@@ -24,6 +24,15 @@ WINE_X11_KEY = r"HKCU\Software\Wine\X11 Driver"
 
 def colour_ref(r, g, b):
     return r | g << 8 | b << 16
+
+
+def mean_change(a, b, step=16):
+    """The mean difference of two screenshots, on every step-th pixel."""
+    total = count = 0
+    for i in range(0, min(len(a.data), len(b.data)) - 2, 3 * step):
+        total += abs(a.data[i] - b.data[i]) + abs(a.data[i + 1] - b.data[i + 1]) + abs(a.data[i + 2] - b.data[i + 2])
+        count += 1
+    return total / max(count, 1)
 
 
 class Pictures:
@@ -84,6 +93,35 @@ class Pictures:
             self.save(self.s.screenshot(), "vistello-" + name)
             self.s.key("space")
             proc.wait(20)
+
+    def panzoom(self):
+        """Pan and Zoom as one photo fades into the next: screenshots as often
+        as they come across a switch; the fade is where they change most, and
+        its middle frame is kept."""
+        folder = os.path.join(self.s.prefix, "drive_c", "users", "Public", "Pictures", "PanZoom")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        for name in ["LadyBird.jpg", "Aqua.jpg"]:
+            shutil.copy(os.path.join(PHOTO_DIR, name), folder)
+        with open(self.ini, "w", newline="") as f:
+            f.write("[Options]\r\nPan And Zoom=1\r\nDisplay Time=5\r\nCaption Style=1\r\nCaption Placement=1\r\n"
+                    "Font Color=%d\r\nFont Face=Arial\r\nFont Size=16\r\nFont Style=1\r\nSort Order=0\r\n"
+                    "[Directories]\r\nC:\\users\\Public\\Pictures\\PanZoom\\=1\r\n" % colour_ref(255, 255, 255))
+        proc = self.s.start(self.s.build_path("vistello", "vistello.scr"), "/s")
+        self.s.wait_window(name="^Vistello$")
+        time.sleep(3)
+        shots, started = [], time.monotonic()
+        while time.monotonic() - started < 10:
+            shots.append(self.s.screenshot())
+        self.s.key("space")
+        proc.wait(20)
+        os.remove(self.ini)
+        # Half-way through a fade a frame is as far from the photo before as
+        # from the one after: about a second (the fade's length) either way.
+        step = max(1, len(shots) // 10)
+        scores = [(min(mean_change(shots[i], shots[i - step]), mean_change(shots[i], shots[i + step])), i)
+                  for i in range(step, len(shots) - step)]
+        self.save(shots[max(scores)[1]], "vistello-pan-and-zoom")
 
     def options(self):
         folder = self.photo_folder()
@@ -204,7 +242,7 @@ def main():
     # pictures' own, see screenshots.sh).
     p.s.reg_add(WINE_X11_KEY, "Managed", "N", kind="REG_SZ")
     # Only the named groups, or all of them.
-    groups = sys.argv[2:] or ["slideshow", "options", "puzzle", "maker"]
+    groups = sys.argv[2:] or ["slideshow", "panzoom", "options", "puzzle", "maker"]
     for group in groups:
         getattr(p, group)()
 
