@@ -29,12 +29,12 @@ void TPictureFilter::Work() {
         wake_.wait(lock, [this] { return stopping_ || (batch_ && next_ < batch_->size()); });
         if (stopping_) return;
         const std::size_t i = next_++;
-        const std::string& path = (*batch_)[i];
+        const TFoundPicture& picture = (*batch_)[i];
         lock.unlock();
         bool keep = true;
         if (test) {
             try {
-                keep = test(path);
+                keep = test(picture.Path, picture.Stamp);
             } catch (...) {
                 keep = false;
             }
@@ -45,7 +45,7 @@ void TPictureFilter::Work() {
     }
 }
 
-void TPictureFilter::Filter(std::vector<std::string>& paths) {
+void TPictureFilter::Filter(std::vector<TFoundPicture>& paths) {
     if (paths.empty()) return;
     std::unique_lock lock(mutex_);
     batch_ = &paths;

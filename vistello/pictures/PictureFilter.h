@@ -12,9 +12,17 @@
 #include <thread>
 #include <vector>
 
+#include "PictureList.h"
+
 namespace vistello {
 
-using TKeepTest = std::function<bool(const std::string& path)>;
+using TKeepTest = std::function<bool(const std::string& path, TFileStamp stamp)>;
+
+// A picture found by a directory search.
+struct TFoundPicture {
+    std::string Path;
+    TFileStamp Stamp;
+};
 
 class TPictureFilter {
 public:
@@ -25,8 +33,8 @@ public:
     TPictureFilter(const TPictureFilter&) = delete;
     TPictureFilter& operator=(const TPictureFilter&) = delete;
 
-    // Leaves out of `paths` those the test refuses; the rest keep their order.
-    void Filter(std::vector<std::string>& paths);
+    // Leaves out of `pictures` those the test refuses; the rest keep their order.
+    void Filter(std::vector<TFoundPicture>& pictures);
 
 private:
     void Work();
@@ -34,7 +42,7 @@ private:
     std::function<TKeepTest()> makeTest_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    std::vector<std::string>* batch_ = nullptr;
+    std::vector<TFoundPicture>* batch_ = nullptr;
     std::vector<char> keep_;
     std::size_t next_ = 0;      // the next picture to take
     std::size_t finished_ = 0;  // pictures tested

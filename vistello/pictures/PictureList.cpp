@@ -92,20 +92,20 @@ public:
             pending.pop_back();
             if (!FirstVisit(folder)) continue;
             std::vector<std::string> subfolders;
-            std::vector<std::string> pictures;
+            std::vector<TFoundPicture> pictures;
             lister_.ListDetailed(folder + "*.*", [&](const TDirectoryEntry& entry) {
                 if (Full()) return;
                 if (entry.Directory) {
                     if (!IsDotEntry(entry.Name) && !entry.HiddenOrSystem)
                         subfolders.push_back(folder + std::string(entry.Name) + "\\");
                 } else if (options_.Types.Accepts(entry.Name)) {
-                    pictures.push_back(folder + std::string(entry.Name));
+                    pictures.push_back({folder + std::string(entry.Name), entry.Stamp});
                 }
             });
             if (filter_) filter_->Filter(pictures);
-            for (std::string& path : pictures) {
+            for (TFoundPicture& picture : pictures) {
                 if (Full()) break;
-                list_.push_back(std::move(path));
+                list_.push_back(std::move(picture.Path));
             }
             TellFirstPicture();
             // Reversed onto the stack, so subfolders are walked in search order.
@@ -190,12 +190,13 @@ TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& liste
             walk.Walk(AddBackslash(selection.Path));
             if (list.size() >= options.MaxPictures) break;
         } else {
-            std::vector<std::string> pictures;
-            lister.ListEntries(selection.Path + "*.*", [&](std::string_view name) {
-                if (options.Types.Accepts(name)) pictures.push_back(selection.Path + std::string(name));
+            std::vector<TFoundPicture> pictures;
+            lister.ListDetailed(selection.Path + "*.*", [&](const TDirectoryEntry& entry) {
+                if (options.Types.Accepts(entry.Name))
+                    pictures.push_back({selection.Path + std::string(entry.Name), entry.Stamp});
             });
             if (filter) filter->Filter(pictures);
-            list.insert(list.end(), std::make_move_iterator(pictures.begin()), std::make_move_iterator(pictures.end()));
+            for (TFoundPicture& picture : pictures) list.push_back(std::move(picture.Path));
         }
     }
     return list;

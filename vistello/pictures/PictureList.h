@@ -29,11 +29,20 @@ namespace vistello {
 // name (UTF-8).
 using TPictureList = std::vector<std::string>;
 
+// A file's size and last-write time as a directory search reports them
+// (0, 0 when the lister does not tell).
+struct TFileStamp {
+    std::uint64_t Size = 0;
+    std::uint64_t WriteTime = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+
 // One entry of a directory search.
 struct TDirectoryEntry {
     std::string_view Name;
     bool Directory = false;
     bool HiddenOrSystem = false;
+    TFileStamp Stamp;
 };
 
 // What tells two folders apart whatever path leads to them (links and
@@ -57,7 +66,7 @@ public:
     // The same with each entry's kind. The default takes every entry for a
     // plain file.
     virtual bool ListDetailed(const std::string& pattern, const std::function<void(const TDirectoryEntry&)>& onEntry) {
-        return ListEntries(pattern, [&](std::string_view name) { onEntry(TDirectoryEntry{name}); });
+        return ListEntries(pattern, [&](std::string_view name) { onEntry(TDirectoryEntry{name, false, false, {}}); });
     }
     // The identity of a folder (path ending in a backslash); nothing when it
     // cannot be had.
@@ -93,11 +102,12 @@ struct TPictureListOptions {
     // Called once, with the first picture found, while the walk goes on
     // (IncludeSubfolders only: a large tree takes a while).
     std::function<void(const std::string& path)> OnFirstPicture;
-    // When set, every picture found is asked of a test made by it: false
-    // leaves the picture out ("Minimum Rating"). The test may read the file:
-    // it is made once on each of KeepThreads threads, which test a folder's
-    // pictures side by side (PictureFilter.h); the list keeps its order.
-    std::function<std::function<bool(const std::string& path)>()> MakeKeepTest;
+    // When set, every picture found is asked of a test made by it, with its
+    // stamp from the search: false leaves the picture out ("Minimum
+    // Rating"). The test may read the file: it is made once on each of
+    // KeepThreads threads, which test a folder's pictures side by side
+    // (PictureFilter.h); the list keeps its order.
+    std::function<std::function<bool(const std::string& path, TFileStamp stamp)>()> MakeKeepTest;
     unsigned KeepThreads = 4;
     // For Random order: OnFirstPicture is told a picture drawn with this
     // from all found so far, once at least FirstBatch are found (at the end

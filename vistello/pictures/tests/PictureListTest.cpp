@@ -186,7 +186,7 @@ public:
         listed.push_back(pattern);
         const auto it = folders.find(folder);
         if (it == folders.end()) return false;
-        for (const Entry& e : it->second) onEntry({e.name, e.directory, e.hidden});
+        for (const Entry& e : it->second) onEntry({e.name, e.directory, e.hidden, {}});
         return true;
     }
     std::optional<TFolderIdentity> FolderIdentity(const std::string& folder) override {
@@ -333,7 +333,7 @@ TEST(PictureWalk, AKeepTestLeavesPicturesOutAndTheOrderStands) {
         o.KeepThreads = threads;
         o.MakeKeepTest = [&made] {
             ++made;
-            return [](const std::string& path) { return path.find("beach") == std::string::npos; };
+            return [](const std::string& path, TFileStamp) { return path.find("beach") == std::string::npos; };
         };
         return o;
     };

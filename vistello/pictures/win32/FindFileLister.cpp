@@ -24,9 +24,12 @@ bool TFindFileLister::ListDetailed(const std::string& pattern,
     std::string name;
     do {
         name = savers::Narrow(data.cFileName);
-        TDirectoryEntry entry{name};
+        TDirectoryEntry entry{name, false, false, {}};
         entry.Directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.HiddenOrSystem = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+        entry.Stamp = {
+            static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
+            static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime};
         onEntry(entry);
     } while (FindNextFileW(search, &data));
     FindClose(search);

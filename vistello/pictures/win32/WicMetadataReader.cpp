@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "DeckStateFile.h"
 #include "picture/JpegMetadata.h"
 #include "win32/Files.h"
 #include "win32/Text.h"
@@ -137,6 +138,15 @@ std::string PolicyDateTaken(IWICMetadataQueryReader* reader) {
     return text;
 }
 
+// Beside the deck's state, in the same folder; the deck's file helpers read
+// and replace any such small file.
+std::wstring RatingCacheFilePath() {
+    std::wstring path = DeckStateFilePath();
+    const std::size_t slash = path.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return {};
+    return path.substr(0, slash + 1) + L"ratings.bin";
+}
+
 }  // namespace
 
 bool FileStartsLikeJpeg(const std::wstring& path) {
@@ -251,9 +261,38 @@ int TPictureRatingReader::Stars(const std::string& path) {
     return savers::RatingStars(metadata);
 }
 
-std::function<bool(const std::string& path)> MinimumRatingFilter(int stars) {
+std::function<bool(const std::string& path, TFileStamp stamp)> MinimumRatingFilter(
+    int stars, std::shared_ptr<TRatingCache> cache) {
     auto reader = std::make_shared<TPictureRatingReader>();
-    return [reader, stars](const std::string& path) { return reader->Stars(path) >= stars; };
+    return [reader, stars, cache](const std::string& path, TFileStamp stamp) {
+        if (!cache) return reader->Stars(path) >= stars;
+        if (stamp == TFileStamp{}) {
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            if (!GetFileAttributesExW(savers::LongPath(path).c_str(), GetFileExInfoStandard, &data)) return false;
+            stamp = {static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
+                     static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+                         data.ftLastWriteTime.dwLowDateTime};
+        }
+        if (const std::optional<int> known = cache->Find(path, stamp)) return *known >= stars;
+        const int read = reader->Stars(path);
+        cache->Put(path, stamp, read);
+        return read >= stars;
+    };
+}
+
+std::shared_ptr<TRatingCache> LoadRatingCache() {
+    const std::vector<std::uint8_t> bytes = ReadDeckStateFile(RatingCacheFilePath());
+    return std::make_shared<TRatingCache>(bytes.data(), bytes.size());
+}
+
+void SaveRatingCache(const TRatingCache& cache) {
+    const std::wstring path = RatingCacheFilePath();
+    if (path.empty()) return;
+    try {
+        WriteDeckStateFile(path, cache.ToBytes());
+    } catch (...) {
+        // Read again next time.
+    }
 }
 
 }  // namespace vistello

@@ -9,9 +9,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "RatingCache.h"
 #include "picture/PictureMetadata.h"
 #include "win32/Com.h"
 
@@ -55,7 +57,17 @@ private:
 
 // "Minimum Rating": keeps the pictures rated at least `stars`. Its reader
 // is made on the thread that makes the filter, which must be the one that
-// calls it.
-std::function<bool(const std::string& path)> MinimumRatingFilter(int stars);
+// calls it. With a cache, a file whose size and last-write time are as the
+// cache has them is not opened; the ratings read go into the cache.
+// The stamp is the one the directory search reported; without one (0, 0)
+// the file's own is asked for.
+std::function<bool(const std::string& path, TFileStamp stamp)> MinimumRatingFilter(
+    int stars, std::shared_ptr<TRatingCache> cache = nullptr);
+
+// The ratings kept between runs, "%LOCALAPPDATA%\Vistello\ratings.bin":
+// read (an empty cache when the file is missing or damaged), and saved
+// whole through the base's atomic writer (a failure only loses the cache).
+std::shared_ptr<TRatingCache> LoadRatingCache();
+void SaveRatingCache(const TRatingCache& cache);
 
 }  // namespace vistello

@@ -161,14 +161,20 @@ void TfrmSaver::GatherList() {
             };
             TPictureListOptions options = TPictureListOptions::From(settings, allTypes);
             options.Cancelled = cancelled;
-            // Favourites: the pictures' ratings are read as they are found.
-            if (const int stars = settings.GetMinimumRating(); stars > 0)
-                options.MakeKeepTest = [stars] { return MinimumRatingFilter(stars); };
+            // Favourites: the pictures' ratings are read as they are found,
+            // those of files unchanged since an earlier run from its cache.
+            std::shared_ptr<TRatingCache> ratings;
+            if (const int stars = settings.GetMinimumRating(); stars > 0) {
+                ratings = LoadRatingCache();
+                options.MakeKeepTest = [stars, ratings] { return MinimumRatingFilter(stars, ratings); };
+            }
             // A large tree takes a while: its first picture goes up meanwhile,
             // in Random order a random one of the first found.
             if (options.IncludeSubfolders) options.OnFirstPicture = firstPicture;
             if (settings.GetSortOrder() == soRandom) options.FirstPictureChoice = random;
             TPictureList list = BuildPictureList(settings, lister, options);
+            // A walk cut short has not met every file: the cache stays as it was.
+            if (ratings && ratings->Changed() && !cancelled()) SaveRatingCache(*ratings);
             if (UsesDeck(settings) && !list.empty()) {
                 // The deck shuffles, and goes on from where the last run stopped.
                 const std::wstring statePath = DeckStateFilePath();

@@ -9,13 +9,14 @@ Wine (not a test; it takes minutes):
   OutputDebugString, read from Wine's debug output);
 - the process's peak memory (VmHWM of the Wine process) with 100,000 listed
   paths in 4,000 folders;
-- with --rating, the same 50,000 (all rated four stars) listed with and
-  without "Minimum Rating=3", which reads every picture's rating while the
-  list is gathered.
+- with --rating, the same 50,000 (all rated four stars) listed without and
+  with "Minimum Rating=3": first with no ratings cached (every picture's
+  rating read while the list is gathered), then from the cache that run left.
 
 Run:  tests/harness/wine-run BUILD_DIR --host python3 vistello/tests/e2e/bench_library.py [RUNS] [--rating]
 (with SAVERS_BUILD_DIR=BUILD_DIR and PYTHONPATH=tests/harness, after
 `tests/harness/wine-env setup BUILD_DIR`)."""
+import glob
 import os
 import re
 import subprocess
@@ -133,11 +134,15 @@ def main():
         subprocess.run(["convert", "-size", "64x48", "xc:rgb(220,20,60)", os.path.join(empty, "only.bmp")], check=True)
         library = make_library(s, "bench-library-50k", 2000, 25)
         if rating:
+            caches = os.path.join(s.prefix, "drive_c", "users", "*", "AppData", "Local", "Vistello", "ratings.bin")
             for i in range(runs):
-                for minimum in (0, 3):
+                for minimum, cached in ((0, False), (3, False), (3, True)):
+                    if not cached:  # the first run with the option: every file is read
+                        for cache in glob.glob(caches):
+                            os.remove(cache)
                     b, f, l, n, p = run(s, library, True, True, minimum)
-                    print("50,000 in 2,000 folders, Minimum Rating=%d: first picture %s, list of %d %s" %
-                          (minimum, fmt(f), n, fmt(l)))
+                    print("50,000 in 2,000 folders, Minimum Rating=%d%s: first picture %s, list of %d %s" %
+                          (minimum, " (ratings cached)" if cached else "", fmt(f), n, fmt(l)))
             return
         big = make_library(s, "bench-library-100k", 4000, 25)
         for i in range(runs):

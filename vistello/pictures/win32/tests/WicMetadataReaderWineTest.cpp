@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "PictureLoading.h"
 #include "WicMetadataReader.h"
 #include "WicPictureLoader.h"
@@ -81,10 +83,31 @@ TEST(WicMetadataReader, StarRatingsForTheFavourites) {
     };
     for (const auto& c : cases) EXPECT_EQ(reader.Stars(Fixture(c.name)), c.stars) << c.name;
     const auto keep = MinimumRatingFilter(4);
-    EXPECT_TRUE(keep(Fixture("stars-5.jpg")));
-    EXPECT_TRUE(keep(Fixture("percent-75.jpg")));
-    EXPECT_FALSE(keep(Fixture("stars-3.jpg")));
-    EXPECT_FALSE(keep(Fixture("bare.jpg")));
+    EXPECT_TRUE(keep(Fixture("stars-5.jpg"), {}));
+    EXPECT_TRUE(keep(Fixture("percent-75.jpg"), {}));
+    EXPECT_FALSE(keep(Fixture("stars-3.jpg"), {}));
+    EXPECT_FALSE(keep(Fixture("bare.jpg"), {}));
+}
+
+TEST(WicMetadataReader, RatingsOfUnchangedFilesComeFromTheCache) {
+    const std::string path = Fixture("stars-1.jpg");
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(savers::Widen(path).c_str(), GetFileExInfoStandard, &data));
+    const TFileStamp stamp{data.nFileSizeLow, static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+                                                  data.ftLastWriteTime.dwLowDateTime};
+    // Read once, then kept.
+    auto cache = std::make_shared<TRatingCache>();
+    EXPECT_FALSE(MinimumRatingFilter(2, cache)(path, {}));
+    EXPECT_EQ(cache->Find(path, stamp), 1);
+    // What the cache says of the file as it is stands, without a read.
+    auto known = std::make_shared<TRatingCache>();
+    known->Put(path, stamp, 5);
+    EXPECT_TRUE(MinimumRatingFilter(2, known)(path, stamp));
+    // A file written since is read again.
+    auto stale = std::make_shared<TRatingCache>();
+    stale->Put(path, {stamp.Size, stamp.WriteTime - 1}, 5);
+    EXPECT_FALSE(MinimumRatingFilter(2, stale)(path, stamp));
+    EXPECT_EQ(stale->Find(path, stamp), 1);
 }
 
 }  // namespace
