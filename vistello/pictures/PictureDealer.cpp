@@ -33,9 +33,10 @@ bool SuitsMonitor(const std::optional<TPictureSize>& upright, TShape monitor) {
 TShapeDeal::TShapeDeal(TPictureDeck& deck, SizeReader readUprightSize)
     : deck_(deck), read_(std::move(readUprightSize)) {}
 
-std::optional<std::string> TShapeDeal::Deal(TShape monitor) {
+std::optional<std::string> TShapeDeal::Deal(TShape monitor, const TPictureDeck::Suits& also) {
     return deck_.Deal(
-        [this, monitor](const std::string& path) {
+        [this, monitor, &also](const std::string& path) {
+            if (also && !also(path)) return false;
             std::lock_guard lock(mutex_);
             const auto known = sizes_.find(path);
             return known != sizes_.end() && SuitsMonitor(known->second, monitor);

@@ -52,7 +52,8 @@ public:
     using SizeReader = std::function<std::optional<TPictureSize>(const std::string& path)>;
 
     TShapeDeal(TPictureDeck& deck, SizeReader readUprightSize);
-    std::optional<std::string> Deal(TShape monitor);
+    // `also`, when given, must accept the picture too (it is asked first).
+    std::optional<std::string> Deal(TShape monitor, const TPictureDeck::Suits& also = {});
     // Reads the sizes of the next kLookAhead pictures of the deck not read yet.
     void Scout();
 

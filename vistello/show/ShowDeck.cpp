@@ -38,11 +38,30 @@ void TShowDeck::Start() {
 TPictureShow::Deal TShowDeck::DealFor(std::size_t monitor) {
     const std::optional<TShape> shape =
         shapes_ && monitor < monitors_.size() ? std::optional(monitors_[monitor]) : std::nullopt;
-    return [this, shape]() -> std::optional<std::string> {
-        std::optional<std::string> dealt = shape ? shapes_->Deal(*shape) : deck_->Deal();
+    return [this, shape, monitor]() -> std::optional<std::string> {
+        const TPictureDeck::Suits notElsewhere = [this, monitor](const std::string& path) {
+            for (std::size_t other = 0; other < onScreen_.size(); ++other)
+                if (other != monitor && onScreen_[other] == path) return false;
+            return true;
+        };
+        std::optional<std::string> dealt;
+        // A picture dealt only because nothing else was left in the pass is
+        // on another monitor's screen: there it has its turn, and the deal
+        // goes on in the next pass.
+        for (std::size_t attempt = 0; attempt <= onScreen_.size(); ++attempt) {
+            dealt = shape ? shapes_->Deal(*shape, notElsewhere) : deck_->Deal(notElsewhere, TShapeDeal::kLookAhead);
+            if (!dealt || notElsewhere(*dealt)) break;
+            deck_->Shown(*dealt);
+        }
         if (keeper_) keeper_->Dealt();
         return dealt;
     };
+}
+
+void TShowDeck::Shown(std::size_t monitor, const std::string& path) {
+    if (monitor >= onScreen_.size()) onScreen_.resize(monitor + 1);
+    onScreen_[monitor] = path;
+    deck_->Shown(path);
 }
 
 bool TShowDeck::Finish() { return !keeper_ || keeper_->Finish(); }

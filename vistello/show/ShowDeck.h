@@ -47,10 +47,13 @@ public:
     // On the window's thread, when the shows begin: the keeper starts, with
     // the scout when the shapes are mixed.
     void Start();
-    // The deal of monitor `monitor` (as numbered in Start).
+    // The deal of monitor `monitor` (as numbered in the monitors' shapes).
+    // It passes over the pictures on the other monitors' screens, which a
+    // new pass of a small library could otherwise deal again; one left last
+    // in a pass has its turn there.
     TPictureShow::Deal DealFor(std::size_t monitor);
-    // A picture came on the screen.
-    void Shown(const std::string& path) { deck_->Shown(path); }
+    // A picture came on the screen of monitor `monitor`.
+    void Shown(std::size_t monitor, const std::string& path);
     // The saver ends: the last write (see TDeckKeeper::Finish).
     bool Finish();
 
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<TShapeDeal> shapes_;
     std::vector<TShape> monitors_;
     std::unique_ptr<TDeckKeeper> keeper_;
+    std::vector<std::string> onScreen_;  // by monitor; window thread only
 };
 
 }  // namespace vistello

@@ -76,7 +76,7 @@ TEST(ShowDeck, RunsGoOnFromTheStateTheLastOneWroteAndMonitorsShareTheDeck) {
         for (int i = 0; i < 2; ++i)
             for (auto* monitor : {&primary, &second}) {
                 const std::string path = *(*monitor)();
-                deck.Shown(path);
+                deck.Shown(monitor == &primary ? 0 : 1, path);
                 shown.push_back(path);
             }
         EXPECT_TRUE(deck.Finish());
@@ -84,6 +84,22 @@ TEST(ShowDeck, RunsGoOnFromTheStateTheLastOneWroteAndMonitorsShareTheDeck) {
     EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), 8u) << "a picture on two monitors or twice";
     EXPECT_EQ(ReadDeckState(files.state)->Shown, 8u);
     EXPECT_EQ(files.reads, 0) << "monitors of one shape read no header";
+}
+
+TEST(ShowDeck, ANewPassOfASmallLibraryDealsNoPictureThatIsOnAnotherMonitor) {
+    Files files;
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        TShowDeck deck(Library("LLL"), DeckSettings(), files.Make(), seed, {TShape::Landscape, TShape::Landscape});
+        auto primary = deck.DealFor(0);
+        auto second = deck.DealFor(1);
+        std::string onSecond = *second();
+        deck.Shown(1, onSecond);
+        for (int i = 0; i < 12; ++i) {
+            const std::string path = *primary();
+            deck.Shown(0, path);
+            EXPECT_NE(path, onSecond) << "seed " << seed << ", deal " << i;
+        }
+    }
 }
 
 TEST(ShowDeck, MonitorsOfBothShapesGetPicturesOfTheirOwnFromTheFirstDeal) {

@@ -125,7 +125,7 @@ void TfrmSaver::PreparePictures(std::size_t monitor, TShowPictures& pictures) {
     // For a debugger or Wine's debug channel: what each monitor shows.
     pictures.OnShown([this, monitor](const std::string& path) {
         OutputDebugStringA(("Vistello: monitor " + std::to_string(monitor) + " shows " + path + "\n").c_str());
-        if (deck_) deck_->Shown(path);
+        if (deck_) deck_->Shown(monitor, path);
     });
     if (deck_) pictures.DealFrom(deck_->DealFor(monitor));
 }
@@ -333,8 +333,10 @@ bool TfrmSaver::HandleInput(UINT message, WPARAM wParam, LRESULT& result) {
     switch (message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
+            // The Pan and Zoom show does not take the steering yet: keys end it.
+            const bool steering = settings_.GetKeysControlShow() && !settings_.GetPanAndZoom();
             const TShowCommand command =
-                ShowCommandForKey(static_cast<int>(wParam), message == WM_SYSKEYDOWN, settings_.GetKeysControlShow());
+                ShowCommandForKey(static_cast<int>(wParam), message == WM_SYSKEYDOWN, steering);
             if (command == TShowCommand::EndSaver)
                 startup_.Input();
             else if (!destroyed_)
