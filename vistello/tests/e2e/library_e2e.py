@@ -108,15 +108,14 @@ class PhotoLibraryTest(SaverTestCase):
         if os.path.exists(self.ini):
             os.remove(self.ini)
         pictures = self.own_pictures_folder()
-        # As large as the screen: the first run's maximum, three quarters of
-        # the screen each way, makes it larger than the old 640 x 480.
+        # As large as the screen: a first run shows Pan and Zoom, which fills
+        # the screen with a picture of the screen's shape once it has faded in.
         width, height = self.s.screen_size()
         self.picture(os.path.join(pictures, "2024", "Holiday", "beach.png"), CRIMSON, width, height)
         proc = self.start()
         self.wait_colour(CRIMSON, what="the PNG two folders down in Pictures")
-        shown = self.s.screenshot().count(lambda p: p == CRIMSON)
-        expected = (width * 3 // 4) * (height * 3 // 4)
-        self.assertTrue(0.9 * expected < shown <= expected, "%d pixels shown, %d expected" % (shown, expected))
+        wait_until(lambda: self.s.screenshot().count(lambda p: p == CRIMSON) > 0.9 * width * height, 15,
+                   what="the picture to fill the screen")
         self.end(proc)
         self.assertFalse(os.path.exists(self.ini), "the saver wrote settings")
 
