@@ -109,7 +109,7 @@ class ShowOrderAndKeysTest(SaverTestCase):
         self.assertEqual(len(states), 1)
         self.assertEqual(os.path.getsize(states[0]), 32 + 8 * 30)
 
-    def test_with_keys_on_right_shows_the_next_picture_and_escape_ends(self):
+    def test_with_keys_on_right_shows_the_next_picture_left_the_one_before_and_escape_ends(self):
         folder = self.library("keys", 5)
         self.write_ini(folder, display_time=60, extra="Keys Control Show=1\r\n")
         proc = self.start()
@@ -119,6 +119,10 @@ class ShowOrderAndKeysTest(SaverTestCase):
         after = self.wait_shown(proc, 2, timeout=20)
         self.assertNotEqual(after[1], first[0])
         self.assertIsNone(proc.poll(), "Right ended the saver")
+        self.s.key("Left")
+        back = self.wait_shown(proc, 3, timeout=20)
+        self.assertEqual(back[2], first[0], "Left did not bring the picture before back")
+        self.assertIsNone(proc.poll(), "Left ended the saver")
         self.end(proc, "Escape")
 
     def test_space_pauses_a_moving_picture_with_a_mark_and_resumes_it(self):
