@@ -55,7 +55,9 @@ std::string SpeedKeyPath(std::string_view appName) {
     return path;
 }
 
-SaverReply SaverWindowRule(const QueuedMessage& m, MouseReference& windowRef) {
+SaverReply SaverWindowRule(const QueuedMessage& m, MouseReference& windowRef, const StartGrace* grace) {
+    const bool inGrace = grace && grace->Covers(m.time);
+    const SaverReply lost = inGrace ? SaverReply::TakeFocusBack : SaverReply::EndSaver;
     switch (m.message) {
         case msg::kSysCommand: {
             // The low four bits of the command code are the system's own.
@@ -64,9 +66,11 @@ SaverReply SaverWindowRule(const QueuedMessage& m, MouseReference& windowRef) {
         }
         case msg::kSetCursor: return SaverReply::HideCursor;
         case msg::kNcActivate: return m.wParam == 0 ? SaverReply::ReturnFalse : SaverReply::Default;
-        case msg::kActivate: return (m.wParam & 0xFFFF) == 0 ? SaverReply::EndSaver : SaverReply::Default;
-        case msg::kActivateApp: return m.wParam == 0 ? SaverReply::EndSaver : SaverReply::Default;
-        case msg::kMouseMove: return windowRef.Moved(MousePoint(m.lParam)) ? SaverReply::EndSaver : SaverReply::Default;
+        case msg::kActivate: return (m.wParam & 0xFFFF) == 0 ? lost : SaverReply::Default;
+        case msg::kActivateApp: return m.wParam == 0 ? lost : SaverReply::Default;
+        case msg::kMouseMove:
+            if (inGrace) return SaverReply::Default;
+            return windowRef.Moved(MousePoint(m.lParam)) ? SaverReply::EndSaver : SaverReply::Default;
         case msg::kLButtonDown:
         case msg::kMButtonDown:
         case msg::kRButtonDown:

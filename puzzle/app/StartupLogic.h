@@ -43,16 +43,19 @@ std::string SpeedKeyPath(std::string_view appName);
 // ---- full-screen window ----
 
 enum class SaverReply {
-    Default,      // default window processing
-    Ignore,       // handled, nothing done, no default processing (result 0)
-    ReturnFalse,  // handled with result FALSE
-    HideCursor,   // set no cursor, report the message handled
-    EndSaver,     // the user ended the saver
+    Default,        // default window processing
+    Ignore,         // handled, nothing done, no default processing (result 0)
+    ReturnFalse,    // handled with result FALSE
+    HideCursor,     // set no cursor, report the message handled
+    EndSaver,       // the user ended the saver
+    TakeFocusBack,  // lost the activation within the start's grace: come to the front again
 };
 
 // How the full-screen window answers a message; mouse moves go through the
-// window's own reference point.
-SaverReply SaverWindowRule(const QueuedMessage& m, MouseReference& windowRef);
+// window's own reference point. m.time: the message's time for a mouse move,
+// the tick count of its handling for the rest. Within the grace a mouse move
+// changes nothing and a lost activation asks for the focus back.
+SaverReply SaverWindowRule(const QueuedMessage& m, MouseReference& windowRef, const StartGrace* grace = nullptr);
 
 // ---- configuration dialog ----
 

@@ -19,7 +19,7 @@ bool MouseReference::Moved(Point p) {
     return std::abs(m_ref->x - p.x) > 5 && std::abs(m_ref->y - p.y) > 5;
 }
 
-bool IsEndingInput(const QueuedMessage& m, MouseReference& ref) {
+bool IsEndingInput(const QueuedMessage& m, MouseReference& ref, const StartGrace* grace) {
     switch (m.message) {
         case msg::kActivate:
         case msg::kActivateApp:
@@ -28,7 +28,9 @@ bool IsEndingInput(const QueuedMessage& m, MouseReference& ref) {
         case msg::kSysKeyDown:
         case msg::kLButtonDown:
         case msg::kRButtonDown: return true;
-        case msg::kMouseMove: return ref.Moved(MousePoint(m.lParam));
+        case msg::kMouseMove:
+            if (grace && grace->Covers(m.time)) return false;
+            return ref.Moved(MousePoint(m.lParam));
         default: return false;
     }
 }
@@ -58,7 +60,7 @@ void InputPoll::PumpInput() {
             m_source.Dispatch(m);
             continue;
         }
-        if (IsEndingInput(m, m_ref)) throw EndSignal{};
+        if (IsEndingInput(m, m_ref, m_grace)) throw EndSignal{};
     }
     ThrowIfEndRequested();
 }

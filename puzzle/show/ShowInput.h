@@ -33,6 +33,7 @@ struct QueuedMessage {
     std::uint32_t message = 0;
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
+    std::uint32_t time = 0;  // the tick count when the message was made
 };
 
 // The thread's message queue as the poll sees it.
@@ -62,9 +63,31 @@ private:
     std::optional<Point> m_ref;
 };
 
+// The first seconds after the full-screen window appears, while the system
+// itself still moves things about: windows appearing under the pointer make
+// mouse moves, and the program that started the saver may take the focus
+// back for a moment. A mouse move made in that time, or a loss of the
+// activation then, is not the user coming back; keys and buttons always are.
+class StartGrace {
+public:
+    static constexpr std::uint32_t kLengthMs = 3000;
+    // tick: the tick count just before the window is made.
+    void Start(std::uint32_t tick) {
+        m_start = tick;
+        m_started = true;
+    }
+    // Whether a tick count lies within the grace (counts that wrap included).
+    bool Covers(std::uint32_t tick) const { return m_started && tick - m_start < kLengthMs; }
+
+private:
+    std::uint32_t m_start = 0;
+    bool m_started = false;
+};
+
 // True when a queued message is user input that ends a full-screen show.
-// Mouse moves go through the given reference point.
-bool IsEndingInput(const QueuedMessage& m, MouseReference& ref);
+// Mouse moves go through the given reference point; one made within the
+// grace neither ends the show nor sets the reference.
+bool IsEndingInput(const QueuedMessage& m, MouseReference& ref, const StartGrace* grace = nullptr);
 
 // End requests made by window handlers. While a cycle runs they are held
 // until the next poll, which unwinds the cycle; outside a cycle the caller
@@ -95,8 +118,8 @@ class InputPoll {
 public:
     static constexpr int kMaxMessages = 16;
 
-    InputPoll(IMessageSource& source, bool preview, EndRequests* requests = nullptr)
-        : m_source(source), m_preview(preview), m_requests(requests) {}
+    InputPoll(IMessageSource& source, bool preview, EndRequests* requests = nullptr, const StartGrace* grace = nullptr)
+        : m_source(source), m_preview(preview), m_requests(requests), m_grace(grace) {}
 
     void PumpInput();
     bool Preview() const { return m_preview; }
@@ -107,6 +130,7 @@ private:
     IMessageSource& m_source;
     bool m_preview;
     EndRequests* m_requests;
+    const StartGrace* m_grace;
     MouseReference m_ref;  // set by the first move the poll examines, for the whole process
 };
 

@@ -139,6 +139,38 @@ TEST(SaverWindowRule, MouseNeedsSixPixelsOnBothAxesFromTheFirstMove) {
     EXPECT_EQ(SaverWindowRule({msg::kMouseMove, 0, At(306, 206)}, ref), SaverReply::Default);
 }
 
+// Within the start's grace, moves change nothing and a lost activation asks
+// for the focus back instead of ending the saver; keys and buttons end it.
+TEST(SaverWindowRule, TheStartGraceKeepsTheSystemsOwnEventsFromEndingTheSaver) {
+    StartGrace grace;
+    grace.Start(1000);
+    const std::uint32_t in = 1000 + StartGrace::kLengthMs - 1, out = 1000 + StartGrace::kLengthMs;
+    struct Case {
+        const char* name;
+        QueuedMessage m;
+        SaverReply reply;
+    };
+    const Case cases[] = {
+        {"ACTIVATE inactive within", {msg::kActivate, 0, 0, in}, SaverReply::TakeFocusBack},
+        {"ACTIVATEAPP off within", {msg::kActivateApp, 0, 0, in}, SaverReply::TakeFocusBack},
+        {"ACTIVATE inactive after", {msg::kActivate, 0, 0, out}, SaverReply::EndSaver},
+        {"ACTIVATEAPP off after", {msg::kActivateApp, 0, 0, out}, SaverReply::EndSaver},
+        {"NCACTIVATE inactive within", {msg::kNcActivate, 0, 0, in}, SaverReply::ReturnFalse},
+        {"key within", {msg::kKeyDown, 'A', 0, 1000}, SaverReply::EndSaver},
+        {"click within", {msg::kLButtonDown, 1, 0, 1000}, SaverReply::EndSaver},
+    };
+    for (const auto& c : cases) {
+        MouseReference ref;
+        EXPECT_EQ(SaverWindowRule(c.m, ref, &grace), c.reply) << c.name;
+    }
+    MouseReference ref;
+    EXPECT_EQ(SaverWindowRule({msg::kMouseMove, 0, At(10, 10), 1001}, ref, &grace), SaverReply::Default);
+    EXPECT_EQ(SaverWindowRule({msg::kMouseMove, 0, At(600, 500), in}, ref, &grace), SaverReply::Default);
+    EXPECT_FALSE(ref.IsSet());
+    EXPECT_EQ(SaverWindowRule({msg::kMouseMove, 0, At(600, 500), out}, ref, &grace), SaverReply::Default);
+    EXPECT_EQ(SaverWindowRule({msg::kMouseMove, 0, At(606, 506), out + 1}, ref, &grace), SaverReply::EndSaver);
+}
+
 TEST(SpeedSlider, MappingBetweenStoredSpeedAndPosition) {
     struct Case {
         const char* name;

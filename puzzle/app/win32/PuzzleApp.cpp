@@ -107,6 +107,7 @@ bool CPuzzleApp::InitInstance(int argc, const char* const* argv, int& exitCode) 
     if (mode == StartMode::FullScreen) {
         LoadTile();
         m_show = std::make_unique<Win32Show>(m_puzzle, m_tile.View(), m_nSpeed, false);
+        m_show->Grace().Start(GetTickCount());
         auto* wnd = new CSaverWnd(m_hInstance, *this);
         if (!wnd->CreateFullScreen()) return false;
         m_pSaverWnd = wnd;
@@ -163,6 +164,8 @@ void CPuzzleApp::SaverDestroying() {
 void CPuzzleApp::DisplayChanged(HWND window) {
     if (m_covers) m_covers->Layout(window);
 }
+
+const StartGrace* CPuzzleApp::Grace() { return m_show ? &m_show->Grace() : nullptr; }
 
 void CPuzzleApp::EndSaver() {
     // During a cycle the request waits for the cycle's next poll, which

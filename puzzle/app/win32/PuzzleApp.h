@@ -42,6 +42,7 @@ private:
     void EndSaver() override;
     void SaverDestroying() override;
     void DisplayChanged(HWND window) override;
+    const StartGrace* Grace() override;
 
     int m_nSpeed = 8;
     bool m_bPreview = false;

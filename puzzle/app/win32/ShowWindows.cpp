@@ -109,8 +109,11 @@ LRESULT CSaverWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     } else if (message == WM_DISPLAYCHANGE) {
         m_owner.DisplayChanged(m_hWnd);
     }
-    const QueuedMessage m{message, static_cast<std::uintptr_t>(wParam), static_cast<std::intptr_t>(lParam)};
-    switch (SaverWindowRule(m, WindowMouseReference())) {
+    // A mouse move carries the time it was made; activation changes are sent
+    // at once, so their time is now.
+    const DWORD time = message == WM_MOUSEMOVE ? static_cast<DWORD>(GetMessageTime()) : GetTickCount();
+    const QueuedMessage m{message, static_cast<std::uintptr_t>(wParam), static_cast<std::intptr_t>(lParam), time};
+    switch (SaverWindowRule(m, WindowMouseReference(), m_owner.Grace())) {
         case SaverReply::Ignore: return 0;
         case SaverReply::ReturnFalse: return FALSE;
         case SaverReply::HideCursor: SetCursor(nullptr); return TRUE;
@@ -118,7 +121,15 @@ LRESULT CSaverWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             m_owner.EndSaver();
             if (message == WM_MOUSEMOVE) return Default(message, wParam, lParam);
             return 0;
+        case SaverReply::TakeFocusBack:
+            // Asked once the activation change is over, not from inside it.
+            PostMessageW(m_hWnd, kTakeFocusBack, 0, 0);
+            return Default(message, wParam, lParam);
         case SaverReply::Default: break;
+    }
+    if (message == kTakeFocusBack) {
+        SetForegroundWindow(m_hWnd);
+        return 0;
     }
     if (message == WM_MOUSEMOVE || message == WM_SYSCOMMAND || message == WM_ACTIVATE || message == WM_ACTIVATEAPP ||
         message == WM_NCACTIVATE) {

@@ -10,6 +10,11 @@
 
 namespace puzzle {
 
+// Posted by the full-screen window to itself when it lost the activation
+// within the start's grace: it comes to the front again. The show's poll
+// hands it to the window instead of dropping it.
+constexpr UINT kTakeFocusBack = WM_APP + 1;
+
 // What a show window tells the one who made it.
 class ShowWindowOwner {
 public:
@@ -27,6 +32,8 @@ public:
     virtual void SaverDestroying() = 0;
     // The screen's layout changed under the full-screen window.
     virtual void DisplayChanged(HWND window) = 0;
+    // The full-screen start's grace (see StartGrace); none: no grace.
+    virtual const StartGrace* Grace() = 0;
 };
 
 class CPuzzleWnd {

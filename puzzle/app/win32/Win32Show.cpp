@@ -9,6 +9,7 @@
 #include "PieceGroup.h"
 #include "Puzzle.h"
 #include "Random.h"
+#include "ShowWindows.h"
 
 namespace puzzle {
 
@@ -26,7 +27,7 @@ void CALLBACK RefineTimerCallback(HWND, UINT, UINT_PTR, DWORD) {
 Win32Show::Win32Show(CPuzzle& puzzle, const Surface& tile, int speed, bool preview)
     : m_puzzle(puzzle),
       m_speed(speed),
-      m_poll(*this, preview, &m_requests),
+      m_poll(*this, preview, &m_requests, &m_grace),
       m_sequence(*this, *this, m_poll, m_requests, this),
       m_pacer(*this, *this, kStepPeriodMs),
       m_pieces(puzzle),
@@ -69,6 +70,10 @@ Rect Win32Show::ClientRect() const {
 
 bool Win32Show::Next(QueuedMessage& out) {
     if (!PeekMessageA(&m_last, nullptr, 0, 0, PM_REMOVE)) return false;
+    while (m_last.message == kTakeFocusBack) {
+        DispatchMessageA(&m_last);
+        if (!PeekMessageA(&m_last, nullptr, 0, 0, PM_REMOVE)) return false;
+    }
     // Mouse input on a cover window counts as if it were on the show window.
     HWND show = ShowWindow();
     if (m_covers && show != nullptr && m_last.message >= WM_MOUSEFIRST && m_last.message <= WM_MOUSELAST &&
@@ -76,7 +81,7 @@ bool Win32Show::Next(QueuedMessage& out) {
         m_last.lParam = covers::CoverWindows::ClientPointTo(m_last.hwnd, show, m_last.lParam);
     }
     out = QueuedMessage{m_last.message, static_cast<std::uintptr_t>(m_last.wParam),
-                        static_cast<std::intptr_t>(m_last.lParam)};
+                        static_cast<std::intptr_t>(m_last.lParam), static_cast<std::uint32_t>(m_last.time)};
     return true;
 }
 

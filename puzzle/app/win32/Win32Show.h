@@ -55,6 +55,8 @@ public:
 
     void RunShowCycle(unsigned timerId);
     EndRequests& Requests() { return m_requests; }
+    // The full-screen start's grace, for the poll and the window alike.
+    StartGrace& Grace() { return m_grace; }
 
     // IMessageSource
     bool Next(QueuedMessage& out) override;
@@ -109,6 +111,7 @@ private:
     const covers::CoverWindows* m_covers = nullptr;
     MSG m_last{};
     EndRequests m_requests;
+    StartGrace m_grace;
     InputPoll m_poll;
     ShowSequence m_sequence;
     StepPacer m_pacer;

@@ -143,6 +143,51 @@ TEST(PumpInput, ReferencePointSurvivesBetweenCalls) {
     EXPECT_TRUE(Ends(poll));
 }
 
+// The system's own moves in the first seconds (windows appearing under the
+// pointer, a pointer grab starting) must not end the show, however far apart
+// they are; the user's keys and buttons still do, and once the grace is over
+// the first move sets the reference as ever.
+TEST(PumpInput, MovesMadeWithinTheStartGraceNeitherEndNorSetTheReference) {
+    const auto at = [](QueuedMessage m, std::uint32_t time) {
+        m.time = time;
+        return m;
+    };
+    const std::uint32_t start = 0xFFFFF000u;  // the tick count wraps within the grace
+    const std::uint32_t after = start + StartGrace::kLengthMs;
+    struct Case {
+        const char* name;
+        std::vector<QueuedMessage> queue;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a burst of far moves",
+         {at(Move(0, 0), start + 5), at(Move(500, 400), start + 900), at(Move(9, 7), start + 2999)},
+         false},
+        {"a key within the grace", {at(Move(0, 0), start), at(Msg(msg::kKeyDown, 'A'), start + 10)}, true},
+        {"a click within the grace", {at(Msg(msg::kLButtonDown, 1), start + 10)}, true},
+        {"the first move after it only sets the reference",
+         {at(Move(0, 0), start + 10), at(Move(300, 300), after), at(Move(304, 304), after + 50)},
+         false},
+        {"then a move away ends",
+         {at(Move(0, 0), start + 10), at(Move(300, 300), after), at(Move(306, 306), after + 50)},
+         true},
+    };
+    for (const auto& c : cases) {
+        ScriptedQueue q;
+        q.queue.assign(c.queue.begin(), c.queue.end());
+        StartGrace grace;
+        grace.Start(start);
+        InputPoll poll(q, false, nullptr, &grace);
+        EXPECT_EQ(Ends(poll), c.ends) << c.name;
+    }
+    // Without a grace started, moves count from the first one.
+    ScriptedQueue q;
+    q.queue = {at(Move(0, 0), 10), at(Move(500, 400), 20)};
+    StartGrace unstarted;
+    InputPoll poll(q, false, nullptr, &unstarted);
+    EXPECT_TRUE(Ends(poll));
+}
+
 TEST(PumpInput, InputAfterTheSixteenthMessageWaitsForTheNextCall) {
     ScriptedQueue q;
     for (int i = 0; i < 16; ++i) q.queue.push_back(Msg(msg::kMButtonDown));
