@@ -231,6 +231,22 @@ TEST(GdiText, SixteenBitTextIsDrawnWithEveryCharacter) {
     const std::u16string units = u"\u041F\u0440\u0438 \u0393\u03B5\u03B9\u03B1 \u05E9\u05DC\u05D5\u05DD";
     const std::wstring wide(units.begin(), units.end());
     ExpectDrawnAsTheReference(Font(-40), RecordText::Wide(units), wide);
+    // The face has a glyph for every letter: what is drawn is the letters, not
+    // the boxes of missing ones.
+    {
+        const LOGFONTW lf = ToLogFont(Font(-40));
+        HFONT hf = CreateFontIndirectW(&lf);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, hf);
+        std::vector<WORD> glyphs(wide.size());
+        ASSERT_EQ(GetGlyphIndicesW(dc, wide.data(), static_cast<int>(wide.size()), glyphs.data(),
+                                   GGI_MARK_NONEXISTING_GLYPHS),
+                  static_cast<DWORD>(wide.size()));
+        for (std::size_t i = 0; i < wide.size(); ++i) EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for character " << i;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(hf);
+    }
     const std::wstring marks(wide.size(), L'?');
     EXPECT_NE(TextOutInk(Font(-40), wide, 600, 100, 0, 10), TextOutInk(Font(-40), marks, 600, 100, 0, 10));
     // A face name in 16-bit characters reaches the font as it is.
