@@ -39,6 +39,7 @@ std::uint64_t Get(std::span<const std::uint8_t> in, std::size_t at, int bytes) {
 // Fisher-Yates with the saver's generator: every order equally likely.
 template <typename T>
 void Shuffle(std::vector<T>& items, const TRandomFunction& random) {
+    if (!random) return;
     for (std::size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[random(static_cast<int>(i))]);
 }
 
@@ -132,7 +133,9 @@ TPictureDeck::TPictureDeck(TPictureList library, std::uint64_t libraryIdentity, 
     while (fromToCome < toCome.size() || fromAdded < added.size()) {
         const std::size_t leftAdded = added.size() - fromAdded;
         const std::size_t left = toCome.size() - fromToCome + leftAdded;
-        if (static_cast<std::size_t>(random_(static_cast<int>(left))) < leftAdded)
+        const bool takeAdded = random_ ? static_cast<std::size_t>(random_(static_cast<int>(left))) < leftAdded
+                                       : fromToCome == toCome.size();
+        if (takeAdded)
             pass_.push_back(added[fromAdded++]);
         else
             pass_.push_back(toCome[fromToCome++]);
@@ -148,12 +151,13 @@ TPictureDeck::TPictureDeck(TPictureList library, std::uint64_t libraryIdentity, 
 }
 
 void TPictureDeck::NewPass() {
-    const std::optional<std::uint32_t> last = shown_.empty() ? std::nullopt : std::optional(shown_.back());
+    const bool anyShown = !shown_.empty();
+    const std::uint32_t last = anyShown ? shown_.back() : 0;
     pass_.resize(library_.size());
     std::iota(pass_.begin(), pass_.end(), 0u);
     Shuffle(pass_, random_);
-    // A new pass does not begin with the picture that ended the last one.
-    if (last && pass_.size() > 1 && pass_.front() == *last)
+    // A new shuffle does not begin with the picture that ended the last pass.
+    if (random_ && anyShown && pass_.size() > 1 && pass_.front() == last)
         std::swap(pass_.front(), pass_[1 + random_(static_cast<int>(pass_.size()) - 1)]);
     dealt_.assign(pass_.size(), false);
     positionOf_.assign(library_.size(), 0);

@@ -65,7 +65,9 @@ public:
     // A saved state of the same library goes on where it stopped: the
     // pictures it still had to come keep their order, pictures new to the
     // library join them at random places, pictures no longer in the library
-    // drop out. Otherwise the deck starts a fresh pass. `random(n)`: 0 <= r < n.
+    // drop out. Otherwise the deck starts a fresh pass. `random(n)`: 0 <= r < n;
+    // none keeps the library's own order in every pass (a list already
+    // put in its order), and new pictures of a saved pass at its end.
     TPictureDeck(TPictureList library, std::uint64_t libraryIdentity, const std::optional<TDeckState>& saved,
                  TRandomFunction random);
 

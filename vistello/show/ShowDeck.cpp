@@ -14,11 +14,16 @@ TShowDeck::TShowDeck(const TPictureList& list, const TSettings& settings, TDeckF
                      const std::vector<TShape>& monitors)
     : files_(std::move(files)), monitors_(monitors) {
     std::optional<TDeckState> saved;
-    if (files_.ReadState) saved = ReadDeckState(files_.ReadState());
-    auto generator = std::make_shared<std::mt19937>(seed);
-    deck_ = std::make_shared<TPictureDeck>(list, LibraryIdentity(settings), saved, [generator](int n) {
-        return std::uniform_int_distribution<int>(0, n - 1)(*generator);
-    });
+    TRandomFunction random;
+    if (UsesDeck(settings)) {
+        if (files_.ReadState) saved = ReadDeckState(files_.ReadState());
+        auto generator = std::make_shared<std::mt19937>(seed);
+        random = [generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(*generator); };
+    } else {
+        files_.ReadState = nullptr;
+        files_.WriteState = nullptr;
+    }
+    deck_ = std::make_shared<TPictureDeck>(list, LibraryIdentity(settings), saved, random);
     if (BothShapes(monitors_) && files_.UprightSize) {
         shapes_ = std::make_unique<TShapeDeal>(*deck_, files_.UprightSize);
         shapes_->Scout();

@@ -36,8 +36,9 @@ struct TDeckFiles {
 class TShowDeck {
 public:
     // On the worker: reads the state and deals the gathered list into a
-    // deck. `monitors`: their shapes, the primary first; when they are of
-    // both shapes, the scout reads the headers of the first deals here.
+    // deck. Without Never Repeat (a deck only for the monitors' shapes) the
+    // list keeps the order it was given and no state is read or written. `monitors`: their shapes, the primary first;
+    // when they are of both shapes, the scout reads the headers of the first deals here.
     TShowDeck(const TPictureList& list, const TSettings& settings, TDeckFiles files, unsigned seed,
               const std::vector<TShape>& monitors = {});
     ~TShowDeck();  // Finish()

@@ -102,6 +102,27 @@ TEST(ShowDeck, ANewPassOfASmallLibraryDealsNoPictureThatIsOnAnotherMonitor) {
     }
 }
 
+TEST(ShowDeck, WithoutNeverRepeatTheShapesDealKeepsTheListsOrderAndNoState) {
+    Files files;
+    files.state = {1, 2, 3};  // whatever a file holds, it is not read
+    TSettings settings = DeckSettings();
+    settings.SetNeverRepeat(false);
+    settings.SetSortOrder(TSortOrder::soAscending);
+    TShowDeck deck(Library("LPLPLL"), settings, files.Make(), 1, {TShape::Landscape, TShape::Portrait});
+    deck.Start();
+    auto landscape = deck.DealFor(0);
+    auto portrait = deck.DealFor(1);
+    std::vector<std::string> dealt;
+    for (auto* deal : {&landscape, &portrait, &landscape, &portrait, &landscape, &landscape, &landscape}) {
+        dealt.push_back((*deal)()->substr(5));
+        deck.Shown(deal == &landscape ? 0 : 1, "C:\\P\\" + dealt.back());
+    }
+    EXPECT_EQ(dealt, (std::vector<std::string>{"L0", "P1", "L2", "P3", "L4", "L5", "L0"}))
+        << "each kind in the list's order, round again after the pass";
+    EXPECT_TRUE(deck.Finish());
+    EXPECT_EQ(files.state, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 TEST(ShowDeck, MonitorsOfBothShapesGetPicturesOfTheirOwnFromTheFirstDeal) {
     Files files;
     TShowDeck deck(Library("LLLLPLLLLP"), DeckSettings(), files.Make(), 3, {TShape::Landscape, TShape::Portrait});

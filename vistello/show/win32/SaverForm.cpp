@@ -175,8 +175,14 @@ void TfrmSaver::GatherList() {
             TPictureList list = BuildPictureList(settings, lister, options);
             // A walk cut short has not met every file: the cache stays as it was.
             if (ratings && ratings->Changed() && !cancelled()) SaveRatingCache(*ratings);
-            if (UsesDeck(settings) && !list.empty()) {
-                // The deck shuffles, and goes on from where the last run stopped.
+            // With Never Repeat the deck shuffles, and goes on from where the
+            // last run stopped; monitors of both shapes deal from a deck too,
+            // in the list's own order.
+            const bool never = UsesDeck(settings);
+            if (!never && ClassifyPictureList(list) == TPictureListSize::Several)
+                OrderPictureList(list, settings.GetSortOrder(), random, options.IncludeSubfolders);
+            const bool byShape = settings.GetEveryMonitor() && !settings.GetPanAndZoom() && BothShapes(shapes);
+            if ((never || byShape) && !list.empty()) {
                 const std::wstring statePath = DeckStateFilePath();
                 TDeckFiles files{[statePath] { return ReadDeckStateFile(statePath); },
                                  [statePath](const std::vector<std::uint8_t>& bytes) {
@@ -184,8 +190,6 @@ void TfrmSaver::GatherList() {
                                  },
                                  [](const std::string& path) { return UprightFileSize(savers::LongPath(path)); }};
                 *deckSlot = std::make_unique<TShowDeck>(list, settings, std::move(files), seed, shapes);
-            } else if (ClassifyPictureList(list) == TPictureListSize::Several) {
-                OrderPictureList(list, settings.GetSortOrder(), random, options.IncludeSubfolders);
             }
             // For a debugger or Wine's debug channel: when the walk ended, and with what.
             OutputDebugStringA(("Vistello: " + std::to_string(list.size()) + " pictures listed\n").c_str());

@@ -1,7 +1,7 @@
 """The slideshow on a landscape and a portrait monitor (tests/harness/dual-env,
 its second output turned to 480 x 640 for this test): with "Show pictures on
-every monitor" and a deck, each monitor shows pictures of its own shape, and
-no picture is on both. What each monitor shows is read from the saver's
+every monitor", each monitor shows pictures of its own shape, from the deck
+of Never Repeat or in the list's own order, and no picture is on both. What each monitor shows is read from the saver's
 "Vistello: monitor N shows PATH" lines in Wine's debug channel."""
 import glob
 import os
@@ -50,15 +50,15 @@ class PortraitAndLandscapeMonitors(SaverTestCase):
 
         wait_until(wine_sees_it, 60, interval=1.0, what="Wine to see the second monitor at " + expected)
 
-    def test_each_monitor_shows_pictures_of_its_own_shape(self):
+    def run_on_shapes(self, order_options):
         folder = self.s.scratch_dir("shapes")
         for i in range(6):
             write_bmp(os.path.join(folder, "wide%d.bmp" % i), (200, 30 * i, 40), 64, 48)
             write_bmp(os.path.join(folder, "tall%d.bmp" % i), (40, 30 * i, 200), 48, 64)
         with open(self.ini, "w", newline="") as f:
             f.write("[Options]\r\nBackground Color=0\r\nCaption Style=0\r\nDisplay Style=1\r\nDisplay Time=1\r\n"
-                    "Sort Order=2\r\nNever Repeat=1\r\nPictures On Every Monitor=1\r\n[Directories]\r\n%s\\=1\r\n"
-                    % self.s.to_windows_path(folder))
+                    "%sPictures On Every Monitor=1\r\n[Directories]\r\n%s\\=1\r\n"
+                    % (order_options, self.s.to_windows_path(folder)))
         os.environ["WINEDEBUG"] = "-all,+debugstr"
         try:
             proc = self.s.start(self.scr, "/s")
@@ -81,6 +81,17 @@ class PortraitAndLandscapeMonitors(SaverTestCase):
         self.assertTrue(all(name.startswith("wide") for name in seen[0][:4]), seen)
         self.assertTrue(all(name.startswith("tall") for name in seen[1][:4]), seen)
         self.assertFalse(set(seen[0][:4]) & set(seen[1][:4]), "a picture on both monitors")
+        # The next test must not see this run's window, which Wine takes a moment to remove.
+        self.s.wait_no_window(name="^Vistello$", timeout=20)
+        return seen
+
+    def test_each_monitor_shows_pictures_of_its_own_shape_from_the_deck(self):
+        self.run_on_shapes("Sort Order=2\r\nNever Repeat=1\r\n")
+
+    def test_each_monitor_shows_pictures_of_its_own_shape_in_ascending_order(self):
+        seen = self.run_on_shapes("Sort Order=0\r\n")
+        self.assertEqual(seen[0][:4], ["wide0.bmp", "wide1.bmp", "wide2.bmp", "wide3.bmp"])
+        self.assertEqual(seen[1][:4], ["tall0.bmp", "tall1.bmp", "tall2.bmp", "tall3.bmp"])
 
 
 if __name__ == "__main__":
