@@ -262,13 +262,14 @@ void TfrmSaver::FormDestroy() {
     ShowCursor(TRUE);
     ShowTaskBar(SW_SHOWNORMAL);
     SetScreenSaverRunning(false);
+    // The deck's last state, written on its keeper's thread before a worker
+    // that hangs could end the process (no show deals or shows any more).
+    if (deck_) deck_->Finish();
     // The worker ends with the form. One that hangs in a decode or on a
     // folder cannot be stopped and may hold a lock of the loader or the heap:
     // the process ends here and now, everything above already given back,
     // rather than run its exit code beside it.
     if (primary_ && !primary_->Stop()) TerminateProcess(GetCurrentProcess(), 0);
-    // The deck's last state, written on its keeper's thread.
-    if (deck_) deck_->Finish();
     primary_.reset();
 }
 
