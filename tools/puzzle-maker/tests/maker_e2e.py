@@ -33,7 +33,7 @@ SAVE_DIALOG = "@PuzzleMaker.exe>Save the puzzle"
 OPEN_DIALOG = "@PuzzleMaker.exe>Choose a picture"
 # Control ids (win32/MakerIds.h).
 PICTURE_PATH, BROWSE, PREVIEW = 1001, 1002, 1003
-MESSAGE, FONT, FONT_NAME, USE_AS_SAVER, TRY, SAVE, MESSAGE_NOTE = 1004, 1005, 1006, 1009, 1010, 1011, 1012
+MESSAGE, FONT, FONT_NAME, USE_AS_SAVER, TRY, SAVE = 1004, 1005, 1006, 1009, 1010, 1011
 # The common dialogs' own ids: the Font dialog's style list and OK, and the
 # edit box inside the Save dialog's file name box.
 FONT_STYLE, FONT_COLOUR, OK, FILE_NAME, FILE_TYPE = 1137, 1139, 1, "1148/Edit", 1136
@@ -390,7 +390,6 @@ class PuzzleMaker(SaverTestCase):
         # X has no keys for them: posted as typed characters.
         self.s.winctl("type", MAIN, str(MESSAGE), message)
         wait_until(lambda: self.s.control_text(MAIN, MESSAGE) == message, 10, what="the typed message")
-        self.assertEqual(self.s.control_text(MAIN, MESSAGE_NOTE), "")
         self.assertIn("saved as", self.save_as(out))
         self.close_maker(proc)
         self.assertIn("message:  %s\n" % message, self.pack("info", out))

@@ -17,4 +17,3 @@
 #define IDC_USE_AS_SAVER 1009
 #define IDC_TRY 1010
 #define IDC_SAVE 1011
-#define IDC_MESSAGE_NOTE 1012
