@@ -117,7 +117,8 @@ void TPanZoomShow::State::TakeNewList() {
         taken.swap(newList);
     }
     if (!taken) return;
-    const std::string last = requests > 0 ? list[(nextIndex + list.size() - 1) % list.size()] : std::string{};
+    const std::string last =
+        requests > 0 && !list.empty() ? list[(nextIndex + list.size() - 1) % list.size()] : std::string{};
     list = std::move(*taken);
     const auto found = std::find(list.begin(), list.end(), last);
     nextIndex = found == list.end() || list.empty() ? 0 : (found - list.begin() + 1) % list.size();
