@@ -170,6 +170,9 @@ void SaverShow::SwitchTick() {
             PicRight = PicLeft + Width;
             if (PicTop + Height > screenHeight_) PicTop = screenHeight_ - (Height + edgeMargin_);
             PicBottom = PicTop + Height;
+            // In the same tick as the repaint, so the screen is never left
+            // without a picture until the next move tick.
+            DrawCurrent();
             break;
         case dsCentered:
         case dsRandomPositions:

@@ -4,6 +4,7 @@
 #include <wincodec.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <new>
 #include <utility>
@@ -50,6 +51,26 @@ void Flatten(BYTE* row, UINT width, TColor background) {
         for (int c = 0; c < 3; ++c) row[c] = static_cast<BYTE>((row[c] * a + bg[c] * (255 - a) + 127) / 255);
         row[3] = 255;
     }
+}
+
+// Whether every pixel (0x00RRGGBB) is the background colour (0x00BBGGRR),
+// give or take the rounding of the scaling.
+bool ShowsOnlyTheBackground(const TPictureBitmap& bitmap, TColor background) {
+    const int bg[3] = {static_cast<int>(background & 0xFF), static_cast<int>((background >> 8) & 0xFF),
+                       static_cast<int>((background >> 16) & 0xFF)};
+    for (std::uint32_t p : bitmap.Pixels) {
+        const int rgb[3] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                            static_cast<int>(p & 0xFF)};
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(rgb[c] - bg[c]) > 2) return false;
+    }
+    return !bitmap.Pixels.empty();
+}
+
+// A grey far from the background: light on a dark one, dark on a light one.
+TColor BackdropFor(TColor background) {
+    const unsigned r = background & 0xFF, g = (background >> 8) & 0xFF, b = (background >> 16) & 0xFF;
+    return (r * 299 + g * 587 + b * 114) / 1000 < 128 ? 0xC0C0C0 : 0x404040;
 }
 
 int BytesPerPixel(const WICPixelFormatGUID& format, bool& alpha) {
@@ -294,6 +315,18 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
         TPictureBitmap bitmap;
         TPictureSize decoded;
         if (!DecodeWicFrame(frame.Get(), stored, sized.storedTarget, background_, bitmap, decoded)) return false;
+        if (ShowsOnlyTheBackground(bitmap, background_)) {
+            // An overlay made for another backdrop (dark strokes on nothing,
+            // shown on a dark background) would leave the screen empty: it
+            // lies on a backdrop it shows on instead.
+            TPictureBitmap again;
+            TPictureSize decodedAgain;
+            if (DecodeWicFrame(frame.Get(), stored, sized.storedTarget, BackdropFor(background_), again,
+                               decodedAgain)) {
+                bitmap = std::move(again);
+                decoded = decodedAgain;
+            }
+        }
         ReadFacts(wide, frame.Get(), container, out);
         return Finish(std::move(bitmap), decoded, sized.natural, orientation, out);
     } catch (const std::bad_alloc&) {

@@ -144,7 +144,10 @@ TEST_P(BouncingSwitch, KeepsTheCornerOrPullsBackToFivePixels) {
     rig.show.MovingLeft = true;
     rig.log.clear();
     rig.show.SwitchTick();
-    EXPECT_THAT(rig.log, ElementsAre("repaint", "load"));  // drawn by the next move tick
+    // The new picture is drawn in the switch's own tick: no frame without one.
+    EXPECT_THAT(rig.log, ElementsAre("repaint", "load",
+                                     "draw " + RecordingCanvas::Four(c.wantLeft, c.wantTop, c.wantLeft + c.next.width,
+                                                                     c.wantTop + c.next.height)));
     EXPECT_EQ(rig.show.PicLeft, c.wantLeft);
     EXPECT_EQ(rig.show.PicTop, c.wantTop);
     EXPECT_EQ(rig.show.PicRight, c.wantLeft + c.next.width);

@@ -413,6 +413,52 @@ class SlideshowTest(SaverTestCase):
         print("first picture after %s s" % ", ".join("%.2f" % t for t in times))
         self.assertLess(max(times[1:]), 1.0)
 
+    def test_no_frame_is_empty_of_pictures_across_switches(self):
+        # Photographs in nested folders on black, the largest pictures three
+        # quarters of the screen; among them an overlay of dark stripes on
+        # nothing, which would vanish into the black. A switch a second, in
+        # Random Positions (the first run's style) and in Bouncing, whose
+        # switch repaints the screen: every frame sampled shows a picture.
+        mate = "/usr/share/backgrounds/mate"
+        photos = ["nature/Garden.jpg", "nature/Dune.jpg", "nature/Wood.jpg", "abstract/Elephants.jpg",
+                  "desktop/MATE-Stripes-Dark.png"]
+        if not all(os.path.exists(os.path.join(mate, p)) for p in photos):
+            self.skipTest("no photographs installed")
+        folder = self.s.scratch_dir("neverempty")
+        for i, photo in enumerate(photos):
+            sub = os.path.join(folder, "%d" % (i % 2), "inner" if i % 3 else "")
+            os.makedirs(sub, exist_ok=True)
+            shutil.copy(os.path.join(mate, photo), sub)
+        w, h = 3 * self.width // 4, 3 * self.height // 4
+
+        def lit_share(shot):  # of every eleventh pixel, those not (nearly) black
+            data = shot.data
+            sample = range(0, len(data) - 2, 33)
+            return sum(1 for i in sample if max(data[i], data[i + 1], data[i + 2]) > 24) / len(sample)
+
+        for style in (4, 0):
+            with self.subTest(style=style):
+                with open(self.ini, "w", newline="") as f:
+                    f.write("[Options]\r\nBackground Color=0\r\nCaption Style=0\r\nDisplay Style=%d\r\n"
+                            "Display Time=1\r\nMax. Width=%d\r\nMax. Height=%d\r\nSort Order=0\r\n"
+                            "Include Subfolders=1\r\nAll Picture Types=1\r\n[Directories]\r\n%s\\=1\r\n"
+                            % (style, w, h, self.s.to_windows_path(folder)))
+                proc = self.s.start(self.scr, "/s")
+                wait_until(lambda: lit_share(self.s.screenshot()) > 0.05, 20, what="the first picture")
+                frames, empty = 0, 0
+                end = time.monotonic() + 12
+                while time.monotonic() < end:
+                    shot = self.s.screenshot()
+                    frames += 1
+                    if lit_share(shot) < 0.01:
+                        empty += 1
+                        self.save_screenshot(shot, "empty-%d-%d.png" % (style, empty))
+                print("style %d: %d frames sampled, %d empty of pictures" % (style, frames, empty))
+                self.assertEqual(empty, 0)
+                self.s.key("space")
+                self.assertEqual(proc.wait(10), 0)
+                self.s.wait_no_window(name="^Vistello$", timeout=10)
+
     def test_random_order_opens_on_a_different_picture_from_run_to_run(self):
         # 24 pictures in the top folder, then a walk through many empty
         # folders: the show starts on an early picture while the walk goes on.

@@ -135,6 +135,25 @@ TEST(WicPictureLoader, TransparentPixelsShowTheBackgroundColour) {
     EXPECT_TRUE(Near(picture.Bitmap.At(8, 5), kRed, 0));
 }
 
+TEST(WicPictureLoader, APictureThatWouldVanishIntoTheBackgroundLiesOnABackdropItShowsOn) {
+    // Black at 60 % alpha: on black it would be nothing but the background,
+    // so it lies on light grey; on white or blue it shows as it is.
+    const struct {
+        TColor background;    // 0x00BBGGRR
+        std::uint32_t pixel;  // 0x00RRGGBB
+    } cases[] = {
+        {0x000000, 0x4D4D4D},  // 40 % of 0xC0
+        {0xFFFFFF, 0x666666},
+        {0xFF0000, 0x000066},
+    };
+    for (const auto& c : cases) {
+        TWicPictureLoader loader(c.background, true);
+        TLoadedPicture picture;
+        ASSERT_TRUE(loader.Load(Fixture("overlay\\overlay.png"), TPictureReader::Picture, {640, 480, false}, picture));
+        for (std::uint32_t p : picture.Bitmap.Pixels) EXPECT_TRUE(Near(p, c.pixel, 2)) << std::hex << c.background;
+    }
+}
+
 TEST(WicPictureLoader, DamagedMissingAndWrongFilesFail) {
     const std::string dir = Fixture("x.jpg");
     CreateDirectoryA(dir.c_str(), nullptr);

@@ -24,6 +24,9 @@ quad 800x600 big.jpg -quality 90
 "$convert" -size 8x8 pattern:gray50 -type TrueColor BMP3:board.bmp
 # left half transparent
 "$convert" -size 5x10 xc:none -size 5x10 xc:red +append trans.gif
+# black at 60 % over nothing: an overlay that vanishes on a black background
+mkdir -p overlay
+"$convert" -size 8x6 "xc:rgba(0,0,0,0.6)" PNG32:overlay/overlay.png
 # a damaged JPEG: the first half of big.jpg
 size=$(wc -c < big.jpg)
 head -c $((size / 2)) big.jpg > truncated.jpg
