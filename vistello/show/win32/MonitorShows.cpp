@@ -1,6 +1,6 @@
 #include "MonitorShows.h"
 
-#include "FormHelpers.h"
+#include "win32/Dpi.h"
 
 namespace vistello {
 
@@ -21,7 +21,7 @@ TMonitorShows::TMonitorShows(HWND main, covers::CoverWindows& covers, const TSet
         area.Notices = main;
         area.Width = client.right;
         area.Height = client.bottom;
-        area.Dpi = MonitorDpi(MonitorFromWindow(cover, MONITOR_DEFAULTTONEAREST));
+        area.Dpi = savers::MonitorDpi(MonitorFromWindow(cover, MONITOR_DEFAULTTONEAREST));
         area.ReadyMessage = readyMessage;
         area.ReadyParam = firstNotice + i;
         area.FirstTimer = firstTimer + i * TMonitorShow::kTimersPerShow;

@@ -13,13 +13,13 @@
 #include "WicMetadataReader.h"
 #include "WicPictureTypes.h"
 #include "Win32CloseQuery.h"
+#include "win32/Dpi.h"
 #include "win32/Files.h"
 
 namespace vistello {
 namespace {
 
 constexpr const char kWindowClass[] = "TfrmSaver";
-constexpr const char kTitle[] = "Vistello";
 constexpr UINT_PTR kMouseTimer = 3;
 // The shows' timers: the primary monitor's, then each cover's.
 constexpr UINT_PTR kPrimaryTimers = 10;
@@ -61,11 +61,11 @@ bool TfrmSaver::Create() {
 
     screenWidth_ = GetSystemMetrics(SM_CXSCREEN);
     screenHeight_ = GetSystemMetrics(SM_CYSCREEN);
-    scale_ = TShowScale(PrimaryMonitorDpi());
+    scale_ = TShowScale(savers::PrimaryMonitorDpi());
     // Borderless, always on top, owned by the hidden application window so it
     // has no task-bar button of its own.
-    window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, kTitle, WS_POPUP, 0, 0, screenWidth_, screenHeight_,
-                              application_, nullptr, instance_, this);
+    window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, kApplicationTitle, WS_POPUP, 0, 0, screenWidth_,
+                              screenHeight_, application_, nullptr, instance_, this);
     if (!window_) return false;
     try {
         FormCreate();
@@ -212,7 +212,7 @@ void TfrmSaver::EndWithoutPictures() {
     monitorShows_.reset();
     covers_.reset();
     ShowCursor(TRUE);
-    MessageBoxA(application_, NoPicturesMessage, kTitle, MB_OK | MB_SETFOREGROUND);
+    MessageBoxA(application_, NoPicturesMessage, kApplicationTitle, MB_OK | MB_SETFOREGROUND);
     terminated_ = true;
     DestroyWindow(window_);
 }
