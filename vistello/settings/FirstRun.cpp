@@ -16,6 +16,8 @@ void ApplyFirstRunDefaults(TSettings& settings, bool firstRun, TScreenSize logic
         settings.SetMaxWidth(max.Width);
         settings.SetMaxHeight(max.Height);
         settings.SetPanAndZoom(true);
+        // A shuffle that shows every picture once before any comes again.
+        settings.SetSortOrder(soRandom);
         settings.SetNeverRepeat(true);
     }
     UsePicturesFolderWhenNoDirectory(settings, picturesFolder);

@@ -15,6 +15,7 @@ TEST(FirstRun, WithoutAFileTheNewUserGetsTheModernShow) {
     EXPECT_EQ(s.GetMaxHeight(), 810);
     EXPECT_TRUE(s.GetPanAndZoom());
     EXPECT_TRUE(s.GetNeverRepeat());
+    EXPECT_EQ(s.GetSortOrder(), soRandom);  // the deck deals only in Random order
     EXPECT_FALSE(s.GetKeysControlShow());
     ASSERT_EQ(s.GetDirectoryCount(), 1);
     EXPECT_EQ(s.GetDirectory(1), (TDirSelection{"C:\\users\\Ann\\Pictures\\", true}));
