@@ -127,10 +127,14 @@ class PanAndZoom(SaverTestCase):
         self.assertEqual(proc.wait(10), 0)
 
     def test_the_background_is_never_seen_once_the_first_photo_is_in(self):
-        proc = self.start(self.photos(), display_time=3)
+        folder = self.photos()
+        # A file that fails to load: the show goes on to the next picture.
+        with open(os.path.join(folder, "b-damaged.jpg"), "wb") as f:
+            f.write(b"\xff\xd8\xff\xe0 not a picture" * 100)
+        proc = self.start(folder, display_time=3)
         self.wait_for_picture(proc)
-        # A landscape, a portrait over its blurred copy, a panorama, and the
-        # fades between them.
+        # A landscape, a damaged file, a portrait over its blurred copy, a
+        # panorama, and the fades between them.
         shots, started = 0, time.monotonic()
         while time.monotonic() - started < 10:
             shot = self.s.screenshot()
