@@ -166,6 +166,9 @@ public:
     using Shown = std::function<void(const std::string& path)>;
     void OnShown(Shown shown) { shown_ = std::move(shown); }
     bool Dealt() const { return static_cast<bool>(deal_); }
+    // For a show that walks on a thread of its own (Pan and Zoom).
+    const Deal& DealFunction() const { return deal_; }
+    const Shown& ShownNotice() const { return shown_; }
 
     // Previous: the picture before the one on screen becomes the next to
     // show; after it the walk goes forward again through the same pictures.

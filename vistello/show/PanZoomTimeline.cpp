@@ -72,10 +72,9 @@ double TPanZoomTimeline::NextStart(double now) const {
     return slides_.empty() ? now : std::max(now, slides_.back().Start + display_);
 }
 
-std::int64_t TPanZoomTimeline::Add(const std::vector<TPictureSize>& pictures, RandomSource& random, double now) {
+TPanZoomTimeline::Slide TPanZoomTimeline::Plan(const std::vector<TPictureSize>& pictures, RandomSource& random) {
     Slide slide;
     slide.Number = next_number_++;
-    slide.Start = NextStart(now);
     const double width = monitor_.Width, height = monitor_.Height;
     if (pictures.size() >= 2 && SharesMonitor(pictures[0], pictures[1], monitor_)) {
         const double half = monitor_.Width / 2;
@@ -84,9 +83,38 @@ std::int64_t TPanZoomTimeline::Add(const std::vector<TPictureSize>& pictures, Ra
     } else if (!pictures.empty()) {
         slide.Paths.push_back(PlanPath(pictures[0], {0, 0, width, height}, random));
     }
+    return slide;
+}
+
+void TPanZoomTimeline::Append(Slide slide, double now) {
     // A slide is needed until the one after it has faded in.
     while (slides_.size() >= 2 && slides_[1].Start + fade_ <= now) slides_.pop_front();
     slides_.push_back(std::move(slide));
+}
+
+std::int64_t TPanZoomTimeline::Add(const std::vector<TPictureSize>& pictures, RandomSource& random, double now) {
+    Slide slide = Plan(pictures, random);
+    slide.Start = NextStart(now);
+    Append(std::move(slide), now);
+    return slides_.back().Number;
+}
+
+bool TPanZoomTimeline::BeginWaitingNow(double now) {
+    if (slides_.empty() || slides_.back().Start <= now) return false;
+    slides_.back().Start = now;
+    return true;
+}
+
+std::int64_t TPanZoomTimeline::AddNow(const std::vector<TPictureSize>& pictures, RandomSource& random, double now,
+                                      std::int64_t* dropped) {
+    if (dropped) *dropped = 0;
+    if (!slides_.empty() && slides_.back().Start > now) {
+        if (dropped) *dropped = slides_.back().Number;
+        slides_.pop_back();
+    }
+    Slide slide = Plan(pictures, random);
+    slide.Start = now;
+    Append(std::move(slide), now);
     return slides_.back().Number;
 }
 

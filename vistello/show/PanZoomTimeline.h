@@ -91,6 +91,13 @@ public:
     // alone). It begins when the current one has had its display time, or at
     // `now` when it comes later than that. Returns its number.
     std::int64_t Add(const std::vector<TPictureSize>& pictures, RandomSource& random, double now);
+    // The next picture now (a key): a slide that waits to begin begins at
+    // `now`, cross-fading from the one on the screen. False when none waits.
+    bool BeginWaitingNow(double now);
+    // Adds a slide that begins at `now` (a key's picture), in place of any
+    // that waits to begin (whose number, or 0, goes to *dropped).
+    std::int64_t AddNow(const std::vector<TPictureSize>& pictures, RandomSource& random, double now,
+                        std::int64_t* dropped = nullptr);
 
     TPanZoomFrame FrameAt(double t) const;
 
@@ -112,6 +119,8 @@ private:
         double Start = 0;
         std::vector<TPanZoomPath> Paths;
     };
+    Slide Plan(const std::vector<TPictureSize>& pictures, RandomSource& random);
+    void Append(Slide slide, double now);
     // The index of the last slide begun by `t`, or -1.
     int Current(double t) const;
     void AppendSlide(const Slide& slide, double t, double opacity, TPanZoomFrame& frame) const;
@@ -122,6 +131,30 @@ private:
     std::int64_t next_number_ = 1;
     // Slides in order; only the last few are kept.
     std::deque<Slide> slides_;
+};
+
+// The show's clock, which stops while the show is paused: the timeline is
+// read at Now(real), so a paused picture stands where it is and goes on from
+// there. Times in seconds.
+class TShowClock {
+public:
+    double Now(double real) const { return (paused_ ? pausedAt_ : real) - stopped_; }
+    bool Paused() const { return paused_; }
+    void Pause(double real) {
+        if (paused_) return;
+        paused_ = true;
+        pausedAt_ = real;
+    }
+    void Resume(double real) {
+        if (!paused_) return;
+        paused_ = false;
+        stopped_ += real - pausedAt_;
+    }
+
+private:
+    bool paused_ = false;
+    double pausedAt_ = 0;
+    double stopped_ = 0;  // the time spent paused before
 };
 
 }  // namespace vistello

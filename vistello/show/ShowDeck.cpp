@@ -6,8 +6,7 @@
 namespace vistello {
 
 bool UsesDeck(const TSettings& settings) {
-    // Pan and Zoom walks its list on a thread of its own, which deals nothing yet.
-    return settings.GetNeverRepeat() && settings.GetSortOrder() == TSortOrder::soRandom && !settings.GetPanAndZoom();
+    return settings.GetNeverRepeat() && settings.GetSortOrder() == TSortOrder::soRandom;
 }
 
 TShowDeck::TShowDeck(const TPictureList& list, const TSettings& settings, TDeckFiles files, unsigned seed,
@@ -44,6 +43,8 @@ TPictureShow::Deal TShowDeck::DealFor(std::size_t monitor) {
     const std::optional<TShape> shape =
         shapes_ && monitor < monitors_.size() ? std::optional(monitors_[monitor]) : std::nullopt;
     return [this, shape, monitor]() -> std::optional<std::string> {
+        // Pan and Zoom shows deal on their drawing threads, one per monitor.
+        const std::lock_guard lock(mutex_);
         const TPictureDeck::Suits notElsewhere = [this, monitor](const std::string& path) {
             for (std::size_t other = 0; other < onScreen_.size(); ++other)
                 if (other != monitor && onScreen_[other] == path) return false;
@@ -64,6 +65,7 @@ TPictureShow::Deal TShowDeck::DealFor(std::size_t monitor) {
 }
 
 void TShowDeck::Shown(std::size_t monitor, const std::string& path) {
+    const std::lock_guard lock(mutex_);
     if (monitor >= onScreen_.size()) onScreen_.resize(monitor + 1);
     onScreen_[monitor] = path;
     deck_->Shown(path);

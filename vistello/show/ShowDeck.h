@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +23,7 @@
 
 namespace vistello {
 
-// Whether the settings ask for a deck: Never Repeat with Random order, in
-// the styles whose shows take their pictures from the common walk (not yet
-// Pan and Zoom, which walks its own list).
+// Whether the settings ask for a deck: Never Repeat with Random order.
 bool UsesDeck(const TSettings& settings);
 
 struct TDeckFiles {
@@ -45,6 +44,9 @@ public:
     TShowDeck(const TShowDeck&) = delete;
     TShowDeck& operator=(const TShowDeck&) = delete;
 
+    // Deals and Shown may come from any thread (the Pan and Zoom shows deal
+    // on their drawing threads); Start and Finish on the window's.
+    //
     // On the window's thread, when the shows begin: the keeper starts, with
     // the scout when the shapes are mixed.
     void Start();
@@ -66,7 +68,8 @@ private:
     std::unique_ptr<TShapeDeal> shapes_;
     std::vector<TShape> monitors_;
     std::unique_ptr<TDeckKeeper> keeper_;
-    std::vector<std::string> onScreen_;  // by monitor; window thread only
+    std::mutex mutex_;                   // a deal and the pictures on the screens
+    std::vector<std::string> onScreen_;  // by monitor
 };
 
 }  // namespace vistello

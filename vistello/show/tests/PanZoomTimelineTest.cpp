@@ -333,5 +333,54 @@ TEST(PanZoomTimeline, SameSeedSamePathOtherSeedOtherPath) {
     EXPECT_TRUE(differs);
 }
 
+TEST(PanZoomTimeline, AKeysPictureBeginsAtOnceAndCrossFadesFromTheOneOnScreen) {
+    SeededRandom random(6);
+    TPanZoomTimeline timeline({1920, 1080}, kDisplay);
+    const std::int64_t first = timeline.Add({{1800, 1200}}, random, 0);
+    // The next slide was planned ahead (it waits for t = 10); a key at 4
+    // brings it on now.
+    const std::int64_t waiting = timeline.Add({{1800, 1200}}, random, 3);
+    EXPECT_TRUE(timeline.BeginWaitingNow(4));
+    EXPECT_FALSE(timeline.BeginWaitingNow(4.5));  // none waits any more
+    const TPanZoomFrame midFade = timeline.FrameAt(4 + TPanZoomTimeline::kFadeSeconds / 2);
+    ASSERT_EQ(midFade.Draws.size(), 2u);
+    EXPECT_EQ(midFade.Draws[0].Slide, first);
+    EXPECT_EQ(midFade.Draws[1].Slide, waiting);
+    EXPECT_NEAR(midFade.IncomingWeight, 0.5, 1e-12);
+    // It then has its whole display time.
+    EXPECT_DOUBLE_EQ(timeline.NextStart(5), 4 + kDisplay);
+
+    // A picture gone back to comes at once, in place of one that waits.
+    const std::int64_t planned = timeline.Add({{1800, 1200}}, random, 13.5);
+    std::int64_t dropped = -1;
+    const std::int64_t back = timeline.AddNow({{1800, 1200}}, random, 13.5, &dropped);
+    EXPECT_EQ(dropped, planned);
+    EXPECT_EQ(timeline.PathOf(planned, 0), nullptr);
+    for (const double t : {13.5 + TPanZoomTimeline::kFadeSeconds, 30.0})
+        EXPECT_EQ(timeline.FrameAt(t).Draws.back().Slide, back) << t;
+    timeline.AddNow({{1800, 1200}}, random, 31, &dropped);
+    EXPECT_EQ(dropped, 0);
+}
+
+TEST(ShowClock, StandsStillWhilePausedAndGoesOnFromThere) {
+    struct Step {
+        double real;
+        char action;  // 'p' pause, 'r' resume, '-' read only
+        double expected;
+    };
+    const Step steps[] = {
+        {0, '-', 0},  {3, 'p', 3},  {5, '-', 3},  {5, 'p', 3},  // a second pause changes nothing
+        {9, 'r', 3},  {10, '-', 4}, {10, 'r', 4},               // nor a second resume
+        {12, 'p', 6}, {20, 'r', 6}, {21, '-', 7},
+    };
+    TShowClock clock;
+    for (const Step& step : steps) {
+        if (step.action == 'p') clock.Pause(step.real);
+        if (step.action == 'r') clock.Resume(step.real);
+        EXPECT_DOUBLE_EQ(clock.Now(step.real), step.expected) << "at " << step.real;
+        EXPECT_EQ(clock.Paused(), step.action == 'p' || (step.real == 5)) << "at " << step.real;
+    }
+}
+
 }  // namespace
 }  // namespace vistello

@@ -61,7 +61,7 @@ TEST(ShowDeck, OnlyNeverRepeatWithRandomOrderDeals) {
     EXPECT_FALSE(UsesDeck(settings));
     settings = DeckSettings();
     settings.SetPanAndZoom(true);
-    EXPECT_FALSE(UsesDeck(settings));
+    EXPECT_TRUE(UsesDeck(settings));
 }
 
 TEST(ShowDeck, RunsGoOnFromTheStateTheLastOneWroteAndMonitorsShareTheDeck) {
@@ -134,6 +134,30 @@ TEST(ShowDeck, MonitorsOfBothShapesGetPicturesOfTheirOwnFromTheFirstDeal) {
     std::string kinds;
     for (auto* deal : {&portrait, &landscape, &portrait, &portrait, &landscape}) kinds += (*deal)()->at(5);
     EXPECT_EQ(kinds, "PLPLL") << "the third portrait deal finds none left and takes a landscape picture";
+}
+
+TEST(ShowDeck, MonitorsDealingOnThreadsOfTheirOwnNeverGetOnePictureTwice) {
+    Files files;
+    TShowDeck deck(Library(std::string(400, 'L')), DeckSettings(), files.Make(), 9,
+                   {TShape::Landscape, TShape::Landscape});
+    deck.Start();
+    std::vector<std::string> dealt[2];
+    {
+        std::vector<std::jthread> monitors;
+        for (std::size_t monitor = 0; monitor < 2; ++monitor)
+            monitors.emplace_back([&, monitor] {
+                auto deal = deck.DealFor(monitor);
+                for (int i = 0; i < 200; ++i) {
+                    dealt[monitor].push_back(*deal());
+                    deck.Shown(monitor, dealt[monitor].back());
+                }
+            });
+    }
+    std::set<std::string> all(dealt[0].begin(), dealt[0].end());
+    all.insert(dealt[1].begin(), dealt[1].end());
+    EXPECT_EQ(all.size(), 400u);
+    EXPECT_TRUE(deck.Finish());
+    EXPECT_EQ(ReadDeckState(files.state)->Shown, 400u);
 }
 
 }  // namespace

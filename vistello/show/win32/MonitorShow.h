@@ -62,8 +62,8 @@ public:
     // in which the show stands still (switches and motion stop, a small mark
     // shows in a corner) until the next TogglePause. Nothing before the
     // show has started.
-    void ShowNext();
-    void ShowPrevious();
+    virtual void ShowNext();
+    virtual void ShowPrevious();
     void TogglePause();
     bool Paused() const { return paused_; }
 

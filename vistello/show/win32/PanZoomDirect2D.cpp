@@ -96,6 +96,17 @@ public:
                                     D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR, nullptr);
             }
         }
+        if (!mark_.empty()) {
+            ComRef<ID2D1SolidColorBrush> brush;
+            const D2D1_COLOR_F colour{GetRValue(markColour_) / 255.0f, GetGValue(markColour_) / 255.0f,
+                                      GetBValue(markColour_) / 255.0f, 1.0f};
+            if (SUCCEEDED(target_->CreateSolidColorBrush(&colour, nullptr, brush.Put())))
+                for (const TScreenRect& bar : mark_) {
+                    const D2D1_RECT_F rect{static_cast<FLOAT>(bar.Left), static_cast<FLOAT>(bar.Top),
+                                           static_cast<FLOAT>(bar.Right), static_cast<FLOAT>(bar.Bottom)};
+                    target_->FillRectangle(&rect, brush.Get());
+                }
+        }
         const HRESULT hr = target_->EndDraw();
         if (hr == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
             held_.clear();

@@ -121,6 +121,13 @@ public:
                            held.Caption->Dc(), 0, 0, held.Caption->Width(), held.Caption->Height(), blend);
             }
         }
+        if (!mark_.empty()) {
+            const savers::GdiObject<HBRUSH> brush(CreateSolidBrush(markColour_));
+            for (const TScreenRect& bar : mark_) {
+                const RECT rect{bar.Left, bar.Top, bar.Right, bar.Bottom};
+                FillRect(dc, &rect, brush.Get());
+            }
+        }
         const savers::WindowDc screen(window_);
         if (screen) BitBlt(screen.Get(), 0, 0, back_.Width(), back_.Height(), dc, 0, 0, SRCCOPY);
         return TFrameResult::Shown;

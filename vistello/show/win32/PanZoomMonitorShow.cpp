@@ -31,16 +31,41 @@ void TPanZoomMonitorShow::StartShow() {
     const TPictureList& list = Pictures().Walk().PictureList();
     listSize_ = list.size();
     const TMonitorArea& area = Area();
-    show_ =
-        std::make_unique<TPanZoomShow>(area.Window, area.Width, area.Height, TPanZoomOptions::From(settings_, area.Dpi),
-                                       list, static_cast<unsigned>(random_(1 << 30)));
+    const TPictureShow& walk = Pictures().Walk();
+    // A dealt walk's list holds what was dealt for the stand-ins: the show
+    // takes it with the deal.
+    show_ = std::make_unique<TPanZoomShow>(
+        area.Window, area.Width, area.Height, TPanZoomOptions::From(settings_, area.Dpi),
+        walk.Dealt() ? TPictureList{} : list, static_cast<unsigned>(random_(1 << 30)), walk.ShownNotice());
+    HandDeal();
     SetTimer(area.Notices, ListTimer(), kListWatchMs, nullptr);
+}
+
+void TPanZoomMonitorShow::HandDeal() {
+    const TPictureShow& walk = Pictures().Walk();
+    if (dealHanded_ || !show_ || !walk.Dealt()) return;
+    dealHanded_ = true;
+    show_->DealFrom(walk.PictureList(), walk.DealFunction(), walk.ShownNotice());
+}
+
+void TPanZoomMonitorShow::ShowNext() {
+    if (show_) show_->ShowNext();
+}
+
+void TPanZoomMonitorShow::ShowPrevious() {
+    if (show_) show_->ShowPrevious();
+}
+
+void TPanZoomMonitorShow::PauseDrawing(bool paused) {
+    if (show_) show_->SetPaused(paused);
 }
 
 bool TPanZoomMonitorShow::OnOwnTimer(UINT_PTR id) {
     if (id != ListTimer()) return false;
+    // The deck is made once the list is gathered, after an early first picture.
+    HandDeal();
     const TPictureList& list = Pictures().Walk().PictureList();
-    if (show_ && list.size() != listSize_) {
+    if (show_ && !dealHanded_ && list.size() != listSize_) {
         listSize_ = list.size();
         show_->ContinueWith(list);
     }

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "PanZoomCaption.h"
 #include "PanZoomTimeline.h"
 #include "PictureLoading.h"
+#include "ShowKeys.h"
 
 namespace vistello {
 
@@ -36,8 +38,18 @@ public:
     // Draws the frame over the background and presents it. DeviceLost: the
     // renderer and everything it took are gone; make a new one.
     virtual TFrameResult Draw(const TPanZoomFrame& frame) = 0;
+    // Bars drawn over every frame from now on in `colour` (the pause
+    // mark); none: no mark.
+    void SetMark(std::vector<TScreenRect> bars, COLORREF colour) {
+        mark_ = std::move(bars);
+        markColour_ = colour;
+    }
     // Whether presenting waits for the display's refresh.
     virtual bool PresentWaitsForRefresh() const = 0;
+
+protected:
+    std::vector<TScreenRect> mark_;
+    COLORREF markColour_ = 0;
 };
 
 // Null where no render target can be made for the window.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "GdiSaverCanvas.h"
 #include "NextPicturePreparer.h"
@@ -43,6 +44,8 @@ double RefreshSeconds(HWND window) {
 
 // How long before its start a slide is uploaded and planned.
 constexpr double kUploadLeadSeconds = 1.0;
+// A paused show stands still: a few frames a second keep it answering keys.
+constexpr double kPausedFrameSeconds = 0.1;
 
 bool IsPortrait(const TPictureBitmap& bitmap) { return bitmap.Height > bitmap.Width; }
 
@@ -78,6 +81,17 @@ struct TPanZoomShow::State {
     std::atomic<bool> processEnding{false};
     std::mutex listMutex;
     std::optional<TPictureList> newList;  // from ContinueWith, for the drawing thread
+    struct TNewDeal {
+        TPictureList First;
+        TPictureShow::Deal Deal;
+        TPictureShow::Shown Shown;
+    };
+    std::optional<TNewDeal> newDeal;  // from DealFrom
+    TPictureShow::Shown shown;        // drawing thread, once it has started
+    // The keys, from the window's thread.
+    std::atomic<int> nextAsked{0}, backAsked{0};
+    std::atomic<bool> pauseAsked{false};
+    savers::KernelHandle keyWake{CreateEventA(nullptr, FALSE, FALSE, nullptr)};
 
     // Drawing thread only.
     std::unique_ptr<TNextPicturePreparer> preparer;
@@ -88,16 +102,37 @@ struct TPanZoomShow::State {
     std::size_t nextIndex = 0;
     std::size_t requests = 0;
     std::size_t failuresInRow = 0;
+    TPictureShow::Deal deal;             // the pictures come from the deck
+    std::deque<std::string> dealtAhead;  // dealt before the deal was taken over
+    TShowClock clock;
+    // The pictures shown, the newest last, and how far back the screen is.
+    std::deque<std::string> history;
+    std::size_t back = 0;
+    std::optional<std::string> jumpPath;  // a key's picture from the history, prepared next
+    bool requestIsJump = false;
+    std::optional<TPreparedPicture> jumped;  // that picture, prepared: it comes at once
+    bool nextOwed = false;                   // the next picture now, once one is prepared
 
-    State(HWND w, int wi, int he, TPanZoomOptions o, TPictureList l, unsigned seed)
-        : window(w), width(wi), height(he), options(std::move(o)), list(std::move(l)), random(seed) {}
+    State(HWND w, int wi, int he, TPanZoomOptions o, TPictureList l, unsigned seed, TPictureShow::Shown s)
+        : window(w),
+          width(wi),
+          height(he),
+          options(std::move(o)),
+          list(std::move(l)),
+          random(seed),
+          shown(std::move(s)) {}
 
     void Run();
     void MakeRenderer();
     void RequestNext();
     void TakeNewList();
+    void TakeNewDeal();
+    void HandleKeys(double real);
+    void ShowMark();
     void TakePrepared();
     void BeginSlide(double now);
+    void BeginJumped(double now);
+    void NoteShown(const std::string& path, bool fromHistory);
     TSlidePicture SlidePictureFor(TPreparedPicture& prepared, const TRectF& area) const;
     TCaptionImage CaptionImageFor(const std::string& text) const;
 };
@@ -108,6 +143,66 @@ void TPanZoomShow::State::MakeRenderer() {
     if (renderer)
         OutputDebugStringA((std::string("Vistello: Pan and Zoom draws with ") + renderer->Name() + "\n").c_str());
     timeline = std::make_unique<TPanZoomTimeline>(TPictureSize{width, height}, options.DisplaySeconds);
+    ShowMark();
+}
+
+void TPanZoomShow::State::ShowMark() {
+    if (!renderer) return;
+    std::vector<TScreenRect> bars;
+    if (clock.Paused()) {
+        const auto mark = PauseMarkBars(width, height, options.Dpi, options.Layout.dock == CaptionDock::Top);
+        bars.assign(mark.begin(), mark.end());
+    }
+    renderer->SetMark(std::move(bars), options.FontColor);
+}
+
+void TPanZoomShow::State::TakeNewDeal() {
+    std::optional<TNewDeal> taken;
+    {
+        std::lock_guard lock(listMutex);
+        taken.swap(newDeal);
+    }
+    if (!taken) return;
+    dealtAhead.assign(taken->First.begin(), taken->First.end());
+    deal = std::move(taken->Deal);
+    shown = std::move(taken->Shown);
+    failuresInRow = 0;
+    RequestNext();
+}
+
+void TPanZoomShow::State::HandleKeys(double real) {
+    if (pauseAsked != clock.Paused()) {
+        if (pauseAsked)
+            clock.Pause(real);
+        else
+            clock.Resume(real);
+        ShowMark();
+    }
+    const double now = clock.Now(real);
+    for (int n = backAsked.exchange(0); n > 0; --n)
+        if (back + 1 < history.size()) {
+            ++back;
+            jumpPath = history[history.size() - 1 - back];
+            nextOwed = false;
+        }
+    // After going back, Next goes forward through the same pictures.
+    for (int n = nextAsked.exchange(0); n > 0; --n)
+        if (back > 0) {
+            --back;
+            jumpPath = history[history.size() - 1 - back];
+        } else if (!timeline->BeginWaitingNow(now)) {
+            nextOwed = true;
+        }
+    RequestNext();
+}
+
+void TPanZoomShow::State::NoteShown(const std::string& path, bool fromHistory) {
+    if (!fromHistory) {
+        history.push_back(path);
+        if (history.size() > TPictureShow::kKeptBehind + 1) history.pop_front();
+        back = 0;
+    }
+    if (shown && !stopping) shown(path);
 }
 
 void TPanZoomShow::State::TakeNewList() {
@@ -127,10 +222,34 @@ void TPanZoomShow::State::TakeNewList() {
 }
 
 void TPanZoomShow::State::RequestNext() {
+    if (requested) return;
+    // A key's picture goes before the one waiting for its slide.
+    if (jumpPath) {
+        preparer->Prepare(*jumpPath);
+        jumpPath.reset();
+        requestIsJump = true;
+        requested = true;
+        return;
+    }
     // One picture waits, prepared, for its slide: two only where the first
     // is a portrait that may share a landscape monitor with the next.
     const bool mayPair = pending.size() == 1 && width > height && IsPortrait(pending.front().Picture.Bitmap);
-    if (requested || list.empty() || (!pending.empty() && !mayPair) || pending.size() >= 2) return;
+    if ((!pending.empty() && !mayPair) || pending.size() >= 2) return;
+    if (deal) {
+        std::optional<std::string> path;
+        if (!dealtAhead.empty()) {
+            path = std::move(dealtAhead.front());
+            dealtAhead.pop_front();
+        } else if (!stopping) {
+            path = deal();
+        }
+        if (!path) return;
+        preparer->Prepare(*path);
+        ++requests;
+        requested = true;
+        return;
+    }
+    if (list.empty()) return;
     // One picture is shown once and stays; a list that fails all round stops asking.
     if (list.size() == 1 && requests >= 1) return;
     if (failuresInRow >= list.size()) return;
@@ -144,7 +263,13 @@ void TPanZoomShow::State::TakePrepared() {
     if (!requested || !preparer->Ready()) return;
     std::optional<TPreparedPicture> prepared = preparer->TakeReady();
     requested = false;
+    const bool jump = std::exchange(requestIsJump, false);
     if (!prepared) return;
+    if (jump) {
+        if (prepared->Loaded) jumped = std::move(*prepared);
+        RequestNext();
+        return;
+    }
     if (prepared->Loaded) {
         failuresInRow = 0;
         pending.push_back(std::move(*prepared));
@@ -207,25 +332,44 @@ TSlidePicture TPanZoomShow::State::SlidePictureFor(TPreparedPicture& prepared, c
     return picture;
 }
 
+void TPanZoomShow::State::BeginJumped(double now) {
+    const std::string path = jumped->Path;
+    const std::int64_t slide =
+        timeline->AddNow({{jumped->Picture.Bitmap.Width, jumped->Picture.Bitmap.Height}}, random, now);
+    TSlidePicture picture = SlidePictureFor(*jumped, timeline->PathOf(slide, 0)->Area);
+    jumped.reset();
+    renderer->Take(slide, 0, picture);
+    NoteShown(path, true);
+    RequestNext();
+}
+
 void TPanZoomShow::State::BeginSlide(double now) {
+    if (jumped) return BeginJumped(now);
+    // A key's next picture begins at once, alone.
+    const bool atOnce = nextOwed && !pending.empty();
     // Uploaded shortly before it begins, so only the slides on the screen
     // hold a bitmap of the device's.
-    if (pending.empty() || !timeline->WantsSlide(now) || now < timeline->NextStart(now) - kUploadLeadSeconds) return;
+    if (pending.empty() ||
+        (!atOnce && (!timeline->WantsSlide(now) || now < timeline->NextStart(now) - kUploadLeadSeconds)))
+        return;
     const TPictureSize monitor{width, height};
     const bool mayPair = width > height && IsPortrait(pending.front().Picture.Bitmap);
     // A portrait on a landscape monitor waits for the next picture: two
     // portraits share the monitor.
-    if (mayPair && pending.size() < 2 && requested) return;
+    if (!atOnce && mayPair && pending.size() < 2 && requested) return;
     std::vector<TPictureSize> sizes;
     for (std::size_t i = 0; i < std::min<std::size_t>(2, pending.size()); ++i)
         sizes.push_back({pending[i].Picture.Bitmap.Width, pending[i].Picture.Bitmap.Height});
     const bool paired = sizes.size() == 2 && SharesMonitor(sizes[0], sizes[1], monitor);
     if (!paired) sizes.resize(1);
-    const std::int64_t slide = timeline->Add(sizes, random, now);
+    const std::int64_t slide = atOnce ? timeline->AddNow(sizes, random, now) : timeline->Add(sizes, random, now);
+    nextOwed = false;
     for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
+        const std::string path = pending.front().Path;
         TSlidePicture picture = SlidePictureFor(pending.front(), timeline->PathOf(slide, i)->Area);
         pending.pop_front();
         renderer->Take(slide, i, picture);
+        NoteShown(path, false);
     }
     RequestNext();
 }
@@ -245,9 +389,14 @@ void TPanZoomShow::State::Run() {
     const auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    const HANDLE wakes[] = {wake.Get(), keyWake.Get()};
     while (!stopping && renderer) {
-        const double frameStart = seconds();
+        const double real = seconds();
+        HandleKeys(real);
+        // The timeline runs on the show's clock, which stops while paused.
+        const double frameStart = clock.Now(real);
         TakeNewList();
+        TakeNewDeal();
         TakePrepared();
         BeginSlide(frameStart);
         if (renderer->Draw(timeline->FrameAt(frameStart)) == TPanZoomRenderer::TFrameResult::DeviceLost) {
@@ -259,9 +408,11 @@ void TPanZoomShow::State::Run() {
         ++frames;
         // Presenting waits for the refresh; where it does not (GDI, or a
         // driver that does not wait) the frame waits out the period.
-        const double took = seconds() - frameStart;
-        const bool waited = renderer->PresentWaitsForRefresh() && took >= refresh / 2;
-        if (!waited && took < refresh) WaitForSingleObject(wake.Get(), static_cast<DWORD>((refresh - took) * 1000));
+        const double took = seconds() - real;
+        const double period = clock.Paused() ? kPausedFrameSeconds : refresh;
+        const bool waited = !clock.Paused() && renderer->PresentWaitsForRefresh() && took >= refresh / 2;
+        if (!waited && took < period)
+            WaitForMultipleObjects(2, wakes, FALSE, static_cast<DWORD>((period - took) * 1000));
     }
     // For a debugger or Wine's debug channel: the frame rate reached.
     const double ran = seconds();
@@ -279,8 +430,9 @@ void TPanZoomShow::State::Run() {
 }
 
 TPanZoomShow::TPanZoomShow(HWND window, int width, int height, TPanZoomOptions options, TPictureList list,
-                           unsigned seed)
-    : state_(std::make_unique<State>(window, width, height, std::move(options), std::move(list), seed)) {
+                           unsigned seed, TPictureShow::Shown shown)
+    : state_(
+          std::make_unique<State>(window, width, height, std::move(options), std::move(list), seed, std::move(shown))) {
     thread_ = CreateThread(
         nullptr, 0,
         [](void* state) -> DWORD {
@@ -327,6 +479,30 @@ void TPanZoomShow::ContinueWith(TPictureList list) {
     if (!state_) return;
     std::lock_guard lock(state_->listMutex);
     state_->newList = std::move(list);
+}
+
+void TPanZoomShow::DealFrom(TPictureList first, TPictureShow::Deal deal, TPictureShow::Shown shown) {
+    if (!state_) return;
+    std::lock_guard lock(state_->listMutex);
+    state_->newDeal = State::TNewDeal{std::move(first), std::move(deal), std::move(shown)};
+}
+
+void TPanZoomShow::ShowNext() {
+    if (!state_) return;
+    ++state_->nextAsked;
+    SetEvent(state_->keyWake.Get());
+}
+
+void TPanZoomShow::ShowPrevious() {
+    if (!state_) return;
+    ++state_->backAsked;
+    SetEvent(state_->keyWake.Get());
+}
+
+void TPanZoomShow::SetPaused(bool paused) {
+    if (!state_) return;
+    state_->pauseAsked = paused;
+    SetEvent(state_->keyWake.Get());
 }
 
 std::int64_t TPanZoomShow::FramesShown() const { return state_ ? state_->frames.load() : 0; }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PictureList.h"
+#include "PictureLoading.h"
 #include "SaverShow.h"
 #include "unitSettings.h"
 
@@ -41,7 +42,10 @@ class TPanZoomShow {
 public:
     // Shows `list` in the client area of `window` (width x height device
     // pixels), in the order given; `seed` starts the paths' random source.
-    TPanZoomShow(HWND window, int width, int height, TPanZoomOptions options, TPictureList list, unsigned seed);
+    // `shown` hears of each picture as its slide begins, on the drawing
+    // thread.
+    TPanZoomShow(HWND window, int width, int height, TPanZoomOptions options, TPictureList list, unsigned seed,
+                 TPictureShow::Shown shown = {});
     ~TPanZoomShow();  // Stop()
     // Ends the drawing thread, waiting at most `patienceMs`, and the worker,
     // which gets TNextPicturePreparer::kStopPatience. False when
@@ -58,6 +62,21 @@ public:
     // after the picture asked for last (from the start when the new list
     // does not hold it).
     void ContinueWith(TPictureList list);
+
+    // "Show every picture once": from now on the pictures are `first` (dealt
+    // for the show already), then what `deal` gives, asked on the drawing
+    // thread (the run's deck locks itself), each picture shown told to
+    // `shown` in place of the constructor's; the list is no longer used.
+    void DealFrom(TPictureList first, TPictureShow::Deal deal, TPictureShow::Shown shown);
+
+    // "Keys control the show": the next picture now (cross-fading to it),
+    // the one before (the last 50 are kept; Next then goes forward through
+    // them again), and the pause, in which the show's clock stops with the
+    // pause mark in a corner. Each is carried out by the drawing thread at
+    // its next frame.
+    void ShowNext();
+    void ShowPrevious();
+    void SetPaused(bool paused);
 
     std::int64_t FramesShown() const;
 

@@ -123,9 +123,11 @@ void TfrmSaver::FormCreate() {
 
 void TfrmSaver::PreparePictures(std::size_t monitor, TShowPictures& pictures) {
     // For a debugger or Wine's debug channel: what each monitor shows.
-    pictures.OnShown([this, monitor](const std::string& path) {
+    // A Pan and Zoom show hears of its pictures on its drawing thread: the
+    // notice holds the deck as it is now (it is given again with the deck).
+    pictures.OnShown([monitor, deck = deck_.get()](const std::string& path) {
         OutputDebugStringA(("Vistello: monitor " + std::to_string(monitor) + " shows " + path + "\n").c_str());
-        if (deck_) deck_->Shown(monitor, path);
+        if (deck) deck->Shown(monitor, path);
     });
     if (deck_) pictures.DealFrom(deck_->DealFor(monitor));
 }
@@ -338,10 +340,8 @@ bool TfrmSaver::HandleInput(UINT message, WPARAM wParam, LRESULT& result) {
     switch (message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
-            // The Pan and Zoom show does not take the steering yet: keys end it.
-            const bool steering = settings_.GetKeysControlShow() && !settings_.GetPanAndZoom();
             const TShowCommand command =
-                ShowCommandForKey(static_cast<int>(wParam), message == WM_SYSKEYDOWN, steering);
+                ShowCommandForKey(static_cast<int>(wParam), message == WM_SYSKEYDOWN, settings_.GetKeysControlShow());
             if (command == TShowCommand::EndSaver)
                 startup_.Input();
             else if (!destroyed_)

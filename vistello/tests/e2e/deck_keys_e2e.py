@@ -4,7 +4,8 @@ the last one stopped until every picture was shown; with "Keys control the
 show", Right shows the next picture and Escape ends the saver, and without it
 Right ends the saver. What the saver shows is read from the line it writes
 through OutputDebugString for each picture that comes on ("Vistello: monitor
-N shows PATH"), which Wine's debug channel puts into the saver's log."""
+N shows PATH"), which Wine's debug channel puts into the saver's log. Pan
+and Zoom, whose show draws on a thread of its own, deals and steers alike."""
 import glob
 import os
 import re
@@ -19,11 +20,14 @@ CRIMSON = (220, 20, 60)
 SHOWN = re.compile(rb'Vistello: monitor (\d+) shows (.*?)\\n"')
 
 
-def write_bmp(path, rgb, width=32, height=24):
-    """A solid 24-bit Windows bitmap."""
-    row = bytes((rgb[2], rgb[1], rgb[0])) * width
-    row += b"\0" * (-len(row) % 4)
-    pixels = row * height
+def write_bmp(path, rgb, width=32, height=24, pixel=None):
+    """A 24-bit Windows bitmap: solid, or pixel(x, y) -> (r, g, b)."""
+    rows = []
+    for y in range(height if pixel else 1):
+        row = b"".join(bytes(reversed(pixel(x, y))) for x in range(width)) if pixel else \
+            bytes((rgb[2], rgb[1], rgb[0])) * width
+        rows.append(row + b"\0" * (-len(row) % 4))
+    pixels = b"".join(rows) if pixel else rows[0] * height
     header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
@@ -148,6 +152,53 @@ class ShowOrderAndKeysTest(SaverTestCase):
         self.assertNotEqual(bounding_box(going, CRIMSON)[:4], boxes[1], "the picture did not move again")
         self.assertEqual(going.count(lambda p: p == MARK, corner), 0, "the pause mark stayed")
         self.assertIsNone(proc.poll(), "Space ended the saver")
+        self.end(proc, "Escape")
+
+    def test_pan_and_zoom_deals_from_the_deck_across_three_short_runs(self):
+        folder = self.library("pzdeck", 12)
+        self.write_ini(folder, display_time=1, extra="Never Repeat=1\r\nPan And Zoom=1\r\n")
+        runs = []
+        for _ in range(3):
+            proc = self.start()
+            self.wait_shown(proc, 4)
+            self.end(proc)
+            runs.append(self.shown(proc))
+        shown = [name for run in runs for name in run]
+        print("Pan and Zoom, shown in three runs:", [len(run) for run in runs])
+        self.assertEqual(len(set(shown[:12])), 12, "a picture came again before all 12 were shown: %s" % shown)
+        self.assertEqual(len(self.state_files()), 1)
+
+    def test_pan_and_zoom_keys_show_the_next_picture_pause_and_end(self):
+        folder = self.s.scratch_dir("pzkeys")
+        for i in range(3):
+            # Stripes, so that the slow motion shows in a screenshot.
+            write_bmp(os.path.join(folder, "s%d.bmp" % i), None, 320, 240,
+                      lambda x, y, i=i: ((x * 4 + 60 * i) % 256, (y * 4) % 256, 40 + 60 * i))
+        self.write_ini(folder, display_time=60, extra="Keys Control Show=1\r\nPan And Zoom=1\r\n")
+        proc = self.start()
+        first = self.wait_shown(proc, 1)
+        time.sleep(2.0)  # faded in, and the next picture prepared meanwhile
+        self.s.key("Right")
+        after = self.wait_shown(proc, 2, timeout=20)
+        self.assertNotEqual(after[1], first[0])
+        time.sleep(2.0)  # the cross-fade is over
+        moving = [self.s.screenshot()]
+        time.sleep(1.0)
+        moving.append(self.s.screenshot())
+        self.assertNotEqual(moving[0].data, moving[1].data, "the picture does not move")
+        self.s.key("space")
+        time.sleep(0.5)
+        width = self.s.screen_size()[0]
+        corner = (width - 80, 0, width, 80)
+        paused = [self.s.screenshot()]
+        time.sleep(1.0)
+        paused.append(self.s.screenshot())
+        self.assertEqual(paused[0].data, paused[1].data, "the picture moved while paused")
+        self.assertGreater(paused[1].count(lambda p: p == MARK, corner), 50, "no pause mark in the corner")
+        self.s.key("space")
+        time.sleep(1.0)
+        self.assertEqual(self.s.screenshot().count(lambda p: p == MARK, corner), 0, "the pause mark stayed")
+        self.assertIsNone(proc.poll(), "a key ended the saver")
         self.end(proc, "Escape")
 
     def test_with_keys_off_right_ends_the_saver(self):
