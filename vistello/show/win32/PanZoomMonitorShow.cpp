@@ -48,12 +48,18 @@ void TPanZoomMonitorShow::HandDeal() {
     show_->DealFrom(walk.PictureList(), walk.DealFunction(), walk.ShownNotice());
 }
 
+// A paused show's clock stands still, and a picture's cross-fade with it:
+// a key that changes the picture sets the show going again.
 void TPanZoomMonitorShow::ShowNext() {
-    if (show_) show_->ShowNext();
+    if (!show_) return;
+    if (Paused()) TogglePause();
+    show_->ShowNext();
 }
 
 void TPanZoomMonitorShow::ShowPrevious() {
-    if (show_) show_->ShowPrevious();
+    if (!show_) return;
+    if (Paused()) TogglePause();
+    show_->ShowPrevious();
 }
 
 void TPanZoomMonitorShow::PauseDrawing(bool paused) {

@@ -108,6 +108,7 @@ struct TPanZoomShow::State {
     // The pictures shown, the newest last, and how far back the screen is.
     std::deque<std::string> history;
     std::size_t back = 0;
+    std::size_t waitingInHistory = 0;     // the newest ones, of a slide that waits to begin
     std::optional<std::string> jumpPath;  // a key's picture from the history, prepared next
     bool requestIsJump = false;
     std::optional<TPreparedPicture> jumped;  // that picture, prepared: it comes at once
@@ -179,7 +180,16 @@ void TPanZoomShow::State::HandleKeys(double real) {
         ShowMark();
     }
     const double now = clock.Now(real);
-    for (int n = backAsked.exchange(0); n > 0; --n)
+    if (timeline->WantsSlide(now)) waitingInHistory = 0;
+    const int backs = backAsked.exchange(0);
+    // A picture gone back to comes in place of a slide that waits: its
+    // pictures never came on.
+    if (backs > 0 && waitingInHistory > 0) {
+        history.erase(history.end() - static_cast<std::ptrdiff_t>(std::min(waitingInHistory, history.size())),
+                      history.end());
+        waitingInHistory = 0;
+    }
+    for (int n = backs; n > 0; --n)
         if (back + 1 < history.size()) {
             ++back;
             jumpPath = history[history.size() - 1 - back];
@@ -364,6 +374,7 @@ void TPanZoomShow::State::BeginSlide(double now) {
     if (!paired) sizes.resize(1);
     const std::int64_t slide = atOnce ? timeline->AddNow(sizes, random, now) : timeline->Add(sizes, random, now);
     nextOwed = false;
+    waitingInHistory = timeline->WantsSlide(now) ? 0 : sizes.size();
     for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
         const std::string path = pending.front().Path;
         TSlidePicture picture = SlidePictureFor(pending.front(), timeline->PathOf(slide, i)->Area);
