@@ -168,7 +168,7 @@ class ShowOrderAndKeysTest(SaverTestCase):
         self.assertEqual(len(set(shown[:12])), 12, "a picture came again before all 12 were shown: %s" % shown)
         self.assertEqual(len(self.state_files()), 1)
 
-    def test_pan_and_zoom_keys_show_the_next_picture_pause_and_end(self):
+    def test_pan_and_zoom_keys_show_the_next_and_the_one_before_pause_and_end(self):
         folder = self.s.scratch_dir("pzkeys")
         for i in range(3):
             # Stripes, so that the slow motion shows in a screenshot.
@@ -182,6 +182,10 @@ class ShowOrderAndKeysTest(SaverTestCase):
         after = self.wait_shown(proc, 2, timeout=20)
         self.assertNotEqual(after[1], first[0])
         time.sleep(2.0)  # the cross-fade is over
+        self.s.key("Left")
+        back = self.wait_shown(proc, 3, timeout=20)
+        self.assertEqual(back[2], first[0], "Left did not bring back the picture before")
+        time.sleep(2.0)
         moving = [self.s.screenshot()]
         time.sleep(1.0)
         moving.append(self.s.screenshot())
