@@ -70,7 +70,41 @@ TPictureResampler::TPictureResampler(int sourceWidth, int sourceHeight, int widt
     }
     columns_ = MakeTaps(source_width_, width_);
     rows_ = MakeTaps(source_height_, height_);
-    middle_.assign(static_cast<std::size_t>(width_) * source_height_ * 3, 0);
+    for (const Tap& tap : rows_) window_rows_ = std::max(window_rows_, static_cast<int>(tap.weights.size()));
+    middle_.assign(static_cast<std::size_t>(width_) * window_rows_ * 3, 0);
+    accumulator_.resize(static_cast<std::size_t>(width_) * 3);
+    bitmap_.Width = width_;
+    bitmap_.Height = height_;
+    bitmap_.Pixels.assign(static_cast<std::size_t>(width_) * height_, 0);
+}
+
+std::uint16_t* TPictureResampler::NextMiddleRow() {
+    return &middle_[static_cast<std::size_t>(rows_added_ % window_rows_) * width_ * 3];
+}
+
+void TPictureResampler::MakeReadyRows() {
+    const std::size_t rowValues = static_cast<std::size_t>(width_) * 3;
+    constexpr int shift = kWeightBits + 8;
+    for (; rows_made_ < height_; ++rows_made_) {
+        const Tap& tap = rows_[static_cast<std::size_t>(rows_made_)];
+        if (tap.first + static_cast<int>(tap.weights.size()) > rows_added_) return;
+        std::fill(accumulator_.begin(), accumulator_.end(), 0u);
+        for (std::size_t k = 0; k < tap.weights.size(); ++k) {
+            const std::uint32_t w = static_cast<std::uint32_t>(tap.weights[k]);
+            const int row = (tap.first + static_cast<int>(k)) % window_rows_;
+            const std::uint16_t* m = &middle_[static_cast<std::size_t>(row) * rowValues];
+            for (std::size_t v = 0; v < rowValues; ++v) accumulator_[v] += w * m[v];
+        }
+        std::uint32_t* out = &bitmap_.Pixels[static_cast<std::size_t>(rows_made_) * width_];
+        for (int x = 0; x < width_; ++x) {
+            const auto channel = [&](int c) {
+                const std::uint32_t v =
+                    (accumulator_[static_cast<std::size_t>(x) * 3 + c] + (1u << (shift - 1))) >> shift;
+                return std::min<std::uint32_t>(v, 255);
+            };
+            out[x] = channel(0) | (channel(1) << 8) | (channel(2) << 16);
+        }
+    }
 }
 
 void TPictureResampler::AddRows(const std::uint8_t* rows, int stride, int count, int bytesPerPixel) {
@@ -78,7 +112,7 @@ void TPictureResampler::AddRows(const std::uint8_t* rows, int stride, int count,
     count = std::min(count, source_height_ - rows_added_);
     for (int r = 0; r < count; ++r) {
         const std::uint8_t* src = rows + static_cast<std::ptrdiff_t>(r) * stride;
-        std::uint16_t* out = &middle_[static_cast<std::size_t>(rows_added_ + r) * width_ * 3];
+        std::uint16_t* out = NextMiddleRow();
         for (const Tap& tap : columns_) {
             std::int32_t b = 0, g = 0, red = 0;
             const std::uint8_t* p = src + static_cast<std::ptrdiff_t>(tap.first) * bytesPerPixel;
@@ -94,36 +128,27 @@ void TPictureResampler::AddRows(const std::uint8_t* rows, int stride, int count,
             *out++ = static_cast<std::uint16_t>((g + (1 << (shift - 1))) >> shift);
             *out++ = static_cast<std::uint16_t>((red + (1 << (shift - 1))) >> shift);
         }
+        ++rows_added_;
+        MakeReadyRows();
     }
-    rows_added_ += count;
 }
 
 TPictureBitmap TPictureResampler::Finish() {
     TPictureBitmap bitmap;
-    bitmap.Width = width_;
-    bitmap.Height = height_;
-    bitmap.Pixels.assign(static_cast<std::size_t>(width_) * height_, 0);
-    if (width_ == 0) return bitmap;
-    const std::size_t rowValues = static_cast<std::size_t>(width_) * 3;
-    std::vector<std::uint32_t> acc(rowValues);
-    constexpr int shift = kWeightBits + 8;
-    for (int y = 0; y < height_; ++y) {
-        const Tap& tap = rows_[static_cast<std::size_t>(y)];
-        std::fill(acc.begin(), acc.end(), 0u);
-        for (std::size_t k = 0; k < tap.weights.size(); ++k) {
-            const std::uint32_t w = static_cast<std::uint32_t>(tap.weights[k]);
-            const std::uint16_t* m = &middle_[static_cast<std::size_t>(tap.first + static_cast<int>(k)) * rowValues];
-            for (std::size_t v = 0; v < rowValues; ++v) acc[v] += w * m[v];
-        }
-        std::uint32_t* out = &bitmap.Pixels[static_cast<std::size_t>(y) * width_];
-        for (int x = 0; x < width_; ++x) {
-            const auto channel = [&](int c) {
-                const std::uint32_t v = (acc[static_cast<std::size_t>(x) * 3 + c] + (1u << (shift - 1))) >> shift;
-                return std::min<std::uint32_t>(v, 255);
-            };
-            out[x] = channel(0) | (channel(1) << 8) | (channel(2) << 16);
-        }
+    if (width_ == 0) {
+        bitmap.Width = width_;
+        bitmap.Height = height_;
+        return bitmap;
     }
+    // Rows never added count as black.
+    while (rows_added_ < source_height_) {
+        std::uint16_t* row = NextMiddleRow();
+        std::fill(row, row + static_cast<std::size_t>(width_) * 3, std::uint16_t{0});
+        ++rows_added_;
+        MakeReadyRows();
+    }
+    bitmap = std::move(bitmap_);
+    bitmap_ = {};
     return bitmap;
 }
 

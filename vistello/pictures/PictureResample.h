@@ -32,12 +32,22 @@ private:
     static constexpr int kWeightBits = 14;
     static std::vector<Tap> MakeTaps(int source, int target);
 
+    // Adds one source row after the horizontal pass, then makes every
+    // destination row whose source rows are all in.
+    std::uint16_t* NextMiddleRow();
+    void MakeReadyRows();
+
     int source_width_, source_height_, width_, height_;
     int rows_added_ = 0;
+    int rows_made_ = 0;  // destination rows done
     std::vector<Tap> columns_, rows_;
-    // Source rows after the horizontal pass: width_ x source_height_ x 3
-    // channels, 8.8 fixed point.
+    // The last source rows after the horizontal pass, as many as one
+    // destination row spans, in a ring: window_rows_ x width_ x 3 channels,
+    // 8.8 fixed point. The whole picture is never held at source height.
+    int window_rows_ = 0;
     std::vector<std::uint16_t> middle_;
+    std::vector<std::uint32_t> accumulator_;
+    TPictureBitmap bitmap_;
 };
 
 // Convenience: one whole top-down source picture.

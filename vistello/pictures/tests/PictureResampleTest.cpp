@@ -94,6 +94,26 @@ TEST(PictureResample, RowsMayArriveInBandsWithPaddingAndFourBytesAPixel) {
     EXPECT_EQ(resampler.Finish().Pixels, expected);
 }
 
+TEST(PictureResample, RowsNeverAddedCountAsBlackWhileScalingEitherWay) {
+    // Rows are scaled as they come and let go of: a picture fed only its top
+    // rows comes out as one whose other rows are black, shrinking or growing.
+    const int w = 7, h = 11;
+    std::vector<std::uint32_t> pixels;
+    for (int i = 0; i < w * h; ++i) pixels.push_back(static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF);
+    const auto bytes = Bgr(pixels);
+    for (const auto size : {TPictureSize{3, 4}, TPictureSize{5, 7}, TPictureSize{9, 23}, TPictureSize{7, 1}}) {
+        for (const int added : {0, 4, 10}) {
+            SCOPED_TRACE(::testing::Message() << size.Width << "x" << size.Height << ", " << added << " rows");
+            std::vector<std::uint8_t> topOnly = bytes;
+            std::fill(topOnly.begin() + static_cast<std::ptrdiff_t>(added) * w * 3, topOnly.end(), 0);
+            TPictureResampler resampler(w, h, size.Width, size.Height);
+            for (int y = 0; y < added; ++y) resampler.AddRows(bytes.data() + y * w * 3, w * 3, 1, 3);
+            EXPECT_EQ(resampler.Finish().Pixels,
+                      ResamplePicture(topOnly.data(), w, h, w * 3, 3, size.Width, size.Height).Pixels);
+        }
+    }
+}
+
 TEST(PictureResample, ZeroSizesGiveAnEmptyBitmap) {
     const auto bytes = Bgr({0xFFFFFF});
     for (const auto size : {TPictureSize{0, 5}, TPictureSize{5, 0}, TPictureSize{0, 0}}) {

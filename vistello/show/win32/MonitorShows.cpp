@@ -52,12 +52,14 @@ bool TMonitorShows::OnPictureReady(WPARAM notice) {
     return true;
 }
 
-void TMonitorShows::Stop() {
+bool TMonitorShows::Stop() {
+    bool ended = true;
     for (std::size_t i = 0; i < shows_.size(); ++i) {
         if (!shows_[i]) continue;
-        shows_[i]->Stop();
+        if (!shows_[i]->Stop()) ended = false;
         covers_.SetPainter(i, nullptr);
     }
+    return ended;
 }
 
 }  // namespace vistello

@@ -42,7 +42,8 @@ public:
     // Cover i's show; nullptr when it has none.
     TMonitorShow* Show(std::size_t cover) { return cover < shows_.size() ? shows_[cover].get() : nullptr; }
     // Ends the workers and timers; the covers get their common painter back.
-    void Stop();
+    // False when a show's drawing thread or worker has not ended.
+    bool Stop();
 
 private:
     covers::CoverWindows& covers_;

@@ -10,6 +10,10 @@ namespace {
 constexpr UINT kListWatchMs = 500;
 // The stand-ins' size: decoding them costs next to nothing.
 constexpr int kStandInSide = 16;
+// How long an ending saver waits for the frame being drawn: input ends the
+// saver at once, and a frame at a large monitor's size may take a fifth of a
+// second; the process ends with the drawing thread and its device.
+constexpr DWORD kEndingPatienceMs = 40;
 
 }  // namespace
 
@@ -83,7 +87,7 @@ bool TPanZoomMonitorShow::StopDrawing() {
     // The form is hidden once it is being destroyed: then the saver ends,
     // and the drawing device can go with the process.
     const bool ending = !IsWindowVisible(Area().Notices);
-    const bool ended = show_->Stop(2500, ending);
+    const bool ended = show_->Stop(ending ? kEndingPatienceMs : 2500, ending);
     show_.reset();
     return ended;
 }

@@ -77,6 +77,7 @@ struct TPanZoomShow::State {
     std::atomic<bool> stopping{false};
     savers::KernelHandle wake{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     std::atomic<std::int64_t> frames{0};
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::atomic<bool> workerEnded{false};
     std::atomic<bool> processEnding{false};
     std::mutex listMutex;
@@ -396,9 +397,8 @@ void TPanZoomShow::State::Run() {
     MakeRenderer();
     RequestNext();
     const double refresh = RefreshSeconds(window);
-    const auto start = std::chrono::steady_clock::now();
     const auto seconds = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
     const HANDLE wakes[] = {wake.Get(), keyWake.Get()};
     while (!stopping && renderer) {
@@ -425,11 +425,6 @@ void TPanZoomShow::State::Run() {
         if (!waited && took < period)
             WaitForMultipleObjects(2, wakes, FALSE, static_cast<DWORD>((period - took) * 1000));
     }
-    // For a debugger or Wine's debug channel: the frame rate reached.
-    const double ran = seconds();
-    OutputDebugStringA(("Vistello: Pan and Zoom showed " + std::to_string(frames.load()) + " frames in " +
-                        std::to_string(ran) + " s\n")
-                           .c_str());
     // When the saver ends, the device goes with the process: giving it back
     // here would cost Wine a tenth of a second and more.
     if (processEnding)
@@ -457,6 +452,12 @@ TPanZoomShow::~TPanZoomShow() { Stop(); }
 
 bool TPanZoomShow::Stop(DWORD patienceMs, bool processEnding) {
     if (!thread_) return true;
+    // For a debugger or Wine's debug channel: the frame rate reached. Said
+    // here, as an ending process does not wait for the drawing thread's end.
+    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - state_->started).count();
+    OutputDebugStringA(("Vistello: Pan and Zoom showed " + std::to_string(state_->frames.load()) + " frames in " +
+                        std::to_string(ran) + " s\n")
+                           .c_str());
     state_->processEnding = processEnding;
     state_->stopping = true;
     SetEvent(state_->wake.Get());

@@ -258,6 +258,7 @@ void TfrmSaver::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     // The covers' shows first: they paint into the covers.
+    const bool coversEnded = !monitorShows_ || monitorShows_->Stop();
     monitorShows_.reset();
     covers_.reset();
     KillTimer(window_, kMouseTimer);
@@ -270,8 +271,10 @@ void TfrmSaver::FormDestroy() {
     // The worker ends with the form. One that hangs in a decode or on a
     // folder cannot be stopped and may hold a lock of the loader or the heap:
     // the process ends here and now, everything above already given back,
-    // rather than run its exit code beside it.
-    if (primary_ && !primary_->Stop()) TerminateProcess(GetCurrentProcess(), 0);
+    // rather than run its exit code beside it. So does a drawing thread still
+    // in its frame, which is not waited for.
+    const bool primaryEnded = !primary_ || primary_->Stop();
+    if (!primaryEnded || !coversEnded) TerminateProcess(GetCurrentProcess(), 0);
     primary_.reset();
 }
 
