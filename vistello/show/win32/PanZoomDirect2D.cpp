@@ -13,8 +13,6 @@ namespace {
 
 using savers::ComRef;
 
-constexpr UINT32 kUploadBandBytes = 4 << 20;
-
 D2D1_RECT_F ToD2D(const TRectF& r) {
     return {static_cast<FLOAT>(r.Left), static_cast<FLOAT>(r.Top), static_cast<FLOAT>(r.Right()),
             static_cast<FLOAT>(r.Bottom())};
@@ -131,18 +129,9 @@ private:
         ComRef<ID2D1Bitmap> bitmap;
         if (!pixels || width <= 0 || height <= 0) return bitmap;
         const D2D1_BITMAP_PROPERTIES properties = {{DXGI_FORMAT_B8G8R8A8_UNORM, alpha}, 96.0f, 96.0f};
-        if (FAILED(target_->CreateBitmap({static_cast<UINT32>(width), static_cast<UINT32>(height)}, nullptr, 0,
-                                         &properties, bitmap.Put())))
-            return {};
-        // In bands: the device copies what it is given before uploading it,
-        // and a band's copy is small beside a whole photo's.
-        const UINT32 pitch = static_cast<UINT32>(width) * 4;
-        const UINT32 bandRows = std::max<UINT32>(1, kUploadBandBytes / pitch);
-        for (UINT32 top = 0; top < static_cast<UINT32>(height); top += bandRows) {
-            const D2D1_RECT_U band = {0, top, static_cast<UINT32>(width),
-                                      std::min(top + bandRows, static_cast<UINT32>(height))};
-            if (FAILED(bitmap->CopyFromMemory(&band, pixels + static_cast<std::size_t>(top) * width, pitch))) return {};
-        }
+        if (FAILED(target_->CreateBitmap({static_cast<UINT32>(width), static_cast<UINT32>(height)}, pixels,
+                                         static_cast<UINT32>(width) * 4, &properties, bitmap.Put())))
+            bitmap.Reset();
         return bitmap;
     }
 
