@@ -8,35 +8,38 @@ namespace vistello {
 
 GdiSaverCanvas::GdiSaverCanvas(HWND window, int width, int height)
     : window_(window), width_(std::max(width, 1)), height_(std::max(height, 1)) {
-    HDC screen = GetDC(window_);
-    memory_ = CreateCompatibleDC(screen);
-    buffer_ = CreateCompatibleBitmap(screen, width_, height_);
-    ReleaseDC(window_, screen);
-    oldBitmap_ = SelectObject(memory_, buffer_);
+    {
+        const savers::WindowDc screen(window_);
+        memory_.Reset(CreateCompatibleDC(screen.Get()));
+        if (memory_.Get()) buffer_.Reset(CreateCompatibleBitmap(screen.Get(), width_, height_));
+    }
+    if (!buffer_) {
+        // A screen too large for the memory left: the canvas draws nothing
+        // and the window shows the background, rather than a crash.
+        OutputDebugStringA("Vistello: no back buffer for the screen; the show draws nothing\n");
+        return;
+    }
+    bitmapSelection_.emplace(memory_.Get(), buffer_.Get());
+    // The DC's own pen and font, put back before the ones made here go.
+    penSelection_.emplace(memory_.Get(), GetStockObject(BLACK_PEN));
+    fontSelection_.emplace(memory_.Get(), GetStockObject(SYSTEM_FONT));
     MakePen();
     SetCaptionFont("Arial", 12, RGB(255, 255, 255), {});
     Compose(RECT{0, 0, width_, height_});
 }
 
-GdiSaverCanvas::~GdiSaverCanvas() {
-    SelectObject(memory_, oldBitmap_);
-    SelectObject(memory_, GetStockObject(BLACK_PEN));
-    SelectObject(memory_, GetStockObject(SYSTEM_FONT));
-    DeleteObject(buffer_);
-    DeleteObject(pen_);
-    if (font_) DeleteObject(font_);
-    DeleteDC(memory_);
-}
+GdiSaverCanvas::~GdiSaverCanvas() = default;
 
 void GdiSaverCanvas::MakePen() {
-    HPEN pen = CreatePen(PS_SOLID, 1, background_);
-    SelectObject(memory_, pen);
-    if (pen_) DeleteObject(pen_);
-    pen_ = pen;
+    savers::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, background_));
+    if (!pen) return;
+    SelectObject(memory_.Get(), pen.Get());
+    pen_ = std::move(pen);
 }
 
 void GdiSaverCanvas::SetBackground(COLORREF colour) {
     background_ = colour;
+    if (!HasBackBuffer()) return;
     MakePen();
     Compose(RECT{0, 0, width_, height_});
 }
@@ -49,24 +52,21 @@ void GdiSaverCanvas::SetCaptionLayout(CaptionLayout layout) {
 }
 
 void GdiSaverCanvas::SetCaptionFont(const std::string& face, int points, COLORREF colour, CaptionFontStyle style) {
+    if (!HasBackBuffer()) return;
     const RECT before = CaptionRect();
     int dpi = dpi_;
-    if (dpi <= 0) {
-        HDC screen = GetDC(window_);
-        dpi = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(window_, screen);
-    }
+    if (dpi <= 0) dpi = GetDeviceCaps(savers::WindowDc(window_).Get(), LOGPIXELSY);
     const int height = -MulDiv(points, dpi, 72);
-    HFONT font = CreateFontW(height, 0, 0, 0, style.bold ? FW_BOLD : FW_NORMAL, style.italic, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, savers::Widen(face).c_str());
+    savers::GdiObject<HFONT> font(CreateFontW(height, 0, 0, 0, style.bold ? FW_BOLD : FW_NORMAL, style.italic, FALSE,
+                                              FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                              ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                              savers::Widen(face).c_str()));
     if (!font) return;
-    SelectObject(memory_, font);
-    if (font_) DeleteObject(font_);
-    font_ = font;
+    SelectObject(memory_.Get(), font.Get());
+    font_ = std::move(font);
     fontColour_ = colour;
     TEXTMETRICA metrics{};
-    GetTextMetricsA(memory_, &metrics);
+    GetTextMetricsA(memory_.Get(), &metrics);
     captionHeight_ = std::min<int>(metrics.tmHeight, height_);
     Compose(before);
     DrawCaption();
@@ -136,26 +136,24 @@ void GdiSaverCanvas::DrawBitmap(const TPictureBitmap& bitmap, const RECT& target
     const int w = target.right - target.left;
     const int h = target.bottom - target.top;
     if (w == bitmap.Width && h == bitmap.Height) {
-        SetDIBitsToDevice(memory_, target.left, target.top, w, h, 0, 0, 0, bitmap.Height, bitmap.Pixels.data(), &info,
-                          DIB_RGB_COLORS);
+        SetDIBitsToDevice(memory_.Get(), target.left, target.top, w, h, 0, 0, 0, bitmap.Height, bitmap.Pixels.data(),
+                          &info, DIB_RGB_COLORS);
     } else if (w > 0 && h > 0) {
         // Pictures arrive already scaled to their display size; this only serves
         // a rectangle of another size.
-        SetStretchBltMode(memory_, HALFTONE);
-        SetBrushOrgEx(memory_, 0, 0, nullptr);
-        StretchDIBits(memory_, target.left, target.top, w, h, 0, 0, bitmap.Width, bitmap.Height, bitmap.Pixels.data(),
-                      &info, DIB_RGB_COLORS, SRCCOPY);
+        SetStretchBltMode(memory_.Get(), HALFTONE);
+        SetBrushOrgEx(memory_.Get(), 0, 0, nullptr);
+        StretchDIBits(memory_.Get(), target.left, target.top, w, h, 0, 0, bitmap.Width, bitmap.Height,
+                      bitmap.Pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
 }
 
 void GdiSaverCanvas::DrawCaption() {
-    if (!captionVisible_) return;
+    if (!captionVisible_ || !HasBackBuffer()) return;
     RECT area = CaptionRect();
-    HBRUSH brush = CreateSolidBrush(background_);
-    FillRect(memory_, &area, brush);
-    DeleteObject(brush);
-    SetBkMode(memory_, TRANSPARENT);
-    SetTextColor(memory_, fontColour_);
+    FillRect(memory_.Get(), &area, savers::GdiObject<HBRUSH>(CreateSolidBrush(background_)).Get());
+    SetBkMode(memory_.Get(), TRANSPARENT);
+    SetTextColor(memory_.Get(), fontColour_);
     UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_TOP;
     if (layout_.align == CaptionAlign::Center)
         format |= DT_CENTER;
@@ -166,30 +164,30 @@ void GdiSaverCanvas::DrawCaption() {
     // The caption is the file's real name (UTF-8), drawn as it stands: no "&"
     // is taken for a mnemonic prefix.
     const std::wstring text = savers::Widen(caption_);
-    DrawTextW(memory_, text.c_str(), static_cast<int>(text.size()), &area, format);
+    DrawTextW(memory_.Get(), text.c_str(), static_cast<int>(text.size()), &area, format);
     MarkDirty(area);
 }
 
 void GdiSaverCanvas::Compose(const RECT& area) {
-    const int saved = SaveDC(memory_);
-    IntersectClipRect(memory_, area.left, area.top, area.right, area.bottom);
-    HBRUSH brush = CreateSolidBrush(background_);
-    FillRect(memory_, &area, brush);
-    DeleteObject(brush);
+    if (!HasBackBuffer()) return;
+    const int saved = SaveDC(memory_.Get());
+    IntersectClipRect(memory_.Get(), area.left, area.top, area.right, area.bottom);
+    FillRect(memory_.Get(), &area, savers::GdiObject<HBRUSH>(CreateSolidBrush(background_)).Get());
     if (controlVisible_ && picture_) DrawBitmap(*picture_, ControlRect());
     DrawCaption();
-    RestoreDC(memory_, saved);
+    RestoreDC(memory_.Get(), saved);
     MarkDirty(area);
 }
 
 void GdiSaverCanvas::EraseLine(int x1, int y1, int x2, int y2) {
-    MoveToEx(memory_, x1, y1, nullptr);
-    LineTo(memory_, x2, y2);
+    if (!HasBackBuffer()) return;
+    MoveToEx(memory_.Get(), x1, y1, nullptr);
+    LineTo(memory_.Get(), x2, y2);
     MarkDirty(RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1});
 }
 
 void GdiSaverCanvas::DrawPicture(int left, int top, int right, int bottom) {
-    if (!picture_) return;
+    if (!picture_ || !HasBackBuffer()) return;
     const RECT target{left, top, right, bottom};
     DrawBitmap(*picture_, target);
     MarkDirty(target);
@@ -236,16 +234,19 @@ void GdiSaverCanvas::Paint() {
 }
 
 void GdiSaverCanvas::PaintTo(HDC dc, const RECT& area) {
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_, area.left, area.top,
+    if (!HasBackBuffer()) {
+        FillRect(dc, &area, savers::GdiObject<HBRUSH>(CreateSolidBrush(background_)).Get());
+        return;
+    }
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_.Get(), area.left, area.top,
            SRCCOPY);
     if (!pauseMark_) return;
-    HBRUSH brush = CreateSolidBrush(fontColour_);
+    const savers::GdiObject<HBRUSH> brush(CreateSolidBrush(fontColour_));
     for (const TScreenRect& bar : *pauseMark_) {
         const RECT rect{bar.Left, bar.Top, bar.Right, bar.Bottom};
         RECT overlap;
-        if (IntersectRect(&overlap, &rect, &area)) FillRect(dc, &overlap, brush);
+        if (IntersectRect(&overlap, &rect, &area)) FillRect(dc, &overlap, brush.Get());
     }
-    DeleteObject(brush);
 }
 
 void GdiSaverCanvas::SetPauseMark(const std::optional<std::array<TScreenRect, 2>>& bars) {

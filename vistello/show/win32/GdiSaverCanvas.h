@@ -13,6 +13,7 @@
 #include "PictureLoading.h"
 #include "SaverShow.h"
 #include "ShowKeys.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 
@@ -68,7 +69,10 @@ public:
     // The same into a paint already begun (a cover window's).
     void PaintTo(HDC dc, const RECT& area);
     // What the back buffer holds at a point.
-    COLORREF PixelAt(int x, int y) const { return GetPixel(memory_, x, y); }
+    COLORREF PixelAt(int x, int y) const { return GetPixel(memory_.Get(), x, y); }
+    // False when the back buffer could not be made (no memory for a screen
+    // that size): then nothing is drawn and paints show the background.
+    bool HasBackBuffer() const { return static_cast<bool>(buffer_); }
     int CaptionHeight() const { return captionHeight_; }
 
 private:
@@ -84,14 +88,16 @@ private:
 
     HWND window_;
     int width_, height_;
-    HDC memory_ = nullptr;
-    HBITMAP buffer_ = nullptr;
-    HGDIOBJ oldBitmap_ = nullptr;
-    HPEN pen_ = nullptr;
+    // Freed in the reverse order: the DC's own objects are selected back
+    // before the pen, the font and the buffer go, and those before the DC.
+    savers::MemoryDc memory_;
+    savers::GdiObject<HBITMAP> buffer_;
+    savers::GdiObject<HPEN> pen_;
+    savers::GdiObject<HFONT> font_;
+    std::optional<savers::SelectedObject> bitmapSelection_, penSelection_, fontSelection_;
     COLORREF background_ = RGB(0, 0, 0);
     int dpi_ = 0;  // 0: the system's
 
-    HFONT font_ = nullptr;
     COLORREF fontColour_ = RGB(255, 255, 255);
     CaptionLayout layout_;
     std::string caption_;

@@ -41,6 +41,35 @@ protected:
     std::unique_ptr<GdiSaverCanvas> canvas_;
 };
 
+TEST(Canvas, WithoutABackBufferDrawsNothingAndPaintsTheBackground) {
+    const HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    {
+        // Far more than any memory holds: the bitmap cannot be made.
+        GdiSaverCanvas canvas(window, 200000, 200000);
+        ASSERT_FALSE(canvas.HasBackBuffer());
+        canvas.SetBackground(kBackground);
+        canvas.SetCaptionFont("Arial", 12, RGB(255, 255, 0), {});
+        canvas.SetCaptionText("a caption");
+        const TPictureBitmap picture = Solid(10, 10, kRed);
+        canvas.SetPicture(&picture);
+        canvas.DrawPicture(0, 0, 10, 10);
+        canvas.EraseLine(0, 0, 10, 10);
+        canvas.ShowPictureControl(true);
+        canvas.Repaint();
+        canvas.Flush();
+
+        const savers::WindowDc screen;
+        savers::MemoryDc dc(CreateCompatibleDC(screen.Get()));
+        savers::GdiObject<HBITMAP> target(CreateCompatibleBitmap(screen.Get(), 8, 8));
+        const savers::SelectedObject selected(dc.Get(), target.Get());
+        canvas.PaintTo(dc.Get(), RECT{0, 0, 8, 8});
+        EXPECT_EQ(GetPixel(dc.Get(), 4, 4), kBackground);
+    }
+    DestroyWindow(window);
+}
+
 TEST_F(CanvasTest, EraseLineLeavesItsEndPointAndDrawnPicturesStay) {
     const TPictureBitmap picture = Solid(100, 50, kRed);
     canvas_->SetPicture(&picture);
