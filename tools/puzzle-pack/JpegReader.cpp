@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "jpeg/LibjpegErrors.h"
+#include "jpeg/ScaleEighths.h"
 #include "PackPlatform.h"
 
 namespace puzzlepack {
@@ -44,7 +45,8 @@ bool RunJpegRead(JpegReadJob* job) {
     job->target = swap ? FitSize(storedH, storedW, job->maxWidth, job->maxHeight)
                        : FitSize(storedW, storedH, job->maxWidth, job->maxHeight);
     const Size storedTarget = swap ? Size{job->target.height, job->target.width} : job->target;
-    job->cinfo.scale_num = static_cast<unsigned>(ReducedScaleEighths(storedW, storedH, storedTarget));
+    job->cinfo.scale_num =
+        static_cast<unsigned>(savers::CoveringEighths(storedW, storedH, storedTarget.width, storedTarget.height));
     job->cinfo.scale_denom = 8;
     job->cmyk = job->cinfo.jpeg_color_space == JCS_CMYK || job->cinfo.jpeg_color_space == JCS_YCCK;
     job->cinfo.out_color_space = job->cmyk ? JCS_CMYK : JCS_RGB;

@@ -156,11 +156,6 @@ private:
 // ResizeTo(image, FitSize(...)).
 RgbImage FitWithin(const RgbImage& image, int maxWidth, int maxHeight);
 
-// The eighths (1..8) of a width x height picture to decode so that the
-// result is still at least target on both sides; 8 when nothing smaller
-// does. Sizes round up, as libjpeg's reduced decoding does.
-int ReducedScaleEighths(int width, int height, Size target);
-
 // EXIF orientation (1..8) of a JPEG file by the shared reader
 // (base/picture/ExifOrientation.h, which says which segment counts); 1 when
 // it has none or one that cannot be applied.

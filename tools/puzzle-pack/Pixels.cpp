@@ -103,15 +103,6 @@ RgbImage FitWithin(const RgbImage& image, int maxWidth, int maxHeight) {
     return ResizeTo(image, s.width, s.height);
 }
 
-int ReducedScaleEighths(int width, int height, Size target) {
-    for (int n = 1; n < 8; ++n) {
-        const std::int64_t w = (static_cast<std::int64_t>(width) * n + 7) / 8;
-        const std::int64_t h = (static_cast<std::int64_t>(height) * n + 7) / 8;
-        if (w >= target.width && h >= target.height) return n;
-    }
-    return 8;
-}
-
 int JpegExifOrientation(const Bytes& file) {
     const int orientation = savers::JpegExifOrientation(file.data(), file.size());
     return savers::IsKnownOrientation(orientation) ? orientation : savers::kTopLeft;

@@ -207,11 +207,6 @@ TEST(PackRead, ReadsBmpAndRefusesWhatIsNoPicture) {
 TEST(PackRead, DecodesLargeJpegsAtAReducedScaleToTheFittedSize) {
     // The reduced decode must land on the same size as fitting the full
     // picture would, and keep the picture's content in place.
-    EXPECT_EQ(ReducedScaleEighths(12000, 9000, {1440, 1080}), 1);
-    EXPECT_EQ(ReducedScaleEighths(1000, 800, {500, 400}), 4);
-    EXPECT_EQ(ReducedScaleEighths(1000, 800, {501, 400}), 5);
-    EXPECT_EQ(ReducedScaleEighths(9, 9, {3, 3}), 2);  // sizes round up: 9 * 2/8 -> 3
-    EXPECT_EQ(ReducedScaleEighths(100, 100, {100, 100}), 8);
     const struct {
         int orientation, maxW, maxH, outW, outH;
     } cases[] = {

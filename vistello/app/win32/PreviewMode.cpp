@@ -2,6 +2,7 @@
 #include "Modes.h"
 
 #include "PreviewAnimation.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 namespace {
@@ -34,39 +35,32 @@ void RunPreview(HWND parent) {
     GetWindowRect(parent, &rect);
     const int w = rect.right - rect.left;
     const int h = rect.bottom - rect.top;
-    HDC windowDC = GetDC(parent);
+    const savers::WindowDc windowDC(parent);
     if (!windowDC) return;
-    HDC backDC = CreateCompatibleDC(windowDC);
-    HDC frameDC = CreateCompatibleDC(windowDC);
-    HBITMAP back = CreateCompatibleBitmap(windowDC, w + 1, h + 1);
-    HBITMAP frame = CreateCompatibleBitmap(windowDC, w + 1, h + 1);
-    HGDIOBJ oldBack = SelectObject(backDC, back);
-    HGDIOBJ oldFrame = SelectObject(frameDC, frame);
+    const savers::MemoryDc backDC(CreateCompatibleDC(windowDC.Get()));
+    const savers::MemoryDc frameDC(CreateCompatibleDC(windowDC.Get()));
+    const savers::GdiObject<HBITMAP> back(CreateCompatibleBitmap(windowDC.Get(), w + 1, h + 1));
+    const savers::GdiObject<HBITMAP> frame(CreateCompatibleBitmap(windowDC.Get(), w + 1, h + 1));
+    const savers::SelectedObject backSelected(backDC.Get(), back.Get());
+    const savers::SelectedObject frameSelected(frameDC.Get(), frame.Get());
     const RECT area{0, 0, w, h};
-    FillRect(backDC, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(backDC.Get(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     HICON icon = static_cast<HICON>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, kPreviewIconSize, kPreviewIconSize, 0));
 
     TPreviewIcon position(w, h);
     while (IsWindowVisible(parent)) {
-        BitBlt(frameDC, 0, 0, w, h, backDC, 0, 0, SRCCOPY);
+        BitBlt(frameDC.Get(), 0, 0, w, h, backDC.Get(), 0, 0, SRCCOPY);
         if (icon)
-            DrawIconEx(frameDC, position.X(), position.Y(), icon, kPreviewIconSize, kPreviewIconSize, 0, nullptr,
+            DrawIconEx(frameDC.Get(), position.X(), position.Y(), icon, kPreviewIconSize, kPreviewIconSize, 0, nullptr,
                        DI_NORMAL);
-        BitBlt(windowDC, 0, 0, w, h, frameDC, 0, 0, SRCCOPY);
+        BitBlt(windowDC.Get(), 0, 0, w, h, frameDC.Get(), 0, 0, SRCCOPY);
         Sleep(10);
         ProcessPendingMessages();
         position.Step();
     }
 
     if (icon) DestroyIcon(icon);
-    SelectObject(backDC, oldBack);
-    SelectObject(frameDC, oldFrame);
-    DeleteObject(back);
-    DeleteObject(frame);
-    DeleteDC(backDC);
-    DeleteDC(frameDC);
-    ReleaseDC(parent, windowDC);
 }
 
 }  // namespace vistello

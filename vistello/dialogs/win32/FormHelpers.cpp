@@ -1,5 +1,7 @@
 #include "FormHelpers.h"
 
+#include "win32/Handles.h"
+
 namespace vistello {
 
 namespace {
@@ -75,11 +77,11 @@ HWND CreateControlAt(HWND parent, const char* className, const char* text, DWORD
 
 HWND CreateLabel(HWND parent, const char* text, int x, int y, int id, HFONT font, DWORD extraStyle) {
     SIZE size{0, 0};
-    HDC dc = GetDC(parent);
-    HGDIOBJ old = SelectObject(dc, font);
-    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-    SelectObject(dc, old);
-    ReleaseDC(parent, dc);
+    {
+        const savers::WindowDc dc(parent);
+        const savers::SelectedObject selected(dc.Get(), font);
+        GetTextExtentPoint32A(dc.Get(), text, lstrlenA(text), &size);
+    }
     return CreateControlAt(parent, "STATIC", text, SS_LEFT | SS_NOPREFIX | extraStyle, ScaleToForm(parent, x),
                            ScaleToForm(parent, y), size.cx + 1, size.cy, id, font);
 }

@@ -37,9 +37,6 @@ bool IsLink(HWND control) {
 
 TfrmAbout::~TfrmAbout() {
     if (FWindow) DestroyWindow(FWindow);
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(FFont), static_cast<HGDIOBJ>(FBigFont), static_cast<HGDIOBJ>(FLinkFont),
-                           static_cast<HGDIOBJ>(FBlack)})
-        if (object) DeleteObject(object);
     if (FIcon) DestroyIcon(FIcon);
 }
 
@@ -57,10 +54,10 @@ void TfrmAbout::ShowModal() {
         RegisterClassExA(&wc);
     }
     const TFormPlacement place = PlaceForm(FOwner, 225, 147, kStyle, kExStyle);
-    FFont = CreateFormFont(11, place.Dpi);
-    FBigFont = CreateFormFont(24, place.Dpi);
-    FLinkFont = CreateFormFont(11, place.Dpi, true);
-    FBlack = CreateSolidBrush(RGB(0, 0, 0));
+    FFont.Reset(CreateFormFont(11, place.Dpi));
+    FBigFont.Reset(CreateFormFont(24, place.Dpi));
+    FLinkFont.Reset(CreateFormFont(11, place.Dpi, true));
+    FBlack.Reset(CreateSolidBrush(RGB(0, 0, 0)));
     const int iconSize = MulDiv(32, place.Dpi, kFormDesignDpi);
     FIcon = static_cast<HICON>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, iconSize, iconSize, 0));
@@ -72,10 +69,10 @@ void TfrmAbout::ShowModal() {
     SetFormDpi(FWindow, place.Dpi);
     HWND icon = CreateControl(FWindow, "STATIC", "", SS_ICON, 8, 8, 32, 32, idImgVistello, nullptr);
     SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(FIcon), 0);
-    CreateLabel(FWindow, "Vis", 48, 8, idLblVis, FBigFont);
-    CreateLabel(FWindow, "tello", 83, 8, idLblTello, FBigFont);
-    CreateLabel(FWindow, "3.0", 152, 8, idLbl30, FBigFont);
-    CreateLabel(FWindow, kMakerLine, 8, 56, idLblMaker, FFont);
+    CreateLabel(FWindow, "Vis", 48, 8, idLblVis, FBigFont.Get());
+    CreateLabel(FWindow, "tello", 83, 8, idLblTello, FBigFont.Get());
+    CreateLabel(FWindow, "3.0", 152, 8, idLbl30, FBigFont.Get());
+    CreateLabel(FWindow, kMakerLine, 8, 56, idLblMaker, FFont.Get());
     // Each link sits at 60 unless the system's font makes its caption reach
     // further; then it follows the caption (in 96-DPI pixels, as the layout).
     auto rightOf = [this](HWND label) {
@@ -83,12 +80,14 @@ void TfrmAbout::ShowModal() {
         GetWindowRect(label, &r);
         return 8 + MulDiv(r.right - r.left, kFormDesignDpi, FormDpi(FWindow)) + 1;
     };
-    HWND email = CreateLabel(FWindow, "e-mail:", 28, 72, idLblEMail, FFont);
-    CreateLabel(FWindow, kEMailLinkText, std::max(60, 20 + rightOf(email)), 72, idLblEMailLink, FLinkFont, SS_NOTIFY);
-    HWND web = CreateLabel(FWindow, "web page: ", 8, 88, idLblWebPage, FFont);
-    CreateLabel(FWindow, kWebPageLinkText, std::max(60, rightOf(web)), 88, idLblWebPageLink, FLinkFont, SS_NOTIFY);
+    HWND email = CreateLabel(FWindow, "e-mail:", 28, 72, idLblEMail, FFont.Get());
+    CreateLabel(FWindow, kEMailLinkText, std::max(60, 20 + rightOf(email)), 72, idLblEMailLink, FLinkFont.Get(),
+                SS_NOTIFY);
+    HWND web = CreateLabel(FWindow, "web page: ", 8, 88, idLblWebPage, FFont.Get());
+    CreateLabel(FWindow, kWebPageLinkText, std::max(60, rightOf(web)), 88, idLblWebPageLink, FLinkFont.Get(),
+                SS_NOTIFY);
     HWND ok = CreateControl(FWindow, "BUTTON", "OK!", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 72, 112, 75, 25,
-                            idAboutOK, FFont);
+                            idAboutOK, FFont.Get());
 
     if (FOwner) EnableWindow(FOwner, FALSE);
     ShowWindow(FWindow, SW_SHOWNORMAL);
@@ -137,7 +136,7 @@ LRESULT TfrmAbout::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             HDC dc = reinterpret_cast<HDC>(wParam);
             SetTextColor(dc, TextColourOf(GetDlgCtrlID(reinterpret_cast<HWND>(lParam))));
             SetBkColor(dc, RGB(0, 0, 0));
-            return reinterpret_cast<LRESULT>(FBlack);
+            return reinterpret_cast<LRESULT>(FBlack.Get());
         }
         case WM_SETCURSOR:
             if (IsLink(reinterpret_cast<HWND>(wParam))) {

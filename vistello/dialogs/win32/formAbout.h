@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "win32/Handles.h"
+
 namespace vistello {
 
 // The maker line and the two link labels' texts. The release has no mail
@@ -32,10 +34,10 @@ private:
 
     HWND FOwner;
     HWND FWindow = nullptr;
-    HFONT FFont = nullptr;
-    HFONT FBigFont = nullptr;
-    HFONT FLinkFont = nullptr;
-    HBRUSH FBlack = nullptr;
+    savers::GdiObject<HFONT> FFont;
+    savers::GdiObject<HFONT> FBigFont;
+    savers::GdiObject<HFONT> FLinkFont;
+    savers::GdiObject<HBRUSH> FBlack;
     HICON FIcon = nullptr;
     bool FClosed = false;
 };

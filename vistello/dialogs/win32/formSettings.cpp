@@ -95,13 +95,12 @@ TfrmSettings::TfrmSettings(HWND owner) : FOwner(owner) {}
 TfrmSettings::~TfrmSettings() {
     if (FHelp) DestroyWindow(FHelp);
     if (FWindow) DestroyWindow(FWindow);
-    if (FFont) DeleteObject(FFont);
 }
 
 void TfrmSettings::ShowModal() {
     RegisterClasses(WindowProc, SwatchProc);
     const TFormPlacement place = PlaceForm(FOwner, kClientWidth, kClientHeight, kStyle, kExStyle);
-    FFont = CreateFormFont(11, place.Dpi);
+    FFont.Reset(CreateFormFont(11, place.Dpi));
     const RECT& r = place.Window;
     FWindow = CreateWindowExA(kExStyle, kSettingsClass, kSettingsCaption, kStyle, r.left, r.top, r.right - r.left,
                               r.bottom - r.top, FOwner, nullptr, GetModuleHandleA(nullptr), this);
@@ -119,7 +118,7 @@ void TfrmSettings::ShowModal() {
 
 void TfrmSettings::CreateControls() {
     HWND w = FWindow;
-    HFONT f = FFont;
+    HFONT f = FFont.Get();
     const DWORD tab = WS_TABSTOP | WS_GROUP;
     // Directories: list, Add, Remove.
     HWND list =
@@ -517,9 +516,7 @@ void TfrmSettings::pnlBackgroundColorMouseUp() {
 
 void TfrmSettings::btnFontClick() {
     LOGFONTW font{};
-    HDC dc = GetDC(FWindow);
-    font.lfHeight = -MulDiv(FFontChoice.Size, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ReleaseDC(FWindow, dc);
+    font.lfHeight = -MulDiv(FFontChoice.Size, GetDeviceCaps(savers::WindowDc(FWindow).Get(), LOGPIXELSY), 72);
     font.lfWeight = FFontChoice.Bold ? FW_BOLD : FW_NORMAL;
     font.lfItalic = FFontChoice.Italic;
     font.lfUnderline = FFontChoice.Underline;
@@ -555,9 +552,7 @@ void TfrmSettings::btnOKClick() {
         ShowMessage(FWindow, error.what());
         return;
     }
-    HDC dc = GetDC(FWindow);
-    const int bits = GetDeviceCaps(dc, BITSPIXEL);
-    ReleaseDC(FWindow, dc);
+    const int bits = GetDeviceCaps(savers::WindowDc(FWindow).Get(), BITSPIXEL);
     const std::string warning = ColorDepthMessage(bits);
     if (!warning.empty()) ShowMessage(FWindow, warning);
     Close();
@@ -645,9 +640,7 @@ LRESULT CALLBACK TfrmSettings::SwatchProc(HWND hwnd, UINT msg, WPARAM wParam, LP
             HDC dc = BeginPaint(hwnd, &ps);
             RECT rect;
             GetClientRect(hwnd, &rect);
-            HBRUSH brush = CreateSolidBrush(form ? form->FSwatchColor : 0);
-            FillRect(dc, &rect, brush);
-            DeleteObject(brush);
+            FillRect(dc, &rect, savers::GdiObject<HBRUSH>(CreateSolidBrush(form ? form->FSwatchColor : 0)).Get());
             DrawEdge(dc, &rect, form && form->FSwatchDown ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
             EndPaint(hwnd, &ps);
             return 0;

@@ -11,6 +11,7 @@
 #include "FirstRun.h"
 #include "SettingsDialogModel.h"
 #include "unitSettings.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 
@@ -76,7 +77,7 @@ private:
 
     HWND FOwner;
     HWND FWindow = nullptr;
-    HFONT FFont = nullptr;
+    savers::GdiObject<HFONT> FFont;
     HWND FHelp = nullptr;  // the tooltip window of AddHelp
     bool FClosed = false;
     bool FSwatchDown = false;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "win32/Files.h"
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
 namespace vistello {
@@ -39,14 +40,11 @@ bool TFindFileLister::ListDetailed(const std::string& pattern,
 std::optional<TFolderIdentity> TFindFileLister::FolderIdentity(const std::string& folder) {
     // Opening a folder needs FILE_FLAG_BACKUP_SEMANTICS; no access right is
     // asked for, only its attributes are read.
-    HANDLE handle =
-        CreateFileW(savers::LongPath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    const savers::KernelHandle handle(CreateFileW(savers::LongPath(folder).c_str(), 0,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
-    const BOOL ok = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
-    if (!ok) return std::nullopt;
+    if (!handle || !GetFileInformationByHandle(handle.Get(), &info)) return std::nullopt;
     return TFolderIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "PictureResample.h"
 #include "jpeg/LibjpegErrors.h"
+#include "jpeg/ScaleEighths.h"
+#include "win32/Files.h"
+
+#include <jerror.h>
 
 namespace vistello {
 
@@ -17,10 +20,67 @@ namespace {
 // The largest buffer of decoded rows handed to the resampler at once.
 constexpr std::size_t kBandBytes = 1u << 20;
 
+// libjpeg's input from the open file, read in blocks from its start.
+struct FileSource {
+    jpeg_source_mgr pub;
+    HANDLE file;
+    std::uint64_t offset;
+    JOCTET buffer[64 * 1024];
+};
+
+void InitSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+    auto* source = reinterpret_cast<FileSource*>(cinfo->src);
+    std::size_t got = savers::ReadFileAt(source->file, source->offset, source->buffer, sizeof source->buffer);
+    source->offset += got;
+    if (got == 0) {
+        // Cut off: an end marker, as libjpeg's own file source gives, and a
+        // warning that makes the decode fail.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        source->buffer[0] = 0xFF;
+        source->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    source->pub.next_input_byte = source->buffer;
+    source->pub.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+    auto* source = reinterpret_cast<FileSource*>(cinfo->src);
+    if (count <= 0) return;
+    const auto skip = static_cast<std::size_t>(count);
+    if (skip <= source->pub.bytes_in_buffer) {
+        source->pub.next_input_byte += skip;
+        source->pub.bytes_in_buffer -= skip;
+        return;
+    }
+    source->offset += skip - source->pub.bytes_in_buffer;
+    source->pub.bytes_in_buffer = 0;
+    FillInputBuffer(cinfo);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+void UseFileSource(jpeg_decompress_struct& cinfo, FileSource& source, HANDLE file) {
+    source.pub.init_source = InitSource;
+    source.pub.fill_input_buffer = FillInputBuffer;
+    source.pub.skip_input_data = SkipInputData;
+    source.pub.resync_to_restart = jpeg_resync_to_restart;
+    source.pub.term_source = TermSource;
+    source.pub.next_input_byte = nullptr;
+    source.pub.bytes_in_buffer = 0;
+    source.file = file;
+    source.offset = 0;
+    cinfo.src = &source.pub;
+}
+
 // Everything that changes after setjmp lives here, on the heap, so nothing
 // is lost on the long jump back.
 struct JpegFileJob {
-    std::FILE* file = nullptr;
+    HANDLE file = nullptr;
+    FileSource source;
     TPictureSize stored, target, decoded;
     std::unique_ptr<TPictureResampler> resampler;
     std::vector<std::uint8_t> band;
@@ -36,7 +96,7 @@ bool RunJpegFileJob(JpegFileJob* job) {
         jpeg_destroy_decompress(&job->cinfo);
         return false;
     }
-    jpeg_stdio_src(&job->cinfo, job->file);
+    UseFileSource(job->cinfo, job->source, job->file);
     jpeg_read_header(&job->cinfo, TRUE);
     const TPictureSize header{static_cast<int>(job->cinfo.image_width), static_cast<int>(job->cinfo.image_height)};
     const J_COLOR_SPACE space = job->cinfo.jpeg_color_space;
@@ -45,7 +105,8 @@ bool RunJpegFileJob(JpegFileJob* job) {
         jpeg_destroy_decompress(&job->cinfo);
         return false;
     }
-    job->cinfo.scale_num = static_cast<unsigned>(CoveringEighths(job->stored, job->target));
+    job->cinfo.scale_num = static_cast<unsigned>(
+        savers::CoveringEighths(job->stored.Width, job->stored.Height, job->target.Width, job->target.Height));
     job->cinfo.scale_denom = 8;
     job->cinfo.out_color_space = JCS_EXT_BGR;  // the resampler's order, grey included
     jpeg_calc_output_dimensions(&job->cinfo);
@@ -83,28 +144,15 @@ bool RunJpegFileJob(JpegFileJob* job) {
 
 }  // namespace
 
-int CoveringEighths(TPictureSize stored, TPictureSize target) {
-    const auto covers = [](int side, int eighths, int wanted) {
-        return (static_cast<long long>(side) * eighths + 7) / 8 >= wanted;
-    };
-    for (int eighths = 1; eighths < 8; ++eighths)
-        if (covers(stored.Width, eighths, target.Width) && covers(stored.Height, eighths, target.Height))
-            return eighths;
-    return 8;
-}
-
-bool DecodeJpegFile(const std::wstring& path, TPictureSize stored, TPictureSize target, TPictureBitmap& bitmap,
+bool DecodeJpegFile(HANDLE file, TPictureSize stored, TPictureSize target, TPictureBitmap& bitmap,
                     TPictureSize& decoded) {
     if (target.Width <= 0 || target.Height <= 0) return false;
     try {
         auto job = std::make_unique<JpegFileJob>();
-        job->file = _wfopen(path.c_str(), L"rb");
-        if (!job->file) return false;
+        job->file = file;
         job->stored = stored;
         job->target = target;
-        const bool done = RunJpegFileJob(job.get());
-        std::fclose(job->file);
-        if (!done) return false;
+        if (!RunJpegFileJob(job.get())) return false;
         bitmap = std::move(job->bitmap);
         decoded = job->decoded;
         return true;

@@ -4,24 +4,20 @@
 // less time and memory than decoding it whole), on every Windows version and
 // under Wine, whose imaging component decodes JPEG frames only whole.
 #pragma once
-#include <string>
+#include <windows.h>
 
 #include "PictureLoading.h"
 
 namespace vistello {
 
-// Decodes the JPEG file `path` (a wide name, long-path form allowed) of the
-// stored size `stored` and scales it to `target` (in stored orientation).
-// `decoded` is the size libjpeg decoded at. False, with nothing decoded for
-// the caller to use, when libjpeg cannot do it alone: a file it cannot open
-// or read, CMYK inks, or data that is damaged or cut off (libjpeg would fill
-// the rest grey); the caller then leaves the file to the imaging component.
-bool DecodeJpegFile(const std::wstring& path, TPictureSize stored, TPictureSize target, TPictureBitmap& bitmap,
+// Decodes the JPEG file open as `file` (read from its start, whatever its
+// file pointer) of the stored size `stored` and scales it to `target` (in
+// stored orientation). `decoded` is the size libjpeg decoded at. False, with
+// nothing decoded for the caller to use, when libjpeg cannot do it alone: a
+// file it cannot read, CMYK inks, or data that is damaged or cut off
+// (libjpeg would fill the rest grey); the caller then leaves the file to the
+// imaging component.
+bool DecodeJpegFile(HANDLE file, TPictureSize stored, TPictureSize target, TPictureBitmap& bitmap,
                     TPictureSize& decoded);
-
-// The smallest libjpeg scale, in eighths (1..8), at which a picture of
-// `stored` size still covers `target` on both axes; 8 when it must be
-// decoded whole (or enlarged).
-int CoveringEighths(TPictureSize stored, TPictureSize target);
 
 }  // namespace vistello

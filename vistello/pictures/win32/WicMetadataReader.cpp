@@ -12,7 +12,9 @@
 
 #include "DeckStateFile.h"
 #include "picture/JpegMetadata.h"
+#include "FileHandleStream.h"
 #include "win32/Files.h"
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
 namespace vistello {
@@ -149,20 +151,13 @@ std::wstring RatingCacheFilePath() {
 
 }  // namespace
 
-bool FileStartsLikeJpeg(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+bool FileStartsLikeJpeg(HANDLE file) {
     std::uint8_t head[3] = {};
-    const bool read = savers::ReadFileAt(file, 0, head, sizeof head) == sizeof head;
-    CloseHandle(file);
-    return read && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+    return savers::ReadFileAt(file, 0, head, sizeof head) == sizeof head && head[0] == 0xFF && head[1] == 0xD8 &&
+           head[2] == 0xFF;
 }
 
-bool ReadJpegFileMetadata(const std::wstring& path, savers::TPictureMetadata& metadata) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+bool ReadJpegFileMetadata(HANDLE file, savers::TPictureMetadata& metadata) {
     std::vector<std::uint8_t> head(kHeadBytes);
     head.resize(savers::ReadFileAt(file, 0, head.data(), head.size()));
     const bool whole = head.size() < kHeadBytes;  // the head is the whole file
@@ -181,7 +176,6 @@ bool ReadJpegFileMetadata(const std::wstring& path, savers::TPictureMetadata& me
             return savers::ReadFileAt(file, offset, into, size);
         },
         metadata);
-    CloseHandle(file);
     return jpeg;
 }
 
@@ -210,12 +204,11 @@ void ReadFrameMetadata(IWICBitmapFrameDecode* frame, savers::TPictureMetadata& m
                                        L"/ifd/{ushort=18249}", L"System.Rating"});
 }
 
-std::optional<savers::TCalendarDate> FileWrittenDate(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    FILETIME local;
+std::optional<savers::TCalendarDate> FileWrittenDate(HANDLE file) {
+    FILETIME written, local;
     SYSTEMTIME st;
-    if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &st))
+    if (!GetFileTime(file, nullptr, nullptr, &written) || !FileTimeToLocalFileTime(&written, &local) ||
+        !FileTimeToSystemTime(&local, &st))
         return std::nullopt;
     return savers::TCalendarDate{st.wYear, st.wMonth, st.wDay};
 }
@@ -236,24 +229,28 @@ std::string UserLongDate(savers::TCalendarDate date) {
 
 TPictureRatingReader::TPictureRatingReader() {
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&factory_))))
-        factory_ = nullptr;
+                                factory_.PutVoid())))
+        factory_.Reset();
 }
 
-TPictureRatingReader::~TPictureRatingReader() {
-    if (factory_) factory_->Release();
-}
+TPictureRatingReader::~TPictureRatingReader() = default;
 
 int TPictureRatingReader::Stars(const std::string& path) {
     const std::wstring wide = savers::LongPath(path);
     if (wide.empty()) return 0;
+    // Opened once: the JPEG reader and the imaging component read the same handle.
+    const savers::KernelHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return 0;
     savers::TPictureMetadata metadata;
-    if (!ReadJpegFileMetadata(wide, metadata)) {
+    if (!ReadJpegFileMetadata(file.Get(), metadata)) {
         if (!factory_) return 0;
+        const ComRef<IStream> stream = StreamOnFileHandle(file.Get());
         ComRef<IWICBitmapDecoder> decoder;
         ComRef<IWICBitmapFrameDecode> frame;
-        if (FAILED(factory_->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                       WICDecodeMetadataCacheOnDemand, decoder.Put())) ||
+        if (!stream ||
+            FAILED(factory_->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                     decoder.Put())) ||
             FAILED(decoder->GetFrame(0, frame.Put())))
             return 0;
         ReadFrameMetadata(frame.Get(), metadata);

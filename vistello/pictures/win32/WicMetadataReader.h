@@ -22,18 +22,21 @@ struct IWICBitmapFrameDecode;
 
 namespace vistello {
 
+// The file functions read an open file from its start, whatever its file
+// pointer, so the loader reads a picture through the one handle it opened.
+
 // Whether the file starts like a JPEG (FF D8 FF).
-bool FileStartsLikeJpeg(const std::wstring& path);
+bool FileStartsLikeJpeg(HANDLE file);
 
 // A JPEG file's metadata from its head: one read of its first 64 KiB, more
 // only for segments beyond them. False when the file cannot be read or is no JPEG.
-bool ReadJpegFileMetadata(const std::wstring& path, savers::TPictureMetadata& metadata);
+bool ReadJpegFileMetadata(HANDLE file, savers::TPictureMetadata& metadata);
 
 // The metadata of a decoded frame through its query reader.
 void ReadFrameMetadata(IWICBitmapFrameDecode* frame, savers::TPictureMetadata& metadata);
 
 // The day the file was last written, in local time.
-std::optional<savers::TCalendarDate> FileWrittenDate(const std::wstring& path);
+std::optional<savers::TCalendarDate> FileWrittenDate(HANDLE file);
 
 // The date in the user's long date format (the user's default locale).
 std::string UserLongDate(savers::TCalendarDate date);
@@ -52,7 +55,7 @@ public:
 
 private:
     savers::ComScope com_{COINIT_MULTITHREADED};
-    IWICImagingFactory* factory_ = nullptr;
+    savers::ComRef<IWICImagingFactory> factory_;
 };
 
 // "Minimum Rating": keeps the pictures rated at least `stars`. Its reader

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileHandleStream.h"
 #include "FileHeaderSize.h"
 #include "JpegFileDecode.h"
 #include "PictureHeader.h"
@@ -20,6 +21,7 @@
 #include "picture/ExifOrientation.h"
 #include "win32/Com.h"
 #include "win32/Files.h"
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
 namespace vistello {
@@ -176,16 +178,10 @@ int QueryTiffOrientation(IWICBitmapFrameDecode* frame) {
 // slideshow turns a photo as puzzle-pack does whatever the imaging
 // component would pick. It reads the file's head once, and only the
 // segment headers and the EXIF segment of it.
-int FileExifOrientation(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    const int orientation =
-        savers::JpegExifOrientation([file](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
-            return savers::ReadFileAt(file, offset, into, size);
-        });
-    CloseHandle(file);
-    return orientation;
+int FileExifOrientation(HANDLE file) {
+    return savers::JpegExifOrientation([file](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+        return savers::ReadFileAt(file, offset, into, size);
+    });
 }
 
 // An orientation tag as the turn to apply: 1 (as stored) when it is missing
@@ -200,23 +196,13 @@ struct Sized {
 
 // How the frame is to be turned upright: 1 (as stored) when the tag is
 // missing, unreadable or not one of 1..8.
-int ReadOrientation(IWICBitmapFrameDecode* frame, const GUID& container, const std::wstring& path) {
+int ReadOrientation(IWICBitmapFrameDecode* frame, const GUID& container, HANDLE file) {
     int orientation = 0;
     if (IsEqualGUID(container, GUID_ContainerFormatJpeg))
-        orientation = FileExifOrientation(path);
+        orientation = FileExifOrientation(file);
     else if (IsEqualGUID(container, GUID_ContainerFormatTiff))
         orientation = QueryTiffOrientation(frame);
     return Upright(orientation);
-}
-
-bool StartsLikeJpeg(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    std::uint8_t head[3] = {};
-    const bool read = savers::ReadFileAt(file, 0, head, sizeof head);
-    CloseHandle(file);
-    return read && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
 // Sized upright; decoded as stored, at the display size turned back, then
@@ -247,29 +233,40 @@ bool DecodeWicFrame(IWICBitmapFrameDecode* frame, TPictureSize natural, TPicture
 TWicPictureLoader::TWicPictureLoader(TColor background, bool anyType, TCaptionNeeds needs)
     : background_(background), any_type_(anyType), needs_(needs) {
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&factory_))))
-        factory_ = nullptr;
+                                factory_.PutVoid())))
+        factory_.Reset();
 }
 
-TWicPictureLoader::~TWicPictureLoader() {
-    if (factory_) factory_->Release();
-}
+TWicPictureLoader::~TWicPictureLoader() = default;
 
 bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
                              TLoadedPicture& out) {
     last_decode_size_ = {};
     last_orientation_ = savers::kTopLeft;
     if (!factory_) return false;
+    // Names are UTF-8 and may pass 260 characters. The file is opened once:
+    // the header, the EXIF tag, libjpeg and the imaging component all read
+    // through this one handle.
+    const std::wstring wide = savers::LongPath(path);
+    if (wide.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    const savers::KernelHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    return LoadFile(file.Get(), reader, sizing, out);
+}
+
+bool TWicPictureLoader::LoadFile(HANDLE file, TPictureReader reader, const TPictureSizing& sizing,
+                                 TLoadedPicture& out) {
+    last_decode_size_ = {};
+    last_orientation_ = savers::kTopLeft;
+    if (!factory_) return false;
     try {
-        // Names are UTF-8 and may pass 260 characters.
-        const std::wstring wide = savers::LongPath(path);
-        if (wide.empty()) return false;
-        const DWORD attributes = GetFileAttributesW(wide.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
         // A header that declares more pixels than this loader takes is
         // refused before any decoder sees the file (some decode whole frames
         // as soon as they are asked for them).
-        const std::optional<TPictureSize> declared = DeclaredFileSize(wide);
+        const std::optional<TPictureSize> declared = DeclaredFileSize(file);
         if (declared && !kSourceLimits.Accepts(static_cast<std::uint64_t>(declared->Width),
                                                static_cast<std::uint64_t>(declared->Height))) {
             out.TooLarge = true;
@@ -280,21 +277,22 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
         // their size, before the imaging component has seen them (Wine's
         // decodes the whole frame as soon as the file is opened). Whatever
         // libjpeg cannot take is left to the imaging component.
-        if (declared && StartsLikeJpeg(wide) && (any_type_ || ReaderAccepts(reader, GUID_ContainerFormatJpeg))) {
-            const int orientation = Upright(FileExifOrientation(wide));
+        if (declared && FileStartsLikeJpeg(file) && (any_type_ || ReaderAccepts(reader, GUID_ContainerFormatJpeg))) {
+            const int orientation = Upright(FileExifOrientation(file));
             const Sized sized = SizeFor(*declared, orientation, sizing);
             if (!sized.fits) return false;
             TPictureBitmap bitmap;
             TPictureSize decoded;
-            if (DecodeJpegFile(wide, *declared, sized.storedTarget, bitmap, decoded)) {
-                ReadFacts(wide, nullptr, GUID_ContainerFormatJpeg, out);
+            if (DecodeJpegFile(file, *declared, sized.storedTarget, bitmap, decoded)) {
+                ReadFacts(file, nullptr, GUID_ContainerFormatJpeg, out);
                 return Finish(std::move(bitmap), decoded, sized.natural, orientation, out);
             }
         }
 
+        const ComRef<IStream> stream = StreamOnFileHandle(file);
         ComRef<IWICBitmapDecoder> decoder;
-        if (FAILED(factory_->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                       WICDecodeMetadataCacheOnDemand, decoder.Put())))
+        if (!stream || FAILED(factory_->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                                decoder.Put())))
             return false;
         GUID container;
         if (FAILED(decoder->GetContainerFormat(&container)) || (!any_type_ && !ReaderAccepts(reader, container)))
@@ -308,7 +306,7 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
             return false;
         }
 
-        const int orientation = ReadOrientation(frame.Get(), container, wide);
+        const int orientation = ReadOrientation(frame.Get(), container, file);
         const TPictureSize stored{static_cast<int>(w0), static_cast<int>(h0)};
         const Sized sized = SizeFor(stored, orientation, sizing);
         if (!sized.fits) return false;
@@ -327,14 +325,14 @@ bool TWicPictureLoader::Load(const std::string& path, TPictureReader reader, con
                 decoded = decodedAgain;
             }
         }
-        ReadFacts(wide, frame.Get(), container, out);
+        ReadFacts(file, frame.Get(), container, out);
         return Finish(std::move(bitmap), decoded, sized.natural, orientation, out);
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-void TWicPictureLoader::ReadFacts(const std::wstring& path, IWICBitmapFrameDecode* frame, const GUID& container,
+void TWicPictureLoader::ReadFacts(HANDLE file, IWICBitmapFrameDecode* frame, const GUID& container,
                                   TLoadedPicture& out) {
     out.Facts = {};
     if (!needs_.Metadata()) return;
@@ -342,10 +340,10 @@ void TWicPictureLoader::ReadFacts(const std::wstring& path, IWICBitmapFrameDecod
     // A JPEG's head is read by the shared reader, whichever decoder took
     // the pixels; other types through their frame's query reader.
     if (IsEqualGUID(container, GUID_ContainerFormatJpeg))
-        ReadJpegFileMetadata(path, metadata);
+        ReadJpegFileMetadata(file, metadata);
     else
         ReadFrameMetadata(frame, metadata);
-    out.Facts = CaptionFactsFrom(needs_, metadata, needs_.Date ? FileWrittenDate(path) : std::nullopt, UserLongDate);
+    out.Facts = CaptionFactsFrom(needs_, metadata, needs_.Date ? FileWrittenDate(file) : std::nullopt, UserLongDate);
 }
 
 bool TWicPictureLoader::Finish(TPictureBitmap bitmap, TPictureSize decoded, TPictureSize natural, int orientation,

@@ -39,6 +39,9 @@ public:
 
     bool Load(const std::string& path, TPictureReader reader, const TPictureSizing& sizing,
               TLoadedPicture& out) override;
+    // The same from a file already open for reading (read from its start);
+    // Load opens the file once and reads it only through this.
+    bool LoadFile(HANDLE file, TPictureReader reader, const TPictureSizing& sizing, TLoadedPicture& out);
 
     // The size the last successful load decoded at before the final scaling:
     // smaller than the natural size when the decoder scaled while decoding.
@@ -55,11 +58,11 @@ private:
                 TLoadedPicture& out);
     // The caption's facts of a loaded picture; `frame` is its imaging
     // component frame, or nullptr when libjpeg decoded it.
-    void ReadFacts(const std::wstring& path, IWICBitmapFrameDecode* frame, const GUID& container, TLoadedPicture& out);
+    void ReadFacts(HANDLE file, IWICBitmapFrameDecode* frame, const GUID& container, TLoadedPicture& out);
 
     // Loads run on the worker, which pumps no messages: the multithreaded apartment.
     savers::ComScope com_{COINIT_MULTITHREADED};
-    IWICImagingFactory* factory_ = nullptr;
+    savers::ComRef<IWICImagingFactory> factory_;
     TColor background_;
     bool any_type_ = false;
     TCaptionNeeds needs_;

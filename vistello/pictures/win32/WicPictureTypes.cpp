@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include "win32/Com.h"
 #include "win32/Text.h"
 
 namespace vistello {
@@ -28,33 +29,26 @@ void AddExtensions(const std::wstring& list, std::vector<std::string>& out) {
 
 std::vector<std::string> InstalledPictureExtensions() {
     std::vector<std::string> extensions;
-    const HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    IWICImagingFactory* factory = nullptr;
-    IEnumUnknown* decoders = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                   reinterpret_cast<void**>(&factory))) &&
-        SUCCEEDED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, &decoders))) {
-        IUnknown* item = nullptr;
-        ULONG fetched = 0;
-        while (decoders->Next(1, &item, &fetched) == S_OK && fetched == 1) {
-            IWICBitmapDecoderInfo* info = nullptr;
-            if (SUCCEEDED(item->QueryInterface(IID_IWICBitmapDecoderInfo, reinterpret_cast<void**>(&info)))) {
-                UINT length = 0;
-                if (SUCCEEDED(info->GetFileExtensions(0, nullptr, &length)) && length > 0) {
-                    std::wstring list(length, L'\0');
-                    if (SUCCEEDED(info->GetFileExtensions(length, list.data(), &length))) {
-                        list.resize(wcsnlen(list.c_str(), list.size()));
-                        AddExtensions(list, extensions);
-                    }
-                }
-                info->Release();
-            }
-            item->Release();
+    const savers::ComScope com(COINIT_MULTITHREADED);
+    savers::ComRef<IWICImagingFactory> factory;
+    savers::ComRef<IEnumUnknown> decoders;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                factory.PutVoid())) ||
+        FAILED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, decoders.Put())))
+        return extensions;
+    savers::ComRef<IUnknown> item;
+    ULONG fetched = 0;
+    while (decoders->Next(1, item.Put(), &fetched) == S_OK && fetched == 1) {
+        savers::ComRef<IWICBitmapDecoderInfo> info;
+        if (FAILED(item->QueryInterface(IID_IWICBitmapDecoderInfo, info.PutVoid()))) continue;
+        UINT length = 0;
+        if (FAILED(info->GetFileExtensions(0, nullptr, &length)) || length == 0) continue;
+        std::wstring list(length, L'\0');
+        if (SUCCEEDED(info->GetFileExtensions(length, list.data(), &length))) {
+            list.resize(wcsnlen(list.c_str(), list.size()));
+            AddExtensions(list, extensions);
         }
     }
-    if (decoders) decoders->Release();
-    if (factory) factory->Release();
-    if (SUCCEEDED(init)) CoUninitialize();
     return extensions;
 }
 

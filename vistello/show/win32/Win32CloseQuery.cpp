@@ -4,11 +4,6 @@
 
 namespace vistello {
 
-Win32CloseQuery::~Win32CloseQuery() {
-    if (key_) RegCloseKey(key_);
-    if (library_) FreeLibrary(library_);
-}
-
 std::optional<std::uint32_t> Win32CloseQuery::PlatformId() {
     OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof(version);  // 148 bytes
@@ -17,18 +12,18 @@ std::optional<std::uint32_t> Win32CloseQuery::PlatformId() {
 }
 
 bool Win32CloseQuery::OpenDesktopKey() {
-    return RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\desktop", 0, KEY_QUERY_VALUE, &key_) == ERROR_SUCCESS;
+    return RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\desktop", 0, KEY_QUERY_VALUE, key_.Put()) == ERROR_SUCCESS;
 }
 
 std::optional<std::uint32_t> Win32CloseQuery::ReadUsePassword() {
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key_, "ScreenSaveUsePassword", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExA(key_.Get(), "ScreenSaveUsePassword", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof(DWORD)) {
         return std::nullopt;
     }
     DWORD value = 0;
     size = sizeof(value);
-    if (RegQueryValueExA(key_, "ScreenSaveUsePassword", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+    if (RegQueryValueExA(key_.Get(), "ScreenSaveUsePassword", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
             ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof(value)) {
         return std::nullopt;
@@ -36,28 +31,22 @@ std::optional<std::uint32_t> Win32CloseQuery::ReadUsePassword() {
     return value;
 }
 
-void Win32CloseQuery::CloseDesktopKey() {
-    RegCloseKey(key_);
-    key_ = nullptr;
-}
+void Win32CloseQuery::CloseDesktopKey() { key_.Reset(); }
 
 bool Win32CloseQuery::LoadPasswordLibrary() {
-    library_ = LoadLibraryA((GetSystemDir() + "PASSWORD.CPL").c_str());
-    return library_ != nullptr;
+    library_.Reset(LoadLibraryA((GetSystemDir() + "PASSWORD.CPL").c_str()));
+    return static_cast<bool>(library_);
 }
 
 bool Win32CloseQuery::HasVerifyExport() {
-    verify_ =
-        reinterpret_cast<VerifyFunction>(reinterpret_cast<void*>(GetProcAddress(library_, "VerifyScreenSavePwd")));
+    verify_ = reinterpret_cast<VerifyFunction>(
+        reinterpret_cast<void*>(GetProcAddress(library_.Get(), "VerifyScreenSavePwd")));
     return verify_ != nullptr;
 }
 
 bool Win32CloseQuery::VerifyPassword() { return verify_(form_) != FALSE; }
 
-void Win32CloseQuery::FreePasswordLibrary() {
-    FreeLibrary(library_);
-    library_ = nullptr;
-}
+void Win32CloseQuery::FreePasswordLibrary() { library_.Reset(); }
 
 void Win32CloseQuery::ShowCursor(bool show) { ::ShowCursor(show ? TRUE : FALSE); }
 

@@ -5,13 +5,13 @@
 #include <windows.h>
 
 #include "SaverInput.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 
 class Win32CloseQuery : public CloseQuerySystem {
 public:
     explicit Win32CloseQuery(HWND form) : form_(form) {}
-    ~Win32CloseQuery() override;
     Win32CloseQuery(const Win32CloseQuery&) = delete;
     Win32CloseQuery& operator=(const Win32CloseQuery&) = delete;
 
@@ -29,8 +29,8 @@ public:
 private:
     using VerifyFunction = BOOL(WINAPI*)(HWND);
     HWND form_;
-    HKEY key_ = nullptr;
-    HMODULE library_ = nullptr;
+    savers::RegKey key_;
+    savers::Module library_;
     VerifyFunction verify_ = nullptr;
 };
 

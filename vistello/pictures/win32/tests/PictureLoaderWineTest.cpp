@@ -8,10 +8,10 @@
 #include <string>
 
 #include "FindFileLister.h"
-#include "JpegFileDecode.h"
 #include "PictureList.h"
 #include "WicPictureLoader.h"
 #include "win32/Files.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 namespace {
@@ -85,24 +85,6 @@ TEST(WicPictureLoader, ScalesToTheDisplaySize) {
     EXPECT_EQ(picture.Bitmap.Width, 640);
     EXPECT_EQ(picture.Bitmap.Height, 480);
     ExpectQuadrants(picture.Bitmap, 0, "quad.tif stretched");
-}
-
-TEST(JpegFileDecode, DecodesAtTheSmallestEighthThatCoversTheDisplaySize) {
-    const struct {
-        TPictureSize stored, target;
-        int eighths;
-    } cases[] = {
-        {{6000, 4000}, {1280, 853}, 2},  // 1500 x 1000
-        {{6000, 4000}, {640, 427}, 1},   // 750 x 500
-        {{1600, 1200}, {640, 480}, 4},   // 3/8 would give 600 rows, too few
-        {{1601, 1201}, {201, 151}, 1},   // an eighth rounds up, as libjpeg does: 201 x 151
-        {{640, 480}, {640, 480}, 8},     // shown as stored
-        {{320, 240}, {640, 480}, 8},     // enlarged ("Stretch To Max.")
-        {{4000, 100}, {640, 16}, 2},     // a panorama: its height decides
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CoveringEighths(c.stored, c.target), c.eighths)
-            << c.stored.Width << "x" << c.stored.Height << " to " << c.target.Width << "x" << c.target.Height;
 }
 
 TEST(WicPictureLoader, AnimatedGifShowsItsFirstFrameAndGreyJpegLoads) {
@@ -203,6 +185,42 @@ TEST(WicPictureLoader, TheFirstOfTwoDisagreeingExifSegmentsCounts) {
     EXPECT_EQ(loader.LastOrientation(), 6);
     EXPECT_EQ(picture.Natural, (TPictureSize{64, 48}));
     ExpectQuadrants(picture.Bitmap, 12, "two-exif.jpg");
+}
+
+TEST(WicPictureLoader, ReadsEverythingThroughTheOneOpenFile) {
+    // The file is renamed once it is open, and its pointer left at the end:
+    // a load that opened it again by name, or read from where the pointer
+    // stands, would fail. libjpeg decodes quad.jpg and the tagged JPEG;
+    // cmyk.jpg falls back to the imaging component, as do the TIFF and BMP.
+    const struct {
+        const char* file;
+        TPictureReader reader;
+        int orientation, tolerance;
+    } cases[] = {
+        {"quad.jpg", TPictureReader::Picture, 1, 12},      {"cmyk.jpg", TPictureReader::Picture, 1, 16},
+        {"orient\\6.jpg", TPictureReader::Picture, 6, 12}, {"orient\\8.tif", TPictureReader::Tiff, 8, 0},
+        {"quad.bmp", TPictureReader::Picture, 1, 0},
+    };
+    TWicPictureLoader loader;
+    for (const auto& c : cases) {
+        const std::wstring opened = savers::LongPath(Fixture("opened-once"));
+        const std::wstring moved = opened + L"-moved";
+        ASSERT_TRUE(CopyFileW(savers::LongPath(Fixture(c.file)).c_str(), opened.c_str(), FALSE)) << c.file;
+        TLoadedPicture picture;
+        {
+            const savers::KernelHandle file(CreateFileW(opened.c_str(), GENERIC_READ,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(file) << c.file;
+            ASSERT_TRUE(MoveFileExW(opened.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING)) << c.file;
+            SetFilePointer(file.Get(), 0, nullptr, FILE_END);
+            ASSERT_TRUE(loader.LoadFile(file.Get(), c.reader, {640, 480, false}, picture)) << c.file;
+        }
+        DeleteFileW(moved.c_str());
+        EXPECT_EQ(loader.LastOrientation(), c.orientation) << c.file;
+        EXPECT_EQ(picture.Natural, (TPictureSize{64, 48})) << c.file;
+        ExpectQuadrants(picture.Bitmap, c.tolerance, c.file);
+    }
 }
 
 TEST(WicPictureLoader, ReadsPicturesPastTheOldPathLimit) {

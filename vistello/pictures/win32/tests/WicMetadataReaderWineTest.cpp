@@ -10,6 +10,7 @@
 #include "PictureLoading.h"
 #include "WicMetadataReader.h"
 #include "WicPictureLoader.h"
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
 namespace vistello {
@@ -23,7 +24,9 @@ std::string Fixture(const char* name) {
 
 TEST(WicMetadataReader, AJpegTellsWhenWhereAndWhat) {
     savers::TPictureMetadata m;
-    ASSERT_TRUE(ReadJpegFileMetadata(savers::Widen(Fixture("sintra.jpg")), m));
+    const savers::KernelHandle file(CreateFileW(savers::Widen(Fixture("sintra.jpg")).c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(ReadJpegFileMetadata(file.Get(), m));
     EXPECT_EQ(m.DateTimeOriginal, "2019:03:12 14:05:09");
     EXPECT_EQ(savers::PictureTitle(m), "Summer trip");
     EXPECT_EQ(savers::RatingStars(m), 4);
@@ -45,7 +48,9 @@ TEST(WicMetadataReader, TheLoadedPictureComesWithItsCaptionFacts) {
     // Nothing in the file: the day it was written, no place, no title.
     TLoadedPicture bare;
     ASSERT_TRUE(loader.Load(Fixture("bare.jpg"), TPictureReader::Picture, {}, bare));
-    const auto written = FileWrittenDate(savers::Widen(Fixture("bare.jpg")));
+    const savers::KernelHandle file(CreateFileW(savers::Widen(Fixture("bare.jpg")).c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    const auto written = FileWrittenDate(file.Get());
     ASSERT_TRUE(written);
     EXPECT_EQ(bare.Facts, (TCaptionFacts{UserLongDate(*written), "", ""}));
 
