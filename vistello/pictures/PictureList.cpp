@@ -14,13 +14,6 @@ const char NoPicturesMessage[] =
     "the specified directory(s). Re-configure Vistello from the\r"
     "'Screen Saver' tab of the 'Display Properties' dialog box.";
 
-bool IsPictureFileName(std::string_view name) {
-    const std::string_view ext = FileExtension(name);
-    if (ext.size() != 4) return false;
-    const std::string upper = AsciiUpperCase(ext);
-    return upper == ".BMP" || upper == ".GIF" || upper == ".JPG" || upper == ".TIF";
-}
-
 TPictureTypes TPictureTypes::Classic() { return FromExtensions({".BMP", ".GIF", ".JPG", ".TIF"}); }
 
 TPictureTypes TPictureTypes::FromExtensions(const std::vector<std::string>& extensions) {
@@ -42,27 +35,6 @@ TPictureListOptions TPictureListOptions::From(const TSettings& settings, TPictur
     if (settings.GetAllPictureTypes()) options.Types = std::move(allTypes);
     options.IncludeSubfolders = settings.GetIncludeSubfolders();
     return options;
-}
-
-void AddPictureDirectory(TPictureList& list, const std::string& path, TDirectoryLister& lister) {
-    lister.ListEntries(path + "*.*", [&](std::string_view name) {
-        if (IsPictureFileName(name)) {
-            std::string full;
-            full.reserve(path.size() + name.size());
-            full.append(path).append(name);
-            list.push_back(std::move(full));
-        }
-    });
-}
-
-TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& lister) {
-    TPictureList list;
-    const int count = settings.GetDirectoryCount();
-    for (int position = 1; position <= count; ++position) {
-        const TDirSelection selection = settings.GetDirectory(position);
-        if (selection.Checked) AddPictureDirectory(list, selection.Path, lister);
-    }
-    return list;
 }
 
 namespace {

@@ -1,16 +1,19 @@
 // The slideshow's picture list: which files of the checked directories are
 // shown, in which order, and how the list is walked.
 //
-// How the saver form uses this unit (TfrmSaver, win32/SaverForm.cpp):
-//   TPictureList list = BuildPictureList(settings, lister);   // lister: FindFirstFileA on Windows
-//   switch (ClassifyPictureList(list)) {
-//     case TPictureListSize::None:    show NoPicturesMessage, stop, terminate
-//     case TPictureListSize::Single:  stop the switch timer (the list stays unordered)
-//     case TPictureListSize::Several: OrderPictureList(list, settings.SortOrder, random)
-//   }
-// `random(n)` is the saver process's generator: a uniform integer 0 <= r < n.
-// The Win32 lister is MakeFindFileLister() in win32/FindFileLister.h.
-// Walking the list is done by TPictureShow::LoadNextPicture (PictureLoading.h).
+// How the saver uses this unit, on the preparer's worker
+// (NextPicturePreparer.h), never on the window thread:
+//   TPictureListOptions options = TPictureListOptions::From(settings, allTypes);
+//   TPictureList list = BuildPictureList(settings, lister, options);
+//   if (ClassifyPictureList(list) == TPictureListSize::Several)
+//       OrderPictureList(list, settings.GetSortOrder(), random, options.IncludeSubfolders);
+// lister: TFindFileLister (win32/FindFileLister.h, FindFirstFileExW on wide
+// long-path names); allTypes: the installed decoders' extensions when "All
+// picture types" is set. Back on the window thread a list of None shows
+// NoPicturesMessage and ends the saver, Single runs without the switch timer
+// (the list stays unordered). `random(n)` is the saver process's generator:
+// a uniform integer 0 <= r < n. Walking the list is done by TPictureShow
+// (PictureLoading.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -126,22 +129,13 @@ using TRandomFunction = std::function<int(int n)>;
 // (lines broken by a single carriage return).
 extern const char NoPicturesMessage[];
 
-// True when the extension of `name` (from its last dot), upper-cased by ASCII
-// rules, is one of ".BMP", ".GIF", ".JPG", ".TIF".
-bool IsPictureFileName(std::string_view name);
-
-// Searches `path` + "*.*" (no separator inserted; paths end in a backslash)
-// and appends path + name for every picture entry, in search order. A
-// subdirectory named like a picture is listed like a file; an unreadable
-// directory adds nothing.
-void AddPictureDirectory(TPictureList& list, const std::string& path, TDirectoryLister& lister);
-
 // Every checked directory of the settings, positions 1 to DirectoryCount in
-// order, through AddPictureDirectory. Subdirectories are not entered.
-TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& lister);
-
-// The same with the photo-library options: the types given, and with
-// IncludeSubfolders every folder below the checked ones too.
+// order, of the types the options give. Without IncludeSubfolders each is
+// searched as Path + "*.*" (no separator inserted: paths end in a
+// backslash) and path + name is appended for every entry of those types, in
+// search order: a subdirectory named like a picture is listed like a file,
+// an unreadable directory adds nothing. With it every folder below the
+// checked ones is walked too (TPictureListOptions).
 TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& lister, const TPictureListOptions& options);
 
 enum class TPictureListSize { None, Single, Several };

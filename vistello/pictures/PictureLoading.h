@@ -8,9 +8,10 @@
 //   TLoadStep step = show.ShowLoaded(loaded, std::move(picture));   // or show.LoadNextPicture(loader)
 //   if (step.Caption.Text) canvas.SetCaptionText(*step.Caption.Text);
 //   if (step.Caption.Visible) canvas.SetCaptionVisible(*step.Caption.Visible);
-//   step.Size: the picture's display size (W by H); show.Picture() is the
-//   picture already scaled to that size (nullptr while no load has
-//   succeeded yet: then draw nothing but the background and the caption).
+// step.Size is the picture's display size (W by H); show.Picture() is the
+// picture already scaled to that size (nullptr while no load has succeeded
+// yet: then nothing but the background and the caption is drawn).
+// LoadNextPicture(loader) does both halves in one call.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -3,9 +3,10 @@
 // before the picture is ready leaves the current picture up and is owed: it
 // happens as soon as the picture is ready.
 //
-// How the saver form uses it (window thread only):
-//   show.LoadNextPicture();            // the first picture, before the show starts
-//   switcher.Start();                  // prepare the second
+// How the saver uses it (window thread only):
+//   switcher.Start();               // the worker prepares the entry due
+//   ready notice, show not started: start it; its first load takes the
+//                                   prepared picture, as below
 //   switch timer:   if (switcher.SwitchTick()) run the style's switch
 //   ready notice:   if (switcher.PictureReady()) run the style's switch
 //   the style's LoadNextPicture:  switcher.LoadNextPicture()

@@ -266,6 +266,13 @@ bool SettingsFileFound();  // the machine's own file (Windows build only)
 void LoadSettingsFromText(TSettings& settings, const std::string& iniText);
 std::string SaveSettingsToText(const TSettings& settings);
 
+// The integer reading rule of the file: leading spaces skipped, then an
+// optionally signed decimal, or "$" / "0x" / "0X" followed by hexadecimal
+// digits (32 bits at most, so "$FFFFFFFF" is -1). Anything else, including
+// an empty text, trailing characters or a value out of range, gives
+// defaultValue.
+std::int32_t StrToIntDef(const std::string& text, std::int32_t defaultValue);
+
 // A first run: when the settings list no directory at all, the user's
 // Pictures folder becomes the one checked directory, with its subfolders and
 // every picture type. True when that happened. A list whose entries are all
@@ -276,13 +283,5 @@ bool UsePicturesFolderWhenNoDirectory(TSettings& settings, const std::string& pi
 // Reading ignores letter case and blanks and drops unknown words and repeats.
 std::string CaptionDetailsToText(const std::vector<TCaptionDetail>& details);
 std::vector<TCaptionDetail> CaptionDetailsFromText(const std::string& text);
-
-// The integer reading rule of the file: leading spaces skipped, then an
-// optionally signed decimal, or "$" / "0x" / "0X" followed by hexadecimal
-// digits (32 bits at most, so "$FFFFFFFF" is -1). Anything else, including
-// an empty text, trailing characters or a value out of range, gives
-// defaultValue.
-
-std::int32_t StrToIntDef(const std::string& text, std::int32_t defaultValue);
 
 }  // namespace vistello

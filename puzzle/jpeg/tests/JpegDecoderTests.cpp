@@ -162,15 +162,40 @@ TEST(Tables, ZeroBlockGives128AndExtremeDcClamps) {
 }
 
 TEST(Tables, IdctWrapsInsteadOfOverflowing) {
+    // The largest products a stream carries: a 16-bit table of 65535
+    // everywhere, the DC at both ends of the 16-bit predictor and every AC
+    // coefficient at +-1023. Their sums leave 32 bits many times over; the
+    // decoder wraps them exactly as the reference does (and the sanitizers
+    // see no overflow).
+    std::vector<std::pair<int, int>> up, down;
+    for (int k = 1; k < 64; ++k) {
+        up.push_back({k, k % 2 ? 1023 : -1023});
+        down.push_back({k, k % 2 ? -1023 : 1023});
+    }
+    Encoder e(standardDc(), standardAc());
+    for (int i = 0; i < 16; ++i) e.block(2047, i % 2 ? up : down);
+    e.block(16, up);    // the predictor, 32768, wraps to -32768
+    e.block(-1, down);  // 32767
+    e.block(1, {{1, 1023}, {8, -1023}, {63, 1023}});
+    e.flush();
+    auto s = graySegments(8 * 19, 8);
+    s[kDqt] = dqt(0, 65535, true);
+    s[kData] = e.data;
+    const Bytes stream = cat(s);
+    const Decoded ours = decodeAll(stream);
+    EXPECT_EQ(ours.rows, referenceDecode(stream).rows);
+
+    // The same extremes straight into the transform: both forms agree.
     std::array<std::int16_t, 64> c{};
     std::array<std::int32_t, 64> q{};
     for (std::size_t i = 0; i < 64; ++i) {
         c[i] = static_cast<std::int16_t>(i % 2 ? 32767 : -32768);
         q[i] = 65535 * Ostrel::aanScale[i];
     }
-    std::array<std::uint8_t, 64> s{};
-    Ostrel::idctBlock(products(c, q).data(), s.data());  // defined result; the sanitizers watch
-    SUCCEED();
+    std::array<std::uint8_t, 64> fast{}, plain{};
+    Ostrel::idctBlock(products(c, q).data(), fast.data());
+    Ostrel::idctBlockScalar(products(c, q).data(), plain.data());
+    EXPECT_EQ(fast, plain);
 }
 
 TEST(Tables, ZeroStreamIsMidGrayInEveryOutputRoutine) {

@@ -127,23 +127,30 @@ TEST(RevealPacing, StepCountsFor800x600WithDurationZero) {
 }
 
 TEST(RevealPacing, DurationIsSharedOutOverTheSteps) {
-    // Wipe top to bottom over 800 x 600: 75 steps, share ceiling(1000 / 75) = 14.
-    // Each step lasts its share plus the few readings of the wait itself.
-    {
+    // Each step lasts its share of the duration, rounded up, plus the three
+    // readings of the step and its wait that the stepping clock counts as
+    // milliseconds (t0, t1, the wait's start): with free copies a pattern of
+    // n steps ends at n * (share + 3) exactly. Wiping top to bottom over
+    // 800 x 600 takes 75 steps; the box spends its ring's share on each of
+    // its four copies (50 rings, 200 steps, an empty copy waiting too).
+    const struct {
+        bool box;
+        std::uint32_t duration, steps, share;
+    } cases[] = {
+        {false, 1000, 75, 14},  // 13.3 rounds up
+        {false, 751, 75, 11},   // 10.01 rounds up
+        {false, 150, 75, 2},    // no remainder
+        {true, 1000, 200, 20},  // 20 a ring
+        {true, 1001, 200, 21},  // 20.02 a ring rounds up
+    };
+    for (const auto& c : cases) {
         StepClock clock;
         RecordingTarget target;
-        WipePattern(target, Surface(), 800, 600, 0, 1000, clock);
-        EXPECT_GE(clock.Now(), 75u * 14u);
-        EXPECT_LE(clock.Now(), 75u * (14u + 4u));
-    }
-    // The box spends the ring's share on each of its four copies:
-    // 50 rings, share 20, 200 copies.
-    {
-        StepClock clock;
-        RecordingTarget target;
-        BoxPattern(target, Surface(), 800, 600, false, 1000, clock);
-        EXPECT_GE(clock.Now(), 200u * 20u);
-        EXPECT_LE(clock.Now(), 200u * (20u + 4u));
+        if (c.box)
+            BoxPattern(target, Surface(), 800, 600, false, c.duration, clock);
+        else
+            WipePattern(target, Surface(), 800, 600, 0, c.duration, clock);
+        EXPECT_EQ(clock.Now(), c.steps * (c.share + 3u)) << (c.box ? "box " : "wipe ") << c.duration;
     }
     // A copy slower than the share still waits 1 ms: 5 readings plus the copy.
     {

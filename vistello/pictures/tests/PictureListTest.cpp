@@ -40,7 +40,7 @@ TEST(PictureList, OnlyTheFourExtensionsQualify) {
         {"jpg", false},       {"a.jpg.txt", false}, {"a.jpg ", false},     {".", false},         {"..", false},
         {"a.jp", false},      {"a.\xC9PG", false},  // a non-ASCII capital is not folded
     };
-    for (const auto& c : cases) EXPECT_EQ(IsPictureFileName(c.name), c.picture) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(TPictureTypes::Classic().Accepts(c.name), c.picture) << c.name;
 }
 
 TEST(PictureList, CheckedDirectoriesInOrderWithSearchOrderKept) {
@@ -51,7 +51,7 @@ TEST(PictureList, CheckedDirectoriesInOrderWithSearchOrderKept) {
     lister.dirs["d:\\two\\*.*"] = {"b.gif"};  // the same directory spelt differently
     const TSettings settings = WithDirectories(
         {{"C:\\One\\", true}, {"C:\\Off\\", false}, {"C:\\Missing\\", true}, {"D:\\Two\\", true}, {"d:\\two\\", true}});
-    const TPictureList list = BuildPictureList(settings, lister);
+    const TPictureList list = BuildPictureList(settings, lister, TPictureListOptions{});
     // "Sub.JPG" stands for a subdirectory named like a picture: listed as found.
     EXPECT_EQ(list, (TPictureList{"C:\\One\\z.jpg", "C:\\One\\Sub.JPG", "C:\\One\\a.bmp", "D:\\Two\\b.gif",
                                   "D:\\Two\\c.TIF", "d:\\two\\b.gif"}));
@@ -66,15 +66,15 @@ TEST(PictureList, ListLengthDecidesTheOutcome) {
     lister.dirs["C:\\One\\*.*"] = {"one.jpg"};
     lister.dirs["C:\\Off\\*.*"] = {"a.jpg", "b.jpg"};
 
-    EXPECT_EQ(ClassifyPictureList(BuildPictureList(TSettings{}, lister)), TPictureListSize::None);
-    EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\Only\\", true}}), lister)),
+    EXPECT_EQ(ClassifyPictureList(BuildPictureList(TSettings{}, lister, {})), TPictureListSize::None);
+    EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\Only\\", true}}), lister, {})),
               TPictureListSize::None);
-    EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\Off\\", false}}), lister)),
+    EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\Off\\", false}}), lister, {})),
               TPictureListSize::None);
-    EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\One\\", true}}), lister)),
+    EXPECT_EQ(ClassifyPictureList(BuildPictureList(WithDirectories({{"C:\\One\\", true}}), lister, {})),
               TPictureListSize::Single);
     EXPECT_EQ(ClassifyPictureList(BuildPictureList(
-                  WithDirectories({{"C:\\One\\", true}, {"C:\\Only\\", true}, {"C:\\One\\", true}}), lister)),
+                  WithDirectories({{"C:\\One\\", true}, {"C:\\Only\\", true}, {"C:\\One\\", true}}), lister, {})),
               TPictureListSize::Several);
 }
 

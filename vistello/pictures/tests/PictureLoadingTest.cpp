@@ -248,5 +248,31 @@ TEST(PictureShow, EmptyListLoadsNothing) {
     EXPECT_EQ(show.PictureIndex(), 0);
 }
 
+TEST(PictureShow, TheCompleteListGoesOnAfterThePictureShownLast) {
+    // A provisional list of three, `shown` of them shown, then the complete
+    // list: the walk goes on after the entry shown last, wherever the complete
+    // list has it, from the start when it has it not.
+    const TPictureList provisional{"C:\\a.jpg", "C:\\b.jpg", "C:\\c.jpg"};
+    const struct {
+        int shown;
+        TPictureList complete;
+        int index;
+    } cases[] = {
+        {1, {"C:\\x.jpg", "C:\\a.jpg", "C:\\b.jpg", "C:\\c.jpg"}, 2},  // after a
+        {2, {"C:\\x.jpg", "C:\\a.jpg", "C:\\b.jpg", "C:\\c.jpg"}, 3},  // after b
+        {3, {"C:\\c.jpg", "C:\\x.jpg", "C:\\a.jpg"}, 1},               // after c, the index back at 0
+        {2, {"C:\\x.jpg", "C:\\y.jpg", "C:\\b.jpg"}, 0},               // b ends the list: round again
+        {2, {"C:\\x.jpg", "C:\\y.jpg"}, 0},                            // b is gone
+    };
+    for (const auto& c : cases) {
+        FakeLoader loader;
+        TPictureShow show(provisional, loader, {640, 480, false}, csNone);
+        for (int i = 0; i < c.shown; ++i) show.LoadNextPicture();
+        show.ContinueWith(c.complete);
+        EXPECT_EQ(show.PictureIndex(), c.index) << "after " << c.shown << " shown";
+        EXPECT_EQ(show.PictureList(), c.complete);
+    }
+}
+
 }  // namespace
 }  // namespace vistello

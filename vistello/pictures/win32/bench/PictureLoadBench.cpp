@@ -142,7 +142,7 @@ void TimeListing(const std::string& directory, int runs) {
         std::size_t count = 0;
         for (int i = 0; i < runs; ++i) {
             const double start = NowMs();
-            TPictureList list = BuildPictureList(settings, lister);
+            TPictureList list = BuildPictureList(settings, lister, TPictureListOptions{});
             OrderPictureList(list, order, random);
             times.push_back(NowMs() - start);
             count = list.size();

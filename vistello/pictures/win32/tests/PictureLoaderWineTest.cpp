@@ -290,7 +290,7 @@ TEST(PictureShowOnWindows, WalksAFixtureDirectory) {
     settings.AddDirectory({dir, true});
     settings.AddDirectory({dir + "no-such-dir\\", true});
     TFindFileLister lister;
-    TPictureList list = BuildPictureList(settings, lister);
+    TPictureList list = BuildPictureList(settings, lister, TPictureListOptions{});
     OrderPictureList(list, soAscending, [](int) { return 0; });
     const TPictureList expected{
         dir + "anim.gif",      dir + "big.jpg",   dir + "board.bmp",       dir + "cmyk.jpg",       dir + "empty.jpg",
