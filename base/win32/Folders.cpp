@@ -1,6 +1,7 @@
 #include "Folders.h"
 
 #include <windows.h>
+#include <knownfolders.h>
 #include <shlobj.h>
 
 #include "Text.h"
@@ -19,6 +20,15 @@ std::string InstalledSaversFolder() {
     wchar_t local[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local))) return {};
     return Narrow(std::wstring(local) + L"\\Programs\\Savers");
+}
+
+std::string PicturesFolder() {
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &path)) && path) folder = path;
+    CoTaskMemFree(path);
+    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+    return Narrow(folder);
 }
 
 std::string ReadmePage() {

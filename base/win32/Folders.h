@@ -1,5 +1,5 @@
-// Where this program and the installed programs are, and the read-me that
-// ships beside them. Paths are UTF-8.
+// Where this program, the installed programs and the user's pictures are,
+// and the read-me that ships beside the programs. Paths are UTF-8.
 #pragma once
 #include <string>
 
@@ -12,6 +12,10 @@ std::string ProgramFolder();
 // (packaging/installer.nsi): %LOCALAPPDATA%\Programs\Savers, which need not
 // exist; empty when the system names no local application data folder.
 std::string InstalledSaversFolder();
+
+// The user's Pictures folder (the known folder), without a trailing
+// backslash (a drive's root keeps its own); empty when the system names none.
+std::string PicturesFolder();
 
 // The read-me (common/Readme.h) beside this program, else in the installed
 // folder, as a local page; empty when neither has it.

@@ -49,41 +49,39 @@ private:
 
 namespace handle_traits {
 
-struct Kernel {
-    using Handle = HANDLE;
+// Most handles hold nothing when null.
+template <class H>
+struct NullIsEmpty {
+    using Handle = H;
     static Handle Empty() { return nullptr; }
-    // CreateFile and CreateToolhelp32Snapshot say "none" with
-    // INVALID_HANDLE_VALUE, most others with null.
+    static bool IsEmpty(Handle h) { return h == nullptr; }
+};
+
+// CreateFile and CreateToolhelp32Snapshot say "none" with
+// INVALID_HANDLE_VALUE, most others with null.
+struct Kernel : NullIsEmpty<HANDLE> {
     static bool IsEmpty(Handle h) { return h == nullptr || h == INVALID_HANDLE_VALUE; }
     static void Free(Handle h) { CloseHandle(h); }
 };
 
-template <class T>
-struct Gdi {
-    using Handle = T;
-    static Handle Empty() { return nullptr; }
-    static bool IsEmpty(Handle h) { return h == nullptr; }
-    static void Free(Handle h) { DeleteObject(h); }
+struct Find : Kernel {
+    static void Free(Handle h) { FindClose(h); }
 };
 
-struct MemoryDc {
-    using Handle = HDC;
-    static Handle Empty() { return nullptr; }
-    static bool IsEmpty(Handle h) { return h == nullptr; }
+template <class T>
+struct Gdi : NullIsEmpty<T> {
+    static void Free(T h) { DeleteObject(h); }
+};
+
+struct MemoryDc : NullIsEmpty<HDC> {
     static void Free(Handle h) { DeleteDC(h); }
 };
 
-struct Module {
-    using Handle = HMODULE;
-    static Handle Empty() { return nullptr; }
-    static bool IsEmpty(Handle h) { return h == nullptr; }
+struct Module : NullIsEmpty<HMODULE> {
     static void Free(Handle h) { FreeLibrary(h); }
 };
 
-struct RegKey {
-    using Handle = HKEY;
-    static Handle Empty() { return nullptr; }
-    static bool IsEmpty(Handle h) { return h == nullptr; }
+struct RegKey : NullIsEmpty<HKEY> {
     static void Free(Handle h) { RegCloseKey(h); }
 };
 
@@ -91,6 +89,8 @@ struct RegKey {
 
 // A kernel object: a file, an event, a thread, a process, a snapshot.
 using KernelHandle = UniqueHandle<handle_traits::Kernel>;
+// A directory search from FindFirstFile.
+using FindHandle = UniqueHandle<handle_traits::Find>;
 // A GDI object: GdiObject<HBITMAP>, <HFONT>, <HBRUSH>, <HRGN>, <HPEN>.
 template <class T>
 using GdiObject = UniqueHandle<handle_traits::Gdi<T>>;

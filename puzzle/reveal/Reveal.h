@@ -7,23 +7,9 @@
 
 #include "BlitTarget.h"
 #include "Surface.h"
+#include "TickClock.h"
 
 namespace puzzle {
-
-// The millisecond tick counter (GetTickCount on Windows). It wraps after
-// 2^32 ms; users only ever take unsigned differences of two readings.
-class TickClock {
-public:
-    virtual ~TickClock() = default;
-    virtual std::uint32_t Ticks() = 0;
-    // Returns once the counter has moved on by more than ms. Here it spins
-    // (BusyWait); a counter that can put the thread to sleep meanwhile
-    // overrides it.
-    virtual void WaitPast(std::uint32_t ms);
-};
-
-// Spins until the clock has moved on by more than ms since the first reading.
-void BusyWait(TickClock& clock, std::uint32_t ms);
 
 // Every pattern copies the area (0, 0)-(width, height) of src onto dst, at the
 // same coordinates, one rectangle per step, and waits after each step so that

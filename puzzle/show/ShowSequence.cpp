@@ -106,11 +106,11 @@ void ShowSequence::RunSteps() {
 
 void StepPacer::BeforeStep() {
     if (m_started) {
-        const std::uint32_t elapsed = m_clock.TickMs() - m_last;
+        const std::uint32_t elapsed = m_clock.Ticks() - m_last;
         if (elapsed < static_cast<std::uint32_t>(m_period)) m_sleeper.SleepMs(m_period - static_cast<int>(elapsed));
     }
     m_started = true;
-    m_last = m_clock.TickMs();
+    m_last = m_clock.Ticks();
 }
 
 }  // namespace puzzle

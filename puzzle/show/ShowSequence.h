@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ShowInput.h"
+#include "TickClock.h"
 
 namespace puzzle {
 
@@ -13,12 +14,6 @@ class ISleeper {
 public:
     virtual ~ISleeper() = default;
     virtual void SleepMs(int ms) = 0;
-};
-
-class IClock {
-public:
-    virtual ~IClock() = default;
-    virtual std::uint32_t TickMs() = 0;  // wraps like the system tick counter
 };
 
 // The system timer's resolution. The steps that pace themselves in
@@ -96,13 +91,13 @@ private:
 // the period since the previous step began.
 class StepPacer {
 public:
-    StepPacer(IClock& clock, ISleeper& sleeper, int periodMs)
+    StepPacer(TickClock& clock, ISleeper& sleeper, int periodMs)
         : m_clock(clock), m_sleeper(sleeper), m_period(periodMs) {}
     void BeforeStep();
     void Restart() { m_started = false; }
 
 private:
-    IClock& m_clock;
+    TickClock& m_clock;
     ISleeper& m_sleeper;
     int m_period;
     bool m_started = false;

@@ -4,6 +4,8 @@
 // 8 on a left click, 9 on a right click.
 #include <windows.h>
 
+#include "win32/Handles.h"
+
 namespace {
 
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -11,11 +13,9 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
             RECT rc;
             GetClientRect(hwnd, &rc);
-            FillRect(dc, &rc, red);
-            DeleteObject(red);
+            FillRect(dc, &rc, savers::GdiObject<HBRUSH>(CreateSolidBrush(RGB(255, 0, 0))).Get());
             EndPaint(hwnd, &ps);
             return 0;
         }
@@ -29,12 +29,11 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\SaverHarness", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+    savers::RegKey key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\SaverHarness", 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(),
                         nullptr) == ERROR_SUCCESS) {
         DWORD value = 42;
-        RegSetValueExA(key, "Probe", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-        RegCloseKey(key);
+        RegSetValueExA(key.Get(), "Probe", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     }
     WNDCLASSA wc{};
     wc.lpfnWndProc = ProbeProc;

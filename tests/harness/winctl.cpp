@@ -49,6 +49,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/Handles.h"
+
 namespace {
 
 std::wstring Plain(std::wstring text) {
@@ -201,7 +203,8 @@ Fit Measure(HWND control, const std::wstring& face, int points) {
         return fit;  // pictures, frames, owner-drawn
     RECT client;
     GetClientRect(control, &client);
-    HDC dc = GetDC(nullptr);
+    const savers::WindowDc screen;
+    const HDC dc = screen.Get();
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     LOGFONTW logFont{};
     const HFONT own = reinterpret_cast<HFONT>(Send(control, WM_GETFONT));
@@ -211,8 +214,8 @@ Fit Measure(HWND control, const std::wstring& face, int points) {
         logFont.lfCharSet = DEFAULT_CHARSET;
         lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
     }
-    HFONT font = CreateFontIndirectW(&logFont);
-    HGDIOBJ old = SelectObject(dc, font);
+    const savers::GdiObject<HFONT> font(CreateFontIndirectW(&logFont));
+    const savers::SelectedObject selected(dc, font.Get());
     fit.room = {client.right, client.bottom};
     UINT format = DT_CALCRECT | DT_EXPANDTABS;
     if (kind == L"static") {
@@ -235,9 +238,6 @@ Fit Measure(HWND control, const std::wstring& face, int points) {
     fit.need = {box.right, box.bottom};
     if (format & DT_SINGLELINE) fit.room.cy = std::max<LONG>(fit.room.cy, fit.need.cy);
     fit.measured = true;
-    SelectObject(dc, old);
-    DeleteObject(font);
-    ReleaseDC(nullptr, dc);
     return fit;
 }
 
@@ -252,10 +252,10 @@ bool Drop(HWND window, const std::wstring& path) {
     std::copy(path.begin(), path.end(), reinterpret_cast<wchar_t*>(block.data() + sizeof(DROPFILES)));
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
-    void* remote = process ? VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
-    if (!remote || !WriteProcessMemory(process, remote, block.data(), size, nullptr)) return false;
-    CloseHandle(process);
+    const savers::KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
+    void* remote =
+        process ? VirtualAllocEx(process.Get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
+    if (!remote || !WriteProcessMemory(process.Get(), remote, block.data(), size, nullptr)) return false;
     PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
     return true;
 }

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "win32/Handles.h"
+
 namespace {
 
 BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
@@ -26,18 +28,17 @@ BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
 }
 
 DWORD FindProcess(const char* name) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    const savers::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return 0;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof(entry);
     DWORD pid = 0;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry)) {
         if (_stricmp(entry.szExeFile, name) == 0) {
             pid = entry.th32ProcessID;
             break;
         }
     }
-    CloseHandle(snapshot);
     return pid;
 }
 
@@ -82,8 +83,9 @@ int Resources(const char* name) {
         std::printf("no process %s\n", name);
         return 1;
     }
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-    if (process == nullptr) {
+    const savers::KernelHandle opened(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    const HANDLE process = opened.Get();
+    if (!opened) {
         std::printf("cannot open process %lu\n", pid);
         return 1;
     }
@@ -99,7 +101,6 @@ int Resources(const char* name) {
     GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory));
     std::printf("pid=%lu gdi=%ld gdi_source=%s user=%ld private=%llu\n", pid, gdi, source, user,
                 static_cast<unsigned long long>(memory.PrivateUsage));
-    CloseHandle(process);
     return 0;
 }
 

@@ -9,20 +9,10 @@
 
 #include "PackPlatform.h"
 #include "win32/Files.h"
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
 namespace puzzlepack {
-
-namespace {
-
-struct FileHandle {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    ~FileHandle() {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-
-}  // namespace
 
 Bytes ReadFileBytes(const std::string& path) {
     const std::wstring wide = savers::LongPath(path);
@@ -30,13 +20,12 @@ Bytes ReadFileBytes(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES)
         throw PackError("cannot open " + path + ": " + savers::ErrorReason(GetLastError()), 2);
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw PackError("cannot read " + path + ": it is a directory", 2);
-    FileHandle file;
-    file.h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file.h == INVALID_HANDLE_VALUE)
-        throw PackError("cannot open " + path + ": " + savers::ErrorReason(GetLastError()), 2);
+    const savers::KernelHandle file(
+        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) throw PackError("cannot open " + path + ": " + savers::ErrorReason(GetLastError()), 2);
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.h, &size))
+    if (!GetFileSizeEx(file.Get(), &size))
         throw PackError("cannot read " + path + ": " + savers::ErrorReason(GetLastError()), 2);
     Bytes data;
     data.resize(static_cast<std::size_t>(size.QuadPart));
@@ -44,7 +33,7 @@ Bytes ReadFileBytes(const std::string& path) {
     while (done < data.size()) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
-        if (!ReadFile(file.h, data.data() + done, want, &got, nullptr))
+        if (!ReadFile(file.Get(), data.data() + done, want, &got, nullptr))
             throw PackError("cannot read " + path + ": " + savers::ErrorReason(GetLastError()), 2);
         if (got == 0) break;
         done += got;

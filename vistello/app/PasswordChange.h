@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "MiscUtils.h"
+
 namespace vistello {
 
 class TPasswordSystem {
@@ -23,8 +25,6 @@ public:
     // Calls PwdChangePasswordA(provider, parent, 0, 0); the result is not used.
     virtual void CallChangePassword(void* export_, const char* provider, std::uintptr_t parent) = 0;
 };
-
-inline constexpr std::uint32_t kPlatformWin32NT = 2;
 
 void ChangeScreenSaverPassword(TPasswordSystem& system, std::uintptr_t parent);
 

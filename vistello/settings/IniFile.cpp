@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MiscUtils.h"
+
 namespace vistello {
 
 namespace {
@@ -20,16 +22,7 @@ std::string_view TrimRight(std::string_view s) {
 
 std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
-
-bool SameTextA(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    return true;
-}
 
 IniFile::IniFile(std::string_view text) {
     FSections.push_back(Section{});
@@ -73,7 +66,7 @@ const IniFile::Section* IniFile::FindSection(std::string_view name) const {
     // The empty name finds the lines before the first header, never "[]".
     if (name.empty()) return FSections.empty() || FSections.front().hasHeader ? nullptr : &FSections.front();
     for (const Section& section : FSections)
-        if (section.hasHeader && SameTextA(section.name, name)) return &section;
+        if (section.hasHeader && SameTextAscii(section.name, name)) return &section;
     return nullptr;
 }
 
@@ -82,7 +75,7 @@ std::optional<std::string> IniFile::ReadString(std::string_view section, std::st
     if (!found) return std::nullopt;
     key = Trim(key);
     for (const Line& line : found->lines) {
-        if (!IsKey(line) || !SameTextA(line.name, key)) continue;
+        if (!IsKey(line) || !SameTextAscii(line.name, key)) continue;
         std::string_view value = *line.value;
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
@@ -126,7 +119,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     value = Trim(value);
     Section* target = nullptr;
     for (Section& s : FSections)
-        if (s.hasHeader && SameTextA(s.name, section)) {
+        if (s.hasHeader && SameTextAscii(s.name, section)) {
             target = &s;
             break;
         }
@@ -138,7 +131,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         target = &FSections.back();
     }
     for (Line& line : target->lines)
-        if (IsKey(line) && SameTextA(line.name, key)) {
+        if (IsKey(line) && SameTextAscii(line.name, key)) {
             line.value = std::string(value);
             return;
         }
@@ -147,7 +140,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 
 void IniFile::EraseSection(std::string_view section) {
     section = Trim(section);
-    std::erase_if(FSections, [&](const Section& s) { return s.hasHeader && SameTextA(s.name, section); });
+    std::erase_if(FSections, [&](const Section& s) { return s.hasHeader && SameTextAscii(s.name, section); });
 }
 
 std::string IniFile::Text() const {

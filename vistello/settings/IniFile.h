@@ -68,7 +68,4 @@ private:
 // on a character boundary, so that a cut never leaves half a character.
 std::string_view Utf8Prefix(std::string_view utf8, std::size_t maxBytes);
 
-// True when both names are equal when ASCII letters are folded to one case.
-bool SameTextA(std::string_view a, std::string_view b);
-
 }  // namespace vistello

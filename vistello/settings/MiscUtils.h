@@ -1,6 +1,7 @@
 // Small path and text helpers shared by the options dialog and the saver.
 // Platform-free: paths are Windows paths held as plain byte strings.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ std::string AsciiUpperCase(std::string_view text);
 
 // Equal when both texts are the same after AsciiUpperCase.
 bool SameTextAscii(std::string_view a, std::string_view b);
+
+// The platform id the version call gives for the NT family
+// (VER_PLATFORM_WIN32_NT).
+inline constexpr std::uint32_t kPlatformWin32NT = 2;
 
 #ifdef _WIN32
 // The Windows system directory with a trailing backslash (win32/SystemDir.cpp).

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "IniFile.h"
+#include "MiscUtils.h"
 
 namespace vistello {
 
@@ -202,7 +203,7 @@ std::vector<TCaptionDetail> CaptionDetailsFromText(const std::string& text) {
         while (!word.empty() && (word.front() == ' ' || word.front() == '\t')) word.remove_prefix(1);
         while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.remove_suffix(1);
         for (std::uint8_t code = cdDate; code <= cdFolder; ++code)
-            if (SameTextA(word, kCaptionDetailWords[code])) details.push_back(static_cast<TCaptionDetail>(code));
+            if (SameTextAscii(word, kCaptionDetailWords[code])) details.push_back(static_cast<TCaptionDetail>(code));
         start = end + 1;
     }
     return KnownOnceEach(details);

@@ -4,7 +4,7 @@ namespace vistello {
 
 bool FormCloseQuery(CloseQuerySystem& system, MouseMoveCounter& mouseMoves) {
     const std::optional<std::uint32_t> platform = system.PlatformId();
-    if (platform && *platform == kPlatformWin32Nt) return true;
+    if (platform && *platform == kPlatformWin32NT) return true;
 
     if (!system.OpenDesktopKey()) return true;
     const std::optional<std::uint32_t> usePassword = system.ReadUsePassword();

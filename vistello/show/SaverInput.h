@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "MiscUtils.h"
+
 namespace vistello {
 
 // Mouse-move events between two resets of the 2,000 ms counter: the sixth
@@ -47,8 +49,6 @@ public:
     virtual void FreePasswordLibrary() = 0;
     virtual void ShowCursor(bool show) = 0;
 };
-
-constexpr std::uint32_t kPlatformWin32Nt = 2;
 
 // Runs on every request to close the saver form; true allows the close. On
 // the NT family the close is always allowed. On the 9x family the system's

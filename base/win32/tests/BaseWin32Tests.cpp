@@ -14,71 +14,15 @@
 #include "win32/Folders.h"
 #include "win32/Resource.h"
 #include "win32/Text.h"
+#include "win32/testing/TempFolder.h"
 
 namespace savers {
 namespace {
 
+using testing::ReadAll;
+using Folder = testing::TempFolder;
+
 using Bytes = std::vector<std::uint8_t>;
-
-// A fresh folder with a Unicode name in the temporary folder, removed with
-// what it holds (one level of subfolders).
-class Folder {
-public:
-    Folder() {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH + 1, temp);
-        static int made = 0;
-        path_ = std::wstring(temp) + L"base-test-\u00FC\u65E5-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++made);
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~Folder() { RemoveAll(LongPath(path_)); }
-    const std::wstring& Path() const { return path_; }
-    std::string operator/(const std::wstring& name) const { return Narrow(path_ + L"\\" + name); }
-    // The names of the files in the folder (a long-path folder's too).
-    std::vector<std::wstring> Names(const std::wstring& sub = L"") const {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        const std::wstring in = LongPath(sub.empty() ? path_ : path_ + L"\\" + sub);
-        HANDLE search = FindFirstFileW((in + L"\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return names;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-        return names;
-    }
-
-private:
-    static void RemoveAll(const std::wstring& folder) {
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..") continue;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveAll(folder + L"\\" + name);
-                else
-                    DeleteFileW((folder + L"\\" + name).c_str());
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(folder.c_str());
-    }
-    std::wstring path_;
-};
-
-Bytes ReadAll(const std::string& path) {
-    HANDLE file =
-        CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    Bytes data(GetFileSize(file, nullptr));
-    DWORD read = 0;
-    ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &read, nullptr);
-    CloseHandle(file);
-    return data;
-}
 
 void Write(const std::string& path, const Bytes& data) { WriteFileAtomically(path, data.data(), data.size()); }
 
@@ -136,6 +80,15 @@ TEST(Com, ScopeAndPointerReleaseWhatTheyHold) {
     EXPECT_FALSE(moved);
 }
 
+TEST(Folders, ThePicturesFolderExistsWithoutATrailingBackslash) {
+    const std::string folder = PicturesFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), '\\');
+    const DWORD attributes = GetFileAttributesW(Widen(folder).c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 TEST(LongPath, LongNamesGetTheExtendedFormShortOnesStay) {
     EXPECT_EQ(LongPath(std::wstring_view(L"C:\\short\\name.txt")), L"C:\\short\\name.txt");
     EXPECT_EQ(LongPath(std::wstring_view(L"relative.txt")), L"relative.txt");
@@ -184,8 +137,8 @@ TEST(AtomicFile, ARefusedReplaceKeepsTheOldFile) {
     const std::string path = folder / L"in use.scr";
     Write(path, {1, 2});
     // Open without sharing, as a running program holds its file.
-    HANDLE held = CreateFileW(Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    KernelHandle held(CreateFileW(Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     try {
         Write(path, {3, 4, 5});
         ADD_FAILURE() << "replaced a file in use";
@@ -193,7 +146,7 @@ TEST(AtomicFile, ARefusedReplaceKeepsTheOldFile) {
         EXPECT_TRUE(e.Code() == ERROR_SHARING_VIOLATION || e.Code() == ERROR_ACCESS_DENIED) << e.Code();
         EXPECT_STREQ(e.what(), ErrorReason(e.Code()).c_str());
     }
-    CloseHandle(held);
+    held.Reset();
     EXPECT_EQ(ReadAll(path), (Bytes{1, 2}));
     EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"in use.scr"});
 }

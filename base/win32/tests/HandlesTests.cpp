@@ -44,6 +44,19 @@ TEST(Handles, KernelHandleClosesOnceAndTreatsBothNoneValuesAsEmpty) {
     CloseHandle(given);
 }
 
+TEST(Handles, FindHandleTakesTheFailedSearchForEmpty) {
+    WIN32_FIND_DATAW found;
+    EXPECT_FALSE(FindHandle(FindFirstFileW(L"C:\\no-such-folder\\*", &found)));
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    FindHandle search(FindFirstFileW((std::wstring(windows) + L"\\*").c_str(), &found));
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(FindNextFileW(search.Get(), &found));
+    const HANDLE raw = search.Get();
+    search.Reset();
+    EXPECT_FALSE(FindNextFileW(raw, &found));
+}
+
 TEST(Handles, GdiObjectDeletesAndResetFreesTheOldOne) {
     HBRUSH first = CreateSolidBrush(RGB(1, 2, 3));
     HBRUSH second = CreateSolidBrush(RGB(4, 5, 6));

@@ -12,6 +12,7 @@
 #include "Puzzle.h"
 #include "Random.h"
 #include "RevealFakes.h"
+#include "SyntheticPicture.h"
 #include "ShowSequence.h"
 
 using namespace puzzle;
@@ -98,16 +99,7 @@ private:
 };
 
 void LoadPicture(CPuzzle& puzzle) {
-    const int w = 1600, h = 1000;
-    puzzle.m_bmih.biSize = 40;
-    puzzle.m_bmih.biWidth = w;
-    puzzle.m_bmih.biHeight = h;
-    puzzle.m_bmih.biPlanes = 1;
-    puzzle.m_bmih.biBitCount = 24;
-    puzzle.m_bmih.biSizeImage = static_cast<std::uint32_t>(DibStride24(w) * h);
-    puzzle.m_pBits.resize(puzzle.m_bmih.biSizeImage);
-    for (std::size_t i = 0; i < puzzle.m_pBits.size(); ++i)
-        puzzle.m_pBits[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9));
+    puzzle::testing::LoadSyntheticPicture(puzzle, 1600, 1000);
     puzzle.m_strMessage = "Hello from the bench";
     puzzle.m_strFontFace = "Arial";
 }

@@ -6,6 +6,7 @@
 
 #include "PuzzleErrors.h"
 #include "win32/Files.h"
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
 namespace puzzle {
@@ -26,12 +27,13 @@ std::wstring OwnModulePath() {
 
 std::vector<std::uint8_t> ReadFileWide(const std::wstring& path) {
     const std::string shown = savers::Narrow(path);
-    HANDLE file = CreateFileW(savers::LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw PuzzleFileError("cannot open " + shown);
+    const savers::KernelHandle file(CreateFileW(savers::LongPath(path).c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw PuzzleFileError("cannot open " + shown);
     std::vector<std::uint8_t> bytes;
     LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(file, &size) != 0 && size.QuadPart >= 0 &&
+    bool ok = GetFileSizeEx(file.Get(), &size) != 0 && size.QuadPart >= 0 &&
               static_cast<std::uint64_t>(size.QuadPart) <= bytes.max_size() / 2;
     if (ok) {
         bytes.resize(static_cast<std::size_t>(size.QuadPart));
@@ -39,11 +41,10 @@ std::vector<std::uint8_t> ReadFileWide(const std::wstring& path) {
         while (ok && done < bytes.size()) {
             const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
             DWORD got = 0;
-            ok = ReadFile(file, bytes.data() + done, want, &got, nullptr) != 0 && got > 0;
+            ok = ReadFile(file.Get(), bytes.data() + done, want, &got, nullptr) != 0 && got > 0;
             done += got;
         }
     }
-    CloseHandle(file);
     if (!ok) throw PuzzleFileError("cannot read " + shown);
     return bytes;
 }

@@ -37,23 +37,21 @@ std::string ModulePath() {
 
 // A cover window's face: the background tile, repeated.
 void CPuzzleApp::PaintTile(HDC dc, const RECT& client) const {
-    if (m_bmTile == nullptr) return;
-    HBRUSH brush = CreatePatternBrush(m_bmTile);
-    if (brush == nullptr) return;
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+    if (!m_bmTile) return;
+    const savers::GdiObject<HBRUSH> brush(CreatePatternBrush(m_bmTile.Get()));
+    if (brush) FillRect(dc, &client, brush.Get());
 }
 
 // Bitmap resource 229 as 24-bit top-down pixels; the bitmap itself is kept
 // in m_bmTile for the cover windows. Loaded once.
 void CPuzzleApp::LoadTile() {
-    if (m_bmTile == nullptr) {
-        m_bmTile = static_cast<HBITMAP>(
-            LoadImageA(m_hInstance, MAKEINTRESOURCEA(IDB_TILE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!m_bmTile) {
+        m_bmTile.Reset(static_cast<HBITMAP>(
+            LoadImageA(m_hInstance, MAKEINTRESOURCEA(IDB_TILE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     }
-    if (m_bmTile == nullptr || m_tile.View().Width() > 0) return;
+    if (!m_bmTile || m_tile.View().Width() > 0) return;
     BITMAP bm{};
-    GetObjectA(m_bmTile, sizeof bm, &bm);
+    GetObjectA(m_bmTile.Get(), sizeof bm, &bm);
     if (bm.bmWidth <= 0 || bm.bmHeight <= 0) return;
     m_tile.Resize(bm.bmWidth, bm.bmHeight);
     BITMAPINFO bi{};
@@ -63,9 +61,8 @@ void CPuzzleApp::LoadTile() {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 24;
     bi.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, m_bmTile, 0, static_cast<UINT>(bm.bmHeight), m_tile.View().Row(0), &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    GetDIBits(savers::WindowDc().Get(), m_bmTile.Get(), 0, static_cast<UINT>(bm.bmHeight), m_tile.View().Row(0), &bi,
+              DIB_RGB_COLORS);
 }
 
 bool CPuzzleApp::InitInstance(int argc, const char* const* argv, int& exitCode) {

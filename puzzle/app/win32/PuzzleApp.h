@@ -14,6 +14,7 @@
 #include "Puzzle.h"
 #include "ShowWindows.h"
 #include "Surface.h"
+#include "win32/Handles.h"
 
 namespace puzzle {
 
@@ -49,8 +50,8 @@ private:
     CSaverWnd* m_pSaverWnd = nullptr;
     CPuzzleWnd* m_pShowWnd = nullptr;
     std::string m_strWndClass;
-    HBITMAP m_bmTile = nullptr;
-    OwnedSurface m_tile;  // m_bmTile's pixels, 24-bit top-down
+    savers::GdiObject<HBITMAP> m_bmTile;  // freed after the covers that paint with it
+    OwnedSurface m_tile;                  // m_bmTile's pixels, 24-bit top-down
     CPuzzle m_puzzle;
 
     HINSTANCE m_hInstance = nullptr;

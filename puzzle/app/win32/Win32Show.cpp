@@ -98,14 +98,14 @@ void Win32Show::SeedRandomFromClock() { SeedRandom(static_cast<std::uint32_t>(st
 
 Point Win32Show::BeginDrawing() {
     m_drawWnd = ShowWindow();
-    m_windowDc = GetDC(m_drawWnd);
+    m_windowDc.emplace(m_drawWnd);
     const Rect r = ClientRect();
     m_size = Point{r.Width(), r.Height()};
     return m_size;
 }
 
 void Win32Show::TileBackground() {
-    DcBlitTarget window(m_windowDc, &m_blitRows);
+    DcBlitTarget window(DrawingDc(), &m_blitRows);
     m_composer.TileBackground(window, Rect{0, 0, m_size.x, m_size.y});
 }
 
@@ -148,7 +148,7 @@ private:
 }  // namespace
 
 void Win32Show::RevealFrame() {
-    FlushingTarget window(m_windowDc, m_blitRows);
+    FlushingTarget window(DrawingDc(), m_blitRows);
     puzzle::RevealFrame(window, m_frame.View(), m_size.x, m_size.y, 0, m_revealTicks);
 }
 
@@ -165,14 +165,14 @@ void Win32Show::Assemble() {
 }
 
 void Win32Show::ShowWholePicture() {
-    DcBlitTarget window(m_windowDc, &m_blitRows);
+    DcBlitTarget window(DrawingDc(), &m_blitRows);
     m_composer.ShowWholePicture(window, m_size.x, m_size.y, &m_frame);
 }
 
 bool Win32Show::HasCustomMessage() { return m_puzzle.HasCustomMessage(); }
 
 void Win32Show::ShowMessageText() {
-    DcBlitTarget window(m_windowDc, &m_blitRows);
+    DcBlitTarget window(DrawingDc(), &m_blitRows);
     m_composer.ShowMessageText(window, m_size.x, m_size.y, &m_frame);
 }
 
@@ -183,8 +183,7 @@ void Win32Show::SetShowTimer() {
 }
 
 void Win32Show::EndDrawing() {
-    if (m_windowDc != nullptr) ReleaseDC(m_drawWnd, m_windowDc);
-    m_windowDc = nullptr;
+    m_windowDc.reset();
     m_drawWnd = nullptr;
 }
 
@@ -205,11 +204,10 @@ void Win32Show::RedrawDirtyArea() {
     HWND hwnd = ShowWindow();
     if (hwnd == nullptr) return;
     // Within a cycle the device context it holds serves every step.
-    const bool own = m_windowDc == nullptr || m_drawWnd != hwnd;
-    HDC dc = own ? GetDC(hwnd) : m_windowDc;
-    DcBlitTarget window(dc, &m_blitRows);
+    std::optional<savers::WindowDc> own;
+    if (!m_windowDc || m_drawWnd != hwnd) own.emplace(hwnd);
+    DcBlitTarget window(own ? own->Get() : DrawingDc(), &m_blitRows);
     m_composer.ComposeDirtyArea(window, ClientRect());
-    if (own) ReleaseDC(hwnd, dc);
 }
 
 void Win32Show::StartRefineTimer() {

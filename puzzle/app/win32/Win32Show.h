@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "BlockingWait.h"
@@ -21,6 +22,7 @@
 #include "ShowInput.h"
 #include "ShowSequence.h"
 #include "Surface.h"
+#include "win32/Handles.h"
 
 namespace covers {
 class CoverWindows;
@@ -37,7 +39,7 @@ constexpr int kRefineTimerMs = 100;
 
 class Win32Show final : public IMessageSource,
                         public ISleeper,
-                        public IClock,
+                        public TickClock,
                         public InputWaiter,
                         public IShowCycleHost,
                         public ITimerResolution,
@@ -61,9 +63,9 @@ public:
     // IMessageSource
     bool Next(QueuedMessage& out) override;
     void Dispatch(const QueuedMessage& m) override;
-    // ISleeper, IClock
+    // ISleeper, TickClock (the step pacer's)
     void SleepMs(int ms) override;
-    std::uint32_t TickMs() override { return m_ticks.Ticks(); }
+    std::uint32_t Ticks() override { return m_ticks.Ticks(); }
     // InputWaiter
     void Block(std::uint32_t ms) override;
     void CheckInput() override { m_poll.PumpInput(); }
@@ -121,9 +123,10 @@ private:
     GdiText m_text;
     DocumentPieces m_pieces;
     FrameComposer m_composer;
-    OwnedSurface m_frame;                   // the scattered puzzle's, then the still steps'
-    std::vector<std::uint32_t> m_blitRows;  // every copy to the window goes through it
-    HDC m_windowDc = nullptr;
+    OwnedSurface m_frame;                        // the scattered puzzle's, then the still steps'
+    std::vector<std::uint32_t> m_blitRows;       // every copy to the window goes through it
+    std::optional<savers::WindowDc> m_windowDc;  // from BeginDrawing to EndDrawing
+    HDC DrawingDc() const { return m_windowDc ? m_windowDc->Get() : nullptr; }
     HWND m_drawWnd = nullptr;
     Point m_size;
 };

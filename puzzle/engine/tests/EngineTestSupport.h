@@ -10,6 +10,7 @@
 #include "PieceGroup.h"
 #include "Puzzle.h"
 #include "Random.h"
+#include "SyntheticPicture.h"
 
 namespace puzzle::testing {
 
@@ -48,28 +49,6 @@ struct FakeHost : EngineHost {
         timerRunning = false;
     }
 };
-
-// A picture whose every pixel tells where it is: blue = x, green = display
-// row y, red = a mix, none of them black.
-inline void LoadSyntheticPicture(CPuzzle& doc, int width, int height) {
-    doc.m_bmih = BitmapInfoHeader{};
-    doc.m_bmih.biSize = 40;
-    doc.m_bmih.biWidth = width;
-    doc.m_bmih.biHeight = height;
-    doc.m_bmih.biPlanes = 1;
-    doc.m_bmih.biBitCount = 24;
-    const std::int64_t stride = DibStride24(width);
-    doc.m_bmih.biSizeImage = static_cast<std::uint32_t>(stride * height);
-    doc.m_pBits.assign(static_cast<std::size_t>(stride * height), 0);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = doc.m_pBits.data() + (height - 1 - y) * stride;  // bottom-up
-        for (int x = 0; x < width; ++x) {
-            row[3 * x + 0] = static_cast<std::uint8_t>(1 + x % 254);
-            row[3 * x + 1] = static_cast<std::uint8_t>(1 + y % 254);
-            row[3 * x + 2] = static_cast<std::uint8_t>(1 + (x * 7 + y * 13) % 254);
-        }
-    }
-}
 
 // A synthetic picture cut into about `pieces` pieces in a window of the
 // given size; seed, when given, is set just before the cut.

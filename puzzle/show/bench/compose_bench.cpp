@@ -10,6 +10,7 @@
 #include "Puzzle.h"
 #include "Random.h"
 #include "RevealFakes.h"
+#include "SyntheticPicture.h"
 
 namespace puzzle {
 namespace {
@@ -25,18 +26,6 @@ public:
     void KillRefineTimer() override {}
 };
 
-void MakePicture(CPuzzle& doc, int w, int h) {
-    doc.m_bmih = BitmapInfoHeader{};
-    doc.m_bmih.biSize = 40;
-    doc.m_bmih.biWidth = w;
-    doc.m_bmih.biHeight = h;
-    doc.m_bmih.biPlanes = 1;
-    doc.m_bmih.biBitCount = 24;
-    doc.m_bmih.biSizeImage = static_cast<std::uint32_t>(DibStride24(w) * h);
-    doc.m_pBits.resize(doc.m_bmih.biSizeImage);
-    for (std::size_t i = 0; i < doc.m_pBits.size(); ++i) doc.m_pBits[i] = static_cast<std::uint8_t>(i * 7 + (i >> 11));
-}
-
 struct Scene {
     BenchHost host;
     CPuzzle doc;
@@ -50,7 +39,7 @@ struct Scene {
 
     Scene() {
         tile.View().Fill(tile.View().Bounds(), Rgb(190, 190, 190));
-        MakePicture(doc, 1600, 1200);
+        testing::LoadSyntheticPicture(doc, 1600, 1200);
         doc.SetHost(&host);
         SeedRandom(1234);
         doc.m_nPieces = 37;

@@ -7,7 +7,7 @@ saver_library(puzzle_compose
 # The fixed-advance text renderer for tests of anything that shows a message.
 add_library(puzzle_compose_testing INTERFACE)
 target_include_directories(puzzle_compose_testing INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/testing)
-target_link_libraries(puzzle_compose_testing INTERFACE puzzle_compose puzzle_reveal_testing)
+target_link_libraries(puzzle_compose_testing INTERFACE puzzle_compose puzzle_reveal_testing puzzle_document_testing)
 
 saver_native_test(puzzle_compose_tests
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_tests.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/compose_engine_tests.cpp

@@ -463,9 +463,9 @@ TEST_F(FineTimerFixture, NeverRaisedDuringTheHolds) {
 
 // ---------------------------------------------------------------- pacing
 
-class FakeClock : public IClock {
+class FakeClock : public TickClock {
 public:
-    std::uint32_t TickMs() override { return now; }
+    std::uint32_t Ticks() override { return now; }
     std::uint32_t now = 0;
 };
 

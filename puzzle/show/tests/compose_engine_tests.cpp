@@ -13,6 +13,7 @@
 #include "Puzzle.h"
 #include "Random.h"
 #include "RevealFakes.h"
+#include "SyntheticPicture.h"
 
 namespace puzzle {
 namespace {
@@ -32,17 +33,7 @@ private:
     int m_w, m_h;
 };
 
-void MakePicture(CPuzzle& doc, int w, int h) {
-    doc.m_bmih = BitmapInfoHeader{};
-    doc.m_bmih.biSize = 40;
-    doc.m_bmih.biWidth = w;
-    doc.m_bmih.biHeight = h;
-    doc.m_bmih.biPlanes = 1;
-    doc.m_bmih.biBitCount = 24;
-    doc.m_bmih.biSizeImage = static_cast<std::uint32_t>(DibStride24(w) * h);
-    doc.m_pBits.resize(doc.m_bmih.biSizeImage);
-    for (std::size_t i = 0; i < doc.m_pBits.size(); ++i) doc.m_pBits[i] = static_cast<std::uint8_t>(i * 13 + (i >> 9));
-}
+using testing::LoadSyntheticPicture;
 
 OwnedSurface MakeTile() {
     OwnedSurface tile(117, 117);
@@ -82,7 +73,7 @@ TEST_P(ComposeOverTheJigsaw, DirtyRectangleRedrawsMatchAFullRedraw) {
     const Case c = GetParam();
     FixedHost host(c.windowWidth, c.windowHeight);
     CPuzzle doc;
-    MakePicture(doc, c.pictureWidth, c.pictureHeight);
+    LoadSyntheticPicture(doc, c.pictureWidth, c.pictureHeight);
     doc.SetHost(&host);
     SeedRandom(20261215);
     doc.Cut();
@@ -144,7 +135,7 @@ TEST_P(ComposeOverTheJigsaw, AssemblingThroughASmallBackBufferMatchesAFullRedraw
     host.composer = &composer;
     host.window = &window;
     host.client = client;
-    MakePicture(doc, c.pictureWidth, c.pictureHeight);
+    LoadSyntheticPicture(doc, c.pictureWidth, c.pictureHeight);
     doc.SetHost(&host);
     SeedRandom(7);
     doc.Cut();

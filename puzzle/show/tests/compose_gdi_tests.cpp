@@ -11,6 +11,7 @@
 #include "RevealFakes.h"
 #include "GdiText.h"
 #include "Puzzle.h"
+#include "win32/Handles.h"
 
 namespace puzzle {
 namespace {
@@ -99,17 +100,18 @@ TEST(GdiText, TallTextDrawnInBandsMatchesOneWholeDraw) {
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 24;
         void* bits = nullptr;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_NE(dib, nullptr);
+        const savers::MemoryDc memory(CreateCompatibleDC(nullptr));
+        const HDC dc = memory.Get();
+        const savers::GdiObject<HBITMAP> dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        ASSERT_TRUE(dib);
         const std::size_t stride = DibStride24(w);
         auto* rows = static_cast<std::uint8_t*>(bits);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) std::memset(rows + stride * y + 3 * x, 128, 3);
         const LOGFONTW lf = ToLogFont(font);
-        HFONT hf = CreateFontIndirectW(&lf);
-        HGDIOBJ oldFont = SelectObject(dc, hf);
-        HGDIOBJ oldBitmap = SelectObject(dc, dib);
+        const savers::GdiObject<HFONT> hf(CreateFontIndirectW(&lf));
+        const savers::SelectedObject fontSelected(dc, hf.Get());
+        const savers::SelectedObject bitmapSelected(dc, dib.Get());
         SetViewportOrgEx(dc, 30, 20, nullptr);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(20, 200, 60));
@@ -125,11 +127,6 @@ TEST(GdiText, TallTextDrawnInBandsMatchesOneWholeDraw) {
                 textPixels += !IsGrey(b);
                 different += std::memcmp(a, b, 3) != 0;
             }
-        SelectObject(dc, oldBitmap);
-        SelectObject(dc, oldFont);
-        DeleteObject(hf);
-        DeleteObject(dib);
-        DeleteDC(dc);
         EXPECT_GT(textPixels, 5000) << italic;
         EXPECT_EQ(different, 0) << italic;
     }
@@ -145,7 +142,8 @@ TEST(GdiText, UnknownFaceStillGivesAFont) {
 // Ink (non-white pixels) of text drawn as TextOutW draws it: every character
 // as it stands, "&" included, starting at (x, y).
 std::vector<bool> TextOutInk(const FontRequest& font, const std::wstring& s, int w, int h, int x, int y) {
-    HDC dc = CreateCompatibleDC(nullptr);
+    const savers::MemoryDc memory(CreateCompatibleDC(nullptr));
+    const HDC dc = memory.Get();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = w;
@@ -153,11 +151,11 @@ std::vector<bool> TextOutInk(const FontRequest& font, const std::wstring& s, int
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const savers::GdiObject<HBITMAP> dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     const LOGFONTW lf = ToLogFont(font);
-    HFONT hfont = CreateFontIndirectW(&lf);
-    HGDIOBJ oldBitmap = SelectObject(dc, dib);
-    HGDIOBJ oldFont = SelectObject(dc, hfont);
+    const savers::GdiObject<HFONT> hfont(CreateFontIndirectW(&lf));
+    const savers::SelectedObject bitmapSelected(dc, dib.Get());
+    const savers::SelectedObject fontSelected(dc, hfont.Get());
     PatBlt(dc, 0, 0, w, h, WHITENESS);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
@@ -170,24 +168,16 @@ std::vector<bool> TextOutInk(const FontRequest& font, const std::wstring& s, int
             const std::uint8_t* p = rows + yy * DibStride24(w) + 3 * xx;
             ink[static_cast<std::size_t>(yy * w + xx)] = !(p[0] == 255 && p[1] == 255 && p[2] == 255);
         }
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(hfont);
-    DeleteObject(dib);
-    DeleteDC(dc);
     return ink;
 }
 
 int TextWidth(const FontRequest& font, const std::wstring& s) {
-    HDC dc = CreateCompatibleDC(nullptr);
+    const savers::MemoryDc dc(CreateCompatibleDC(nullptr));
     const LOGFONTW lf = ToLogFont(font);
-    HFONT hfont = CreateFontIndirectW(&lf);
-    HGDIOBJ old = SelectObject(dc, hfont);
+    const savers::GdiObject<HFONT> hfont(CreateFontIndirectW(&lf));
+    const savers::SelectedObject selected(dc.Get(), hfont.Get());
     SIZE size{};
-    GetTextExtentPoint32W(dc, s.data(), static_cast<int>(s.size()), &size);
-    SelectObject(dc, old);
-    DeleteObject(hfont);
-    DeleteDC(dc);
+    GetTextExtentPoint32W(dc.Get(), s.data(), static_cast<int>(s.size()), &size);
     return size.cx;
 }
 
@@ -265,7 +255,8 @@ public:
 // section through its device context.
 TEST(GdiText, MessageStepReachesADeviceContext) {
     const int w = 320, h = 240;
-    HDC dc = CreateCompatibleDC(nullptr);
+    const savers::MemoryDc memory(CreateCompatibleDC(nullptr));
+    const HDC dc = memory.Get();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = w;
@@ -273,9 +264,9 @@ TEST(GdiText, MessageStepReachesADeviceContext) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const savers::GdiObject<HBITMAP> dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     ASSERT_TRUE(dib && bits);
-    HGDIOBJ old = SelectObject(dc, dib);
+    const savers::SelectedObject selected(dc, dib.Get());
 
     OwnedSurface tile(16, 16);
     tile.View().Fill(tile.View().Bounds(), kGrey);
@@ -303,9 +294,6 @@ TEST(GdiText, MessageStepReachesADeviceContext) {
         }
     EXPECT_GT(ink, 100);
     EXPECT_EQ(other, 0);
-    SelectObject(dc, old);
-    DeleteObject(dib);
-    DeleteDC(dc);
 }
 
 }  // namespace

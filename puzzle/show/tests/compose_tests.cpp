@@ -8,6 +8,7 @@
 #include "Puzzle.h"
 #include "Random.h"
 #include "RevealFakes.h"
+#include "SyntheticPicture.h"
 
 namespace puzzle {
 namespace {
@@ -301,22 +302,11 @@ TEST(WholePictureRect, ThreeQuartersInTheLimitingDirection) {
 
 // A bottom-up picture whose pixel (x, y) on screen is (x, y, 200).
 void SetPicture(CPuzzle& doc, int w, int h) {
-    doc.m_bmih = BitmapInfoHeader{};
-    doc.m_bmih.biSize = 40;
-    doc.m_bmih.biWidth = w;
-    doc.m_bmih.biHeight = h;
-    doc.m_bmih.biPlanes = 1;
-    doc.m_bmih.biBitCount = 24;
-    doc.m_bmih.biSizeImage = static_cast<std::uint32_t>(DibStride24(w) * h);
-    doc.m_pBits.assign(doc.m_bmih.biSizeImage, 0);
-    Surface view = Surface::OfBottomUpDib(doc.m_pBits.data(), w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = view.PixelAt(x, y);
-            p[0] = static_cast<std::uint8_t>(x);
-            p[1] = static_cast<std::uint8_t>(y);
-            p[2] = 200;
-        }
+    testing::LoadSyntheticPicture(doc, w, h, [](int x, int y, std::uint8_t* bgr) {
+        bgr[0] = static_cast<std::uint8_t>(x);
+        bgr[1] = static_cast<std::uint8_t>(y);
+        bgr[2] = 200;
+    });
 }
 
 TEST(ShowWholePicture, EnlargesTheSmallPictureOntoTheBackgroundAndRevealsIt) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
 namespace puzzle {
@@ -15,24 +17,17 @@ class FontDc {
 public:
     explicit FontDc(const FontRequest& request) {
         const LOGFONTW lf = ToLogFont(request);
-        m_font = CreateFontIndirectW(&lf);
-        m_dc = CreateCompatibleDC(nullptr);
-        if (m_font && m_dc) m_oldFont = SelectObject(m_dc, m_font);
+        m_font.Reset(CreateFontIndirectW(&lf));
+        m_dc.Reset(CreateCompatibleDC(nullptr));
+        if (m_font && m_dc) m_selected.emplace(m_dc.Get(), m_font.Get());
     }
-    ~FontDc() {
-        if (m_oldFont) SelectObject(m_dc, m_oldFont);
-        if (m_dc) DeleteDC(m_dc);
-        if (m_font) DeleteObject(m_font);
-    }
-    FontDc(const FontDc&) = delete;
-    FontDc& operator=(const FontDc&) = delete;
-    bool Ok() const { return m_oldFont != nullptr; }
-    HDC Dc() const { return m_dc; }
+    bool Ok() const { return m_selected.has_value(); }
+    HDC Dc() const { return m_dc.Get(); }
 
 private:
-    HFONT m_font = nullptr;
-    HDC m_dc = nullptr;
-    HGDIOBJ m_oldFont = nullptr;
+    savers::GdiObject<HFONT> m_font;
+    savers::MemoryDc m_dc;
+    std::optional<savers::SelectedObject> m_selected;
 };
 
 RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
@@ -65,9 +60,8 @@ LOGFONTW ToLogFont(const FontRequest& font) {
 }
 
 int GdiText::PixelsPerInchY() {
-    HDC screen = GetDC(nullptr);
-    const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
+    const savers::WindowDc screen;
+    const int ppi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
     return ppi > 0 ? ppi : 96;
 }
 
@@ -115,15 +109,12 @@ bool GdiText::Draw(Surface& dst, const FontRequest& font, const RecordText& stor
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc.Dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib == nullptr || bits == nullptr) {
-        if (dib) DeleteObject(dib);
-        return false;
-    }
+    const savers::GdiObject<HBITMAP> dib(CreateDIBSection(dc.Dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib || bits == nullptr) return false;
     const std::size_t stride = static_cast<std::size_t>(DibStride24(w));
     auto* rows = static_cast<std::uint8_t*>(bits);
 
-    HGDIOBJ oldBitmap = SelectObject(dc.Dc(), dib);
+    const savers::SelectedObject selected(dc.Dc(), dib.Get());
     const int oldMode = SetBkMode(dc.Dc(), TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc.Dc(), color);
     for (int top = reach.top; top < reach.bottom; top += bandRows) {
@@ -140,8 +131,6 @@ bool GdiText::Draw(Surface& dst, const FontRequest& font, const RecordText& stor
     }
     SetTextColor(dc.Dc(), oldColour);
     SetBkMode(dc.Dc(), oldMode);
-    SelectObject(dc.Dc(), oldBitmap);
-    DeleteObject(dib);
     return true;
 }
 

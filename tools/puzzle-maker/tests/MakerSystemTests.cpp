@@ -5,50 +5,13 @@
 #include <shlobj.h>
 
 #include "MakerSystem.h"
+#include "win32/testing/TempFolder.h"
 
 namespace puzzlemaker {
 namespace {
 
-// A fresh folder in the temporary folder, removed with what it holds.
-class Folder {
-public:
-    Folder() {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH + 1, temp);
-        m_path = std::wstring(temp) + L"maker-test-\u00FC\u65E5-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(m_path.c_str(), nullptr);
-    }
-    ~Folder() {
-        for (const std::wstring& name : Names()) DeleteFileW((m_path + L"\\" + name).c_str());
-        RemoveDirectoryW(m_path.c_str());
-    }
-    std::string operator/(const std::wstring& name) const { return savers::Narrow(m_path + L"\\" + name); }
-    std::vector<std::wstring> Names() const {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((m_path + L"\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return names;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-        return names;
-    }
-
-private:
-    std::wstring m_path;
-};
-
-Bytes ReadAll(const std::string& path) {
-    HANDLE file =
-        CreateFileW(savers::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    Bytes data(GetFileSize(file, nullptr));
-    DWORD read = 0;
-    ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &read, nullptr);
-    CloseHandle(file);
-    return data;
-}
+using Folder = savers::testing::TempFolder;
+using savers::testing::ReadAll;
 
 TEST(Win32Files, WritesAndReplacesWholeFilesWithUnicodeNames) {
     Folder folder;
@@ -111,15 +74,16 @@ TEST(Win32Files, ReplacingAFileInUseIsRefusedAndKeepsIt) {
     const std::string path = folder / L"in use.scr";
     files.WriteWhole(path, {1, 2});
     // Open without sharing, as a running program holds its file.
-    HANDLE held = CreateFileW(savers::Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    savers::KernelHandle held(
+        CreateFileW(savers::Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     try {
         files.WriteWhole(path, {3, 4, 5});
         ADD_FAILURE() << "replaced a file in use";
     } catch (const WriteError& e) {
         EXPECT_EQ(e.Failure(), WriteFailure::Refused) << e.what();
     }
-    CloseHandle(held);
+    held.Reset();
     EXPECT_EQ(ReadAll(path), (Bytes{1, 2}));
     EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"in use.scr"});
 }

@@ -5,6 +5,7 @@
 
 #include "win32/Files.h"
 #include "win32/Folders.h"
+#include "win32/Handles.h"
 
 namespace puzzlemaker {
 
@@ -93,7 +94,8 @@ void Win32ProgramRunner::RunAndWait(const std::string& program, const std::strin
     if (!CreateProcessW(savers::Widen(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process))
         throw std::runtime_error(savers::ErrorReason(GetLastError()));
-    CloseHandle(process.hThread);
+    const savers::KernelHandle thread(process.hThread);
+    const savers::KernelHandle running(process.hProcess);
     // The window stays painted but takes no input until the saver ends.
     if (m_window) EnableWindow(m_window, FALSE);
     while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
@@ -103,7 +105,6 @@ void Win32ProgramRunner::RunAndWait(const std::string& program, const std::strin
             DispatchMessageW(&msg);
         }
     }
-    CloseHandle(process.hProcess);
     if (m_window) {
         EnableWindow(m_window, TRUE);
         SetForegroundWindow(m_window);

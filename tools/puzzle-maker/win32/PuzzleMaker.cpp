@@ -25,6 +25,8 @@
 #include "MakerModel.h"
 #include "MakerSystem.h"
 #include "win32/Com.h"
+#include "win32/Handles.h"
+#include "win32/Folders.h"
 #include "win32/Resource.h"
 
 namespace puzzlemaker {
@@ -89,7 +91,7 @@ void ReadInBackground(HWND window, std::string path, ScreenSize screen, WPARAM t
     }).detach();
 }
 
-// A folder of the user's (CSIDL_MYPICTURES, CSIDL_PERSONAL), or empty.
+// A folder of the user's (CSIDL_PERSONAL), or empty.
 std::wstring UserFolder(int which) {
     wchar_t folder[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, which, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
@@ -270,7 +272,7 @@ private:
         // The first time in the user's Pictures folder, then where the
         // chosen picture is.
         const std::wstring chosen = savers::Widen(m_maker->model.values.picturePath);
-        const std::wstring folder = chosen.empty() ? UserFolder(CSIDL_MYPICTURES) : FolderOf(chosen);
+        const std::wstring folder = chosen.empty() ? savers::Widen(savers::PicturesFolder()) : FolderOf(chosen);
         ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
         ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
         if (GetOpenFileNameW(&ofn)) ChoosePicture(path);
@@ -340,9 +342,10 @@ private:
     void DrawPreview(const DRAWITEMSTRUCT& item) {
         const RECT& box = item.rcItem;
         const int width = box.right - box.left, height = box.bottom - box.top;
-        HDC memory = CreateCompatibleDC(item.hDC);
-        HBITMAP bitmap = CreateCompatibleBitmap(item.hDC, width, height);
-        HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+        const savers::MemoryDc memoryDc(CreateCompatibleDC(item.hDC));
+        const savers::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(item.hDC, width, height));
+        const savers::SelectedObject selected(memoryDc.Get(), bitmap.Get());
+        HDC memory = memoryDc.Get();
         FillRect(memory, &box, GetSysColorBrush(COLOR_BTNFACE));
 
         const ScreenSize screen = PrimaryScreen();
@@ -359,15 +362,10 @@ private:
         DrawMessagePane(memory, messagePane);
 
         BitBlt(item.hDC, box.left, box.top, width, height, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, oldBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
     }
 
     static void FillBackground(HDC dc, const RECT& pane) {
-        HBRUSH grey = CreateSolidBrush(RGB(192, 192, 192));
-        FillRect(dc, &pane, grey);
-        DeleteObject(grey);
+        FillRect(dc, &pane, savers::GdiObject<HBRUSH>(CreateSolidBrush(RGB(192, 192, 192))).Get());
     }
 
     void DrawPicturePane(HDC dc, const RECT& pane) {
@@ -376,9 +374,8 @@ private:
             RECT box = pane;
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, RGB(0, 0, 0));
-            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0)));
+            const savers::SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0)));
             DrawTextW(dc, L"Reading the picture\u2026", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            SelectObject(dc, old);
             return;
         }
         const RgbImage* picture = m_maker->model.PreviewPicture();
@@ -399,7 +396,7 @@ private:
                       picture->width, picture->height, rows.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
 
-    HFONT MessageFontOf(HDC dc, int tenths, bool styled) {
+    savers::GdiObject<HFONT> MessageFontOf(HDC dc, int tenths, bool styled) {
         const MessageFont& font = m_maker->model.values.font;
         LOGFONTW logFont{};
         logFont.lfHeight = puzzle::PointFontHeight(GetDeviceCaps(dc, LOGPIXELSY), tenths);
@@ -409,7 +406,7 @@ private:
             logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
             logFont.lfItalic = font.italic;
         }
-        return CreateFontIndirectW(&logFont);
+        return savers::GdiObject<HFONT>(CreateFontIndirectW(&logFont));
     }
 
     void DrawMessagePane(HDC dc, const RECT& pane) {
@@ -419,27 +416,24 @@ private:
         const puzzle::Rect area = puzzle::MessageRect(pane.right - pane.left, pane.bottom - pane.top);
         RECT box{pane.left + area.left, pane.top + area.top, pane.left + area.right, pane.top + area.bottom};
         // Measured at 10 points, then sized to fill the box as the saver does.
-        HFONT measuring = MessageFontOf(dc, 100, false);
-        HGDIOBJ old = SelectObject(dc, measuring);
         RECT measured = box;
-        // The author's text as it stands: an "&" is no mnemonic here.
-        DrawTextW(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX);
-        SelectObject(dc, old);
-        DeleteObject(measuring);
+        {
+            const savers::GdiObject<HFONT> measuring = MessageFontOf(dc, 100, false);
+            const savers::SelectedObject selected(dc, measuring.Get());
+            // The author's text as it stands: an "&" is no mnemonic here.
+            DrawTextW(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX);
+        }
         const int tenths =
             puzzle::MessageFontTenths(area, puzzle::Rect{measured.left, measured.top, measured.right, measured.bottom});
         if (tenths <= 0) return;
-        HFONT font = MessageFontOf(dc, tenths, true);
-        old = SelectObject(dc, font);
+        const savers::GdiObject<HFONT> font = MessageFontOf(dc, tenths, true);
+        const savers::SelectedObject selected(dc, font.Get());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, m_maker->model.values.font.color);
-        HRGN clip = CreateRectRgn(pane.left, pane.top, pane.right, pane.bottom);
-        SelectClipRgn(dc, clip);
+        // The DC keeps a copy of the clip region: the region itself can go.
+        SelectClipRgn(dc, savers::GdiObject<HRGN>(CreateRectRgn(pane.left, pane.top, pane.right, pane.bottom)).Get());
         DrawTextW(dc, text.c_str(), -1, &box, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
         SelectClipRgn(dc, nullptr);
-        DeleteObject(clip);
-        SelectObject(dc, old);
-        DeleteObject(font);
     }
 
     std::wstring m_firstPicture;

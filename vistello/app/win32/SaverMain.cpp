@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "FormHelpers.h"
 #include "Modes.h"
 #include "SaverForm.h"
 
 namespace {
 
-constexpr const char kTitle[] = "Vistello";
+using vistello::kApplicationTitle;
 
 // The application's hidden top-level window: it carries the title the system
 // shows for the task and owns the main form.
@@ -25,7 +26,8 @@ HWND CreateApplicationWindow(HINSTANCE instance) {
     wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
     wc.lpszClassName = "VistelloApplication";
     RegisterClassExA(&wc);
-    return CreateWindowExA(0, wc.lpszClassName, kTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    return CreateWindowExA(0, wc.lpszClassName, kApplicationTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                           nullptr);
 }
 
 std::vector<std::string> Arguments() {
@@ -53,7 +55,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         }
         case vistello::SaverMode::Preview:
             if (request.badWindow) {
-                MessageBoxA(application, "The preview window handle is not a valid number.", kTitle,
+                MessageBoxA(application, "The preview window handle is not a valid number.", kApplicationTitle,
                             MB_OK | MB_ICONERROR);
             } else {
                 vistello::RunPreview(ToWindow(request.window));

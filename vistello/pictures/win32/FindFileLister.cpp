@@ -17,9 +17,9 @@ bool TFindFileLister::ListDetailed(const std::string& pattern,
                                    const std::function<void(const TDirectoryEntry&)>& onEntry) {
     WIN32_FIND_DATAW data;
     // FindExInfoBasic: the short names are not wanted, and skipping them is faster.
-    HANDLE search = FindFirstFileExW(savers::LongPath(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) return false;
+    const savers::FindHandle search(FindFirstFileExW(savers::LongPath(pattern).c_str(), FindExInfoBasic, &data,
+                                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!search) return false;
     // Every attribute is wanted (read-only, hidden, system, directory,
     // archive, ...), so nothing the search returns is filtered here.
     std::string name;
@@ -32,8 +32,7 @@ bool TFindFileLister::ListDetailed(const std::string& pattern,
             static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
             static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime};
         onEntry(entry);
-    } while (FindNextFileW(search, &data));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &data));
     return true;
 }
 

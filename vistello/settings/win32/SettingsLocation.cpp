@@ -1,10 +1,10 @@
 #include "SettingsLocation.h"
 
 #include <windows.h>
-#include <knownfolders.h>
 #include <shlobj.h>
 
 #include "win32/Files.h"
+#include "win32/Folders.h"
 #include "win32/Text.h"
 
 namespace vistello {
@@ -116,15 +116,6 @@ void CreateFoldersFor(const std::string& filePath) {
         if (at == 0) continue;
         CreateDirectoryW(savers::LongPath(filePath.substr(0, at)).c_str(), nullptr);
     }
-}
-
-std::string PicturesFolder() {
-    PWSTR path = nullptr;
-    std::string folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &path)) && path) folder = savers::Narrow(path);
-    CoTaskMemFree(path);
-    while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-    return folder;
 }
 
 void LoadSettings(TSettings& settings) { LoadSettings(settings, WindowsSettingsLocation()); }

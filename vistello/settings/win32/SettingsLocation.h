@@ -4,6 +4,7 @@
 #include <string>
 
 #include "unitSettings.h"
+#include "win32/Folders.h"
 
 namespace vistello {
 
@@ -21,9 +22,8 @@ const TSettingsFiles& WindowsSettingsFiles();
 // The system's ANSI code page ("A" functions), without best-fit substitutes.
 const TAnsiCodePage& SystemAnsiCodePage();
 
-// The user's Pictures folder (the Windows known folder) as UTF-8, without a
-// trailing backslash; empty when the system names none.
-std::string PicturesFolder();
+// The user's Pictures folder, UTF-8 (the base's).
+using savers::PicturesFolder;
 
 // Creates every missing folder on the way to a file's folder (a UTF-8 path).
 void CreateFoldersFor(const std::string& filePath);

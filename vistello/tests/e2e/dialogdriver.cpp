@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "SettingsDialogIds.h"
+#include "win32/Handles.h"
 
 using namespace vistello;
 
@@ -80,24 +81,24 @@ public:
     explicit Remote(HWND window, std::size_t size) : FSize(size) {
         DWORD pid = 0;
         GetWindowThreadProcessId(window, &pid);
-        FProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-        if (FProcess) FAddress = VirtualAllocEx(FProcess, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        FProcess.Reset(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+        if (FProcess)
+            FAddress = VirtualAllocEx(FProcess.Get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     }
     ~Remote() {
-        if (FAddress) VirtualFreeEx(FProcess, FAddress, 0, MEM_RELEASE);
-        if (FProcess) CloseHandle(FProcess);
+        if (FAddress) VirtualFreeEx(FProcess.Get(), FAddress, 0, MEM_RELEASE);
     }
     bool Ok() const { return FAddress != nullptr; }
     char* At(std::size_t offset) const { return static_cast<char*>(FAddress) + offset; }
     void Write(std::size_t offset, const void* data, std::size_t size) const {
-        WriteProcessMemory(FProcess, At(offset), data, size, nullptr);
+        WriteProcessMemory(FProcess.Get(), At(offset), data, size, nullptr);
     }
     void Read(std::size_t offset, void* data, std::size_t size) const {
-        ReadProcessMemory(FProcess, At(offset), data, size, nullptr);
+        ReadProcessMemory(FProcess.Get(), At(offset), data, size, nullptr);
     }
 
 private:
-    HANDLE FProcess = nullptr;
+    savers::KernelHandle FProcess;
     void* FAddress = nullptr;
     std::size_t FSize;
 };

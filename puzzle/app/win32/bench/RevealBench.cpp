@@ -11,6 +11,7 @@
 
 #include "BlockingWait.h"
 #include "FineTickClock.h"
+#include "win32/Handles.h"
 #include "GdiTargets.h"
 #include "MessageWait.h"
 #include "Reveal.h"
@@ -66,28 +67,30 @@ int main() {
     puzzle::FineTickClock ticks;
     SleepingWaiter waiter;
     puzzle::BlockingTickClock clock(ticks, waiter);
-    HDC dc = GetDC(wnd);
-    std::printf("screen %d x %d, step scale %d\n", w, h, puzzle::RevealStepScale(w, h));
-    std::uint32_t longest = 0;
-    int longestPattern = 0;
-    for (int pattern = 0; pattern < puzzle::kRevealPatternCount; ++pattern) {
-        PatBlt(dc, 0, 0, w, h, BLACKNESS);
-        GdiFlush();
-        timeBeginPeriod(1);
-        FlushingTarget target(dc);
-        const DWORD t0 = timeGetTime();
-        puzzle::RunScaledRevealPattern(pattern, target, frame.View(), w, h, 0, clock);
-        const DWORD took = timeGetTime() - t0;
-        timeEndPeriod(1);
-        std::printf("pattern %2d: %5lu ms\n", pattern, static_cast<unsigned long>(took));
-        std::fflush(stdout);
-        if (took > longest) {
-            longest = took;
-            longestPattern = pattern;
+    {
+        const savers::WindowDc windowDc(wnd);
+        const HDC dc = windowDc.Get();
+        std::printf("screen %d x %d, step scale %d\n", w, h, puzzle::RevealStepScale(w, h));
+        std::uint32_t longest = 0;
+        int longestPattern = 0;
+        for (int pattern = 0; pattern < puzzle::kRevealPatternCount; ++pattern) {
+            PatBlt(dc, 0, 0, w, h, BLACKNESS);
+            GdiFlush();
+            timeBeginPeriod(1);
+            FlushingTarget target(dc);
+            const DWORD t0 = timeGetTime();
+            puzzle::RunScaledRevealPattern(pattern, target, frame.View(), w, h, 0, clock);
+            const DWORD took = timeGetTime() - t0;
+            timeEndPeriod(1);
+            std::printf("pattern %2d: %5lu ms\n", pattern, static_cast<unsigned long>(took));
+            std::fflush(stdout);
+            if (took > longest) {
+                longest = took;
+                longestPattern = pattern;
+            }
         }
+        std::printf("longest: pattern %d, %lu ms\n", longestPattern, static_cast<unsigned long>(longest));
     }
-    std::printf("longest: pattern %d, %lu ms\n", longestPattern, static_cast<unsigned long>(longest));
-    ReleaseDC(wnd, dc);
     DestroyWindow(wnd);
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "ConfigDlg.h"
 #include "resource.h"
+#include "win32/Handles.h"
 
 namespace puzzle {
 namespace {
@@ -43,8 +44,9 @@ Label Inspect(HWND control, int id, bool button) {
     GetWindowTextW(control, text, 256);
     l.text = text;
     GetClientRect(control, &l.client);
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    const savers::WindowDc controlDc(control);
+    const HDC dc = controlDc.Get();
+    const savers::SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     RECT r{0, 0, 0, 0};
     // As the control draws it: "&" marks a mnemonic in both kinds.
     DrawTextW(dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE);
@@ -52,16 +54,12 @@ Label Inspect(HWND control, int id, bool button) {
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     l.trueType = (tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
     return l;
 }
 
 void CALLBACK LookAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
-    HDC screen = GetDC(nullptr);
-    g_seen.dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    g_seen.dpi = GetDeviceCaps(savers::WindowDc().Get(), LOGPIXELSY);
     GetWindowRect(g_dialog, &g_seen.window);
     MONITORINFO info{};
     info.cbSize = sizeof info;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Profile.h"
+#include "win32/Handles.h"
 
 using puzzle::Profile;
 
@@ -39,12 +40,11 @@ TEST_F(ProfileTest, WrittenValuesComeBackUnchangedAndPerApplicationName) {
     }
     EXPECT_EQ(two.GetInt("PUZZLE", "Speed", 8), 8);
 
-    HKEY key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Puzzle Profile Test\\one\\PUZZLE", 0, KEY_READ, &key),
+    savers::RegKey key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Puzzle Profile Test\\one\\PUZZLE", 0, KEY_READ, key.Put()),
               ERROR_SUCCESS);
     DWORD type = 0, size = 0;
-    EXPECT_EQ(RegQueryValueExA(key, "Speed", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
-    RegCloseKey(key);
+    EXPECT_EQ(RegQueryValueExA(key.Get(), "Speed", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(size, 4u);
 }
@@ -52,11 +52,13 @@ TEST_F(ProfileTest, WrittenValuesComeBackUnchangedAndPerApplicationName) {
 TEST_F(ProfileTest, ValueOfAnotherTypeGivesTheDefault) {
     Profile p(kKey, "one");
     ASSERT_TRUE(p.WriteInt("PUZZLE", "Speed", 5));
-    HKEY key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Puzzle Profile Test\\one\\PUZZLE", 0, KEY_WRITE, &key),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, "Speed", 0, REG_SZ, reinterpret_cast<const BYTE*>("12"), 3);
-    RegCloseKey(key);
+    {
+        savers::RegKey key;
+        ASSERT_EQ(
+            RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Puzzle Profile Test\\one\\PUZZLE", 0, KEY_WRITE, key.Put()),
+            ERROR_SUCCESS);
+        RegSetValueExA(key.Get(), "Speed", 0, REG_SZ, reinterpret_cast<const BYTE*>("12"), 3);
+    }
     EXPECT_EQ(p.GetInt("PUZZLE", "Speed", 8), 8);
 }
 

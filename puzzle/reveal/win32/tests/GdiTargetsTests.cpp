@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "GdiTargets.h"
 #include "RevealFakes.h"
 #include "Reveal.h"
 #include "Surface.h"
+#include "win32/Handles.h"
 
 namespace puzzle {
 namespace {
@@ -17,7 +19,7 @@ namespace {
 class DibScreen {
 public:
     DibScreen(int width, int height) : m_width(width), m_height(height) {
-        m_dc = CreateCompatibleDC(nullptr);
+        m_dc.Reset(CreateCompatibleDC(nullptr));
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = width;
@@ -25,16 +27,11 @@ public:
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 24;
         info.bmiHeader.biCompression = BI_RGB;
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-        m_old = SelectObject(m_dc, m_bitmap);
-    }
-    ~DibScreen() {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
+        m_bitmap.Reset(CreateDIBSection(m_dc.Get(), &info, DIB_RGB_COLORS, &m_bits, nullptr, 0));
+        m_selected.emplace(m_dc.Get(), m_bitmap.Get());
     }
     bool Ok() const { return m_dc && m_bitmap && m_bits; }
-    HDC Dc() const { return m_dc; }
+    HDC Dc() const { return m_dc.Get(); }
     const std::uint8_t* Pixel(int x, int y) const {
         GdiFlush();
         return static_cast<const std::uint8_t*>(m_bits) + y * DibStride24(m_width) + 3 * x;
@@ -42,9 +39,9 @@ public:
 
 private:
     int m_width, m_height;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
+    savers::MemoryDc m_dc;
+    savers::GdiObject<HBITMAP> m_bitmap;
+    std::optional<savers::SelectedObject> m_selected;
     void* m_bits = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "RevealFakes.h"
 #include "Reveal.h"
 #include "Surface.h"
+#include "win32/Handles.h"
 
 namespace puzzle {
 namespace {
@@ -45,18 +46,20 @@ TEST(WindowDc, RevealedFrameReachesTheWindow) {
     frame.View().Fill(Rect{0, 0, 160, 60}, Rgb(255, 0, 0));    // top half red
     frame.View().Fill(Rect{0, 60, 160, 120}, Rgb(0, 0, 255));  // bottom half blue
     frame.View().Fill(Rect{0, 0, 8, 8}, Rgb(0, 255, 0));       // top left corner green
-    HDC dc = GetDC(wnd);
-    ASSERT_NE(dc, nullptr);
-    DcBlitTarget target(dc);
-    testing::StepClock clock;
-    BoxPattern(target, frame.View(), 160, 120, true, 0, clock);
-    GdiFlush();
-    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 255, 0));
-    EXPECT_EQ(GetPixel(dc, 80, 10), RGB(255, 0, 0));
-    EXPECT_EQ(GetPixel(dc, 80, 59), RGB(255, 0, 0));
-    EXPECT_EQ(GetPixel(dc, 80, 60), RGB(0, 0, 255));
-    EXPECT_EQ(GetPixel(dc, 159, 119), RGB(0, 0, 255));
-    ReleaseDC(wnd, dc);
+    {
+        const savers::WindowDc windowDc(wnd);
+        ASSERT_TRUE(windowDc);
+        const HDC dc = windowDc.Get();
+        DcBlitTarget target(dc);
+        testing::StepClock clock;
+        BoxPattern(target, frame.View(), 160, 120, true, 0, clock);
+        GdiFlush();
+        EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 255, 0));
+        EXPECT_EQ(GetPixel(dc, 80, 10), RGB(255, 0, 0));
+        EXPECT_EQ(GetPixel(dc, 80, 59), RGB(255, 0, 0));
+        EXPECT_EQ(GetPixel(dc, 80, 60), RGB(0, 0, 255));
+        EXPECT_EQ(GetPixel(dc, 159, 119), RGB(0, 0, 255));
+    }
     DestroyWindow(wnd);
     Pump();
 }

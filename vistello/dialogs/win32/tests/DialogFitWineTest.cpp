@@ -16,6 +16,7 @@
 #include "SettingsDialogIds.h"
 #include "formAbout.h"
 #include "formSettings.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 namespace {
@@ -63,11 +64,9 @@ std::string Shown(std::string text) {
 
 SIZE Measure(HWND control, const std::string& text) {
     SIZE size{0, 0};
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
+    const savers::WindowDc dc(control);
+    const savers::SelectedObject font(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    GetTextExtentPoint32A(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
 

@@ -12,6 +12,7 @@
 
 #include "IniEncoding.h"
 #include "IniFile.h"
+#include "MiscUtils.h"
 #include "SettingsPrinter.h"
 #include "unitSettings.h"
 #include "win32/SettingsLocation.h"
@@ -373,9 +374,9 @@ TEST(SettingsLocation, FallbackIsTheVirtualStoreCopyOfTheWindowsFolder) {
     const std::string folder = std::string(windows).substr(2);  // "\windows"
     const std::string tail = "\\VirtualStore" + folder + "\\Vistello.ini";
     ASSERT_GT(location.FallbackPath.size(), tail.size());
-    EXPECT_TRUE(SameTextA(location.FallbackPath.substr(location.FallbackPath.size() - tail.size()), tail))
+    EXPECT_TRUE(SameTextAscii(location.FallbackPath.substr(location.FallbackPath.size() - tail.size()), tail))
         << location.FallbackPath;
-    EXPECT_TRUE(SameTextA(location.Path, std::string(windows) + "\\Vistello.ini")) << location.Path;
+    EXPECT_TRUE(SameTextAscii(location.Path, std::string(windows) + "\\Vistello.ini")) << location.Path;
 }
 
 TEST(SettingsLocation, RefusedWriteGoesToTheFallbackWhichThenLoadsFirst) {
@@ -576,14 +577,6 @@ TEST(SettingsLocation, ThePerUserCopyFollowsTheLocalAppDataFolder) {
         RemoveDirectoryW(Wide(folder).c_str());
     EXPECT_EQ(location.FallbackPath.rfind(appData + "\\VirtualStore\\", 0), 0u) << location.FallbackPath;
     EXPECT_EQ(location.Files, &WindowsSettingsFiles());
-}
-
-TEST(SettingsLocation, ThePicturesFolderIsTheKnownFolder) {
-    const std::string folder = PicturesFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_NE(folder.back(), '\\');
-    const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
-    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Win32CloseQuery.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 namespace {
@@ -16,27 +17,26 @@ constexpr const char kValue[] = "ScreenSaveUsePassword";
 class SavedValue {
 public:
     SavedValue() {
-        RegCreateKeyExA(HKEY_CURRENT_USER, kDesktop, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+        RegCreateKeyExA(HKEY_CURRENT_USER, kDesktop, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key_.Put(), nullptr);
         DWORD size = 0;
-        existed_ = RegQueryValueExA(key_, kValue, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS;
+        existed_ = RegQueryValueExA(key_.Get(), kValue, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS;
         data_.resize(size);
-        if (existed_) RegQueryValueExA(key_, kValue, nullptr, &type_, data_.data(), &size);
+        if (existed_) RegQueryValueExA(key_.Get(), kValue, nullptr, &type_, data_.data(), &size);
     }
     ~SavedValue() {
         if (existed_) {
-            RegSetValueExA(key_, kValue, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
+            RegSetValueExA(key_.Get(), kValue, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
         } else {
-            RegDeleteValueA(key_, kValue);
+            RegDeleteValueA(key_.Get(), kValue);
         }
-        RegCloseKey(key_);
     }
     void Set(DWORD type, const void* data, DWORD size) {
-        ASSERT_EQ(RegSetValueExA(key_, kValue, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key_.Get(), kValue, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
     }
-    void Delete() { RegDeleteValueA(key_, kValue); }
+    void Delete() { RegDeleteValueA(key_.Get(), kValue); }
 
 private:
-    HKEY key_ = nullptr;
+    savers::RegKey key_;
     bool existed_ = false;
     DWORD type_ = 0;
     std::vector<BYTE> data_;
@@ -72,7 +72,7 @@ TEST(CloseQueryWin32, TheNtFamilyClosesAtOnce) {
     const DWORD on = 1;
     saved.Set(REG_DWORD, &on, sizeof on);
     Win32CloseQuery system(nullptr);
-    EXPECT_EQ(system.PlatformId(), kPlatformWin32Nt);
+    EXPECT_EQ(system.PlatformId(), kPlatformWin32NT);
     MouseMoveCounter counter;
     EXPECT_TRUE(FormCloseQuery(system, counter));
 }
