@@ -266,8 +266,8 @@ TEST(PictureShow, TheCompleteListGoesOnAfterThePictureShownLast) {
     };
     for (const auto& c : cases) {
         FakeLoader loader;
-        TPictureShow show(provisional, loader, {640, 480, false}, csNone);
-        for (int i = 0; i < c.shown; ++i) show.LoadNextPicture();
+        TPictureShow show(provisional, {640, 480, false}, csNone);
+        for (int i = 0; i < c.shown; ++i) show.LoadNextPicture(loader);
         show.ContinueWith(c.complete);
         EXPECT_EQ(show.PictureIndex(), c.index) << "after " << c.shown << " shown";
         EXPECT_EQ(show.PictureList(), c.complete);
