@@ -92,12 +92,11 @@ std::wstring ClassOf(HWND window) {
 std::wstring ProgramOf(HWND window) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    const savers::KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     if (!process) return {};
     wchar_t path[MAX_PATH * 4] = {};
     DWORD size = static_cast<DWORD>(std::size(path));
-    const bool named = QueryFullProcessImageNameW(process, 0, path, &size);
-    CloseHandle(process);
+    const bool named = QueryFullProcessImageNameW(process.Get(), 0, path, &size);
     if (!named) return {};
     const std::wstring full(path, size);
     return Plain(full.substr(full.find_last_of(L"\\/") + 1));

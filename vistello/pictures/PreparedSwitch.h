@@ -3,7 +3,7 @@
 // before the picture is ready leaves the current picture up and is owed: it
 // happens as soon as the picture is ready.
 //
-// How the saver uses it (window thread only):
+// How a monitor's show uses it (TShowPictures, window thread only):
 //   switcher.Start();               // the worker prepares the entry due
 //   ready notice, show not started: start it; its first load takes the
 //                                   prepared picture, as below

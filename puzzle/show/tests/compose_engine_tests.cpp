@@ -14,6 +14,7 @@
 #include "Random.h"
 #include "RevealFakes.h"
 #include "SyntheticPicture.h"
+#include "TestTile.h"
 
 namespace puzzle {
 namespace {
@@ -34,18 +35,6 @@ private:
 };
 
 using testing::LoadSyntheticPicture;
-
-OwnedSurface MakeTile() {
-    OwnedSurface tile(117, 117);
-    for (int y = 0; y < 117; ++y)
-        for (int x = 0; x < 117; ++x) {
-            std::uint8_t* p = tile.View().PixelAt(x, y);
-            p[0] = static_cast<std::uint8_t>(x);
-            p[1] = static_cast<std::uint8_t>(y);
-            p[2] = 77;
-        }
-    return tile;
-}
 
 // Every piece drawn over a whole tiled window, without the composer.
 OwnedSurface Reference(CPuzzle& doc, const Surface& tile, int w, int h) {
@@ -77,7 +66,7 @@ TEST_P(ComposeOverTheJigsaw, DirtyRectangleRedrawsMatchAFullRedraw) {
     doc.SetHost(&host);
     SeedRandom(20261215);
     doc.Cut();
-    const OwnedSurface tile = MakeTile();
+    const OwnedSurface tile = testing::MakeTestTile();
     DocumentPieces pieces(doc);
     testing::FixedAdvanceText text;
     testing::StepClock clock;
@@ -109,7 +98,7 @@ TEST_P(ComposeOverTheJigsaw, DirtyRectangleRedrawsMatchAFullRedraw) {
 // smaller than the window. After each group the window equals a full redraw.
 TEST_P(ComposeOverTheJigsaw, AssemblingThroughASmallBackBufferMatchesAFullRedraw) {
     const Case c = GetParam();
-    const OwnedSurface tile = MakeTile();
+    const OwnedSurface tile = testing::MakeTestTile();
     CPuzzle doc;
     DocumentPieces pieces(doc);
     testing::FixedAdvanceText text;

@@ -9,6 +9,7 @@
 #include "Random.h"
 #include "RevealFakes.h"
 #include "SyntheticPicture.h"
+#include "TestTile.h"
 
 namespace puzzle {
 namespace {
@@ -31,18 +32,6 @@ Bgr At(const Surface& s, int x, int y) {
 }
 Bgr Of(ColorRef c) { return Bgr{int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)}; }
 
-// The 117 x 117 background tile: every pixel tells where in the tile it is.
-OwnedSurface MakeTile() {
-    OwnedSurface tile(117, 117);
-    for (int y = 0; y < 117; ++y)
-        for (int x = 0; x < 117; ++x) {
-            std::uint8_t* p = tile.View().PixelAt(x, y);
-            p[0] = static_cast<std::uint8_t>(x);
-            p[1] = static_cast<std::uint8_t>(y);
-            p[2] = 77;
-        }
-    return tile;
-}
 Bgr TileAt(int x, int y) { return Bgr{x % 117, y % 117, 77}; }
 
 // One rectangular "piece" in display coordinates, drawn the way the engine
@@ -77,7 +66,7 @@ public:
 };
 
 struct Fixture {
-    OwnedSurface tile = MakeTile();
+    OwnedSurface tile = testing::MakeTestTile();
     CPuzzle doc;
     FakePieces pieces;
     FixedAdvanceText text;
@@ -101,7 +90,7 @@ int CountNotTile(const Surface& s, const Rect& r) {
 // --- background ---
 
 TEST(TileBackground, GridIsAnchoredAtTheWindowOriginAndTilesAreWhole) {
-    const OwnedSurface tile = MakeTile();
+    const OwnedSurface tile = testing::MakeTestTile();
     struct Case {
         Rect rect;
         std::vector<Point> tiles;
@@ -128,7 +117,7 @@ TEST(TileBackground, GridIsAnchoredAtTheWindowOriginAndTilesAreWhole) {
 }
 
 TEST(TileBackground, PixelsRepeatTheTileAcrossTheSurface) {
-    const OwnedSurface tile = MakeTile();
+    const OwnedSurface tile = testing::MakeTestTile();
     OwnedSurface screen = Screen(300, 250);
     SurfaceTarget target(screen.View());
     TileBackground(target, Rect{130, 20, 250, 240}, tile.View());

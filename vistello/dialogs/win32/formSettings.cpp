@@ -52,16 +52,14 @@ int DigitsOf(std::int32_t largest) { return largest >= 10000 ? 5 : largest >= 10
 
 // The width of that many of the font's widest digit.
 int WidestDigitsWidth(HWND control, int digits) {
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    const savers::WindowDc dc(control);
+    const savers::SelectedObject font(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
     int widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit) {
         SIZE size{};
-        GetTextExtentPoint32A(dc, &digit, 1, &size);
+        GetTextExtentPoint32A(dc.Get(), &digit, 1, &size);
         widest = std::max(widest, static_cast<int>(size.cx));
     }
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
     return widest * digits;
 }
 

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "win32/Files.h"
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
 namespace vistello {
@@ -26,15 +27,15 @@ std::wstring DeckStateFilePath() {
 std::vector<std::uint8_t> ReadDeckStateFile(const std::wstring& path) {
     std::vector<std::uint8_t> bytes;
     if (path.empty()) return bytes;
-    HANDLE file = CreateFileW(savers::LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
+    const savers::KernelHandle file(CreateFileW(savers::LongPath(path).c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return bytes;
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= kLargestStateFile) {
+    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 && size.QuadPart <= kLargestStateFile) {
         bytes.resize(static_cast<std::size_t>(size.QuadPart));
-        if (savers::ReadFileAt(file, 0, bytes.data(), bytes.size()) != bytes.size()) bytes.clear();
+        if (savers::ReadFileAt(file.Get(), 0, bytes.data(), bytes.size()) != bytes.size()) bytes.clear();
     }
-    CloseHandle(file);
     return bytes;
 }
 

@@ -439,13 +439,13 @@ TPanZoomShow::TPanZoomShow(HWND window, int width, int height, TPanZoomOptions o
                            unsigned seed, TPictureShow::Shown shown)
     : state_(
           std::make_unique<State>(window, width, height, std::move(options), std::move(list), seed, std::move(shown))) {
-    thread_ = CreateThread(
+    thread_.Reset(CreateThread(
         nullptr, 0,
         [](void* state) -> DWORD {
             static_cast<State*>(state)->Run();
             return 0;
         },
-        state_.get(), 0, nullptr);
+        state_.get(), 0, nullptr));
 }
 
 TPanZoomShow::~TPanZoomShow() { Stop(); }
@@ -464,11 +464,12 @@ bool TPanZoomShow::Stop(DWORD patienceMs, bool processEnding) {
     // The drawing thread may send the window a message while it ends:
     // those are answered while waiting.
     const DWORD start = GetTickCount();
+    HANDLE thread = thread_.Get();
     bool ended = false;
     for (;;) {
         const DWORD spent = GetTickCount() - start;
         if (spent >= patienceMs) break;
-        const DWORD woke = MsgWaitForMultipleObjects(1, &thread_, FALSE, patienceMs - spent, QS_SENDMESSAGE);
+        const DWORD woke = MsgWaitForMultipleObjects(1, &thread, FALSE, patienceMs - spent, QS_SENDMESSAGE);
         if (woke == WAIT_OBJECT_0) {
             ended = true;
             break;
@@ -477,8 +478,7 @@ bool TPanZoomShow::Stop(DWORD patienceMs, bool processEnding) {
         MSG message;
         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-    CloseHandle(thread_);
-    thread_ = nullptr;
+    thread_.Reset();
     // Still drawing: it keeps its state, to the end of the process.
     if (!ended) {
         static_cast<void>(state_.release());

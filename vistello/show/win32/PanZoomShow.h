@@ -18,6 +18,7 @@
 #include "PictureLoading.h"
 #include "SaverShow.h"
 #include "unitSettings.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 
@@ -83,7 +84,7 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
-    HANDLE thread_ = nullptr;
+    savers::KernelHandle thread_;
 };
 
 }  // namespace vistello

@@ -25,6 +25,7 @@
 #include "PictureList.h"
 #include "WicMetadataReader.h"
 #include "WicPictureLoader.h"
+#include "win32/Com.h"
 #include "win32/Files.h"
 
 using namespace vistello;
@@ -103,30 +104,27 @@ void TimePanZoom(const std::string& monitor, const std::string& path, int runs) 
 
 // The decoder alone: the whole frame copied out in its own pixel format.
 void TimeDecodeOnly(const std::string& path, int runs) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IWICImagingFactory* factory = nullptr;
+    const savers::ComScope com(COINIT_APARTMENTTHREADED);
+    savers::ComRef<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&factory))))
+                                factory.PutVoid())))
         return;
     const std::wstring wide(path.begin(), path.end());
     std::vector<double> times;
     for (int i = 0; i <= runs; ++i) {
         const double start = NowMs();
-        IWICBitmapDecoder* decoder = nullptr;
-        IWICBitmapFrameDecode* frame = nullptr;
+        savers::ComRef<IWICBitmapDecoder> decoder;
+        savers::ComRef<IWICBitmapFrameDecode> frame;
         UINT w = 0, h = 0;
         if (SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                         WICDecodeMetadataCacheOnDemand, &decoder)) &&
-            SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&w, &h))) {
+                                                         WICDecodeMetadataCacheOnDemand, decoder.Put())) &&
+            SUCCEEDED(decoder->GetFrame(0, frame.Put())) && SUCCEEDED(frame->GetSize(&w, &h))) {
             const UINT stride = (w * 3 + 3) & ~3u;
             std::vector<BYTE> buffer(static_cast<std::size_t>(stride) * h);
             frame->CopyPixels(nullptr, stride, static_cast<UINT>(buffer.size()), buffer.data());
         }
-        if (frame) frame->Release();
-        if (decoder) decoder->Release();
         if (i > 0) times.push_back(NowMs() - start);
     }
-    factory->Release();
     const Stats s = Summarise(times);
     std::printf("%-40s decode only: min %.1f ms, median %.1f ms\n", path.c_str(), s.min, s.median);
 }

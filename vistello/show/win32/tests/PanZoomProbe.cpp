@@ -13,6 +13,7 @@
 #include <string>
 
 #include "PanZoomShow.h"
+#include "win32/Handles.h"
 
 namespace {
 
@@ -37,12 +38,11 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     vistello::TPictureList list;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    const savers::FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+    if (search) {
         do {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) list.push_back(folder + "\\" + found.cFileName);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
+        } while (FindNextFileA(search.Get(), &found));
     }
     std::sort(list.begin(), list.end());
     const unsigned rgb = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 16)) : 0;
