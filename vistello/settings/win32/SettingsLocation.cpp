@@ -6,6 +6,7 @@
 #include "win32/Files.h"
 #include "win32/Folders.h"
 #include "win32/Text.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 
@@ -32,15 +33,16 @@ std::string LocalAppDataFolder() {
 class TWideSettingsFiles : public TSettingsFiles {
 public:
     std::optional<std::string> Read(const std::string& path) const override {
-        HANDLE file = CreateFileW(savers::LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        const savers::KernelHandle file(CreateFileW(savers::LongPath(path).c_str(), GENERIC_READ,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return std::nullopt;
         std::string bytes;
         char chunk[65536];
         DWORD got = 0;
         bool ok = true;
-        while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0) bytes.append(chunk, got);
-        CloseHandle(file);
+        while ((ok = ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0)
+            bytes.append(chunk, got);
         if (!ok) return std::nullopt;
         return bytes;
     }

@@ -27,6 +27,7 @@
 #include "WicPictureLoader.h"
 #include "win32/Com.h"
 #include "win32/Files.h"
+#include "win32/Handles.h"
 
 using namespace vistello;
 
@@ -159,8 +160,11 @@ void TimeMetadata(const std::string& path, int runs) {
     for (int i = 0; i <= runs; ++i) {
         const double start = NowMs();
         savers::TPictureMetadata metadata;
-        ReadJpegFileMetadata(wide, metadata);
-        facts = CaptionFactsFrom(needs, metadata, FileWrittenDate(wide), UserLongDate);
+        // As the loader reads them: through the file it opened once.
+        const savers::KernelHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ReadJpegFileMetadata(file.Get(), metadata);
+        facts = CaptionFactsFrom(needs, metadata, FileWrittenDate(file.Get()), UserLongDate);
         if (i > 0) times.push_back(NowMs() - start);  // the first builds the towns' index
     }
     const Stats s = Summarise(times);

@@ -16,6 +16,7 @@
 #include "SettingsPrinter.h"
 #include "unitSettings.h"
 #include "win32/SettingsLocation.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 namespace {
@@ -498,12 +499,11 @@ const std::string kProfileName = "\xCE\xA9 \xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE \xE5
 std::vector<std::wstring> FilesIn(const std::wstring& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    const savers::FindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search) return names;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
     return names;
 }
 
@@ -525,12 +525,12 @@ TEST(SettingsLocation, APerUserCopyInAFolderNamedOutsideTheCodePageWorks) {
     CreateFoldersFor(location.FallbackPath);
     const std::wstring copy = Wide("\\\\?\\" + location.FallbackPath);
     {
-        HANDLE file = CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const savers::KernelHandle file(
+            CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(file);
         const std::string old(20000, ';');
         DWORD wrote = 0;
-        WriteFile(file, old.data(), static_cast<DWORD>(old.size()), &wrote, nullptr);
-        CloseHandle(file);
+        WriteFile(file.Get(), old.data(), static_cast<DWORD>(old.size()), &wrote, nullptr);
     }
     const TSettings sample = Sample();
     SaveSettings(sample, location);
@@ -554,8 +554,10 @@ TEST(SettingsLocation, APerUserCopyInAFolderNamedOutsideTheCodePageWorks) {
 
 TEST(SettingsLocation, ThePerUserCopyFollowsTheLocalAppDataFolder) {
     const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-    HKEY folders = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &folders), ERROR_SUCCESS);
+    savers::RegKey foldersKey;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, foldersKey.Put()),
+              ERROR_SUCCESS);
+    const HKEY folders = foldersKey.Get();
     wchar_t before[1024] = {};
     DWORD type = 0, size = sizeof before;
     const bool had = RegQueryValueExW(folders, L"Local AppData", nullptr, &type, reinterpret_cast<BYTE*>(before),
@@ -572,7 +574,7 @@ TEST(SettingsLocation, ThePerUserCopyFollowsTheLocalAppDataFolder) {
         RegSetValueExW(folders, L"Local AppData", 0, type, reinterpret_cast<const BYTE*>(before), size);
     else
         RegDeleteValueW(folders, L"Local AppData");
-    RegCloseKey(folders);
+    foldersKey.Reset();
     for (std::string folder = appData; folder.size() > TempFolder().size(); folder.erase(folder.find_last_of('\\')))
         RemoveDirectoryW(Wide(folder).c_str());
     EXPECT_EQ(location.FallbackPath.rfind(appData + "\\VirtualStore\\", 0), 0u) << location.FallbackPath;

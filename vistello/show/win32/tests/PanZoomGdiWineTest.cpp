@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "PanZoomRenderers.h"
+#include "win32/Handles.h"
 
 namespace vistello {
 namespace {
@@ -33,12 +34,7 @@ protected:
         renderer_.reset();
         DestroyWindow(window_);
     }
-    COLORREF At(int x, int y) {
-        HDC dc = GetDC(window_);
-        const COLORREF colour = GetPixel(dc, x, y);
-        ReleaseDC(window_, dc);
-        return colour;
-    }
+    COLORREF At(int x, int y) { return GetPixel(savers::WindowDc(window_).Get(), x, y); }
     void Take(std::int64_t slide, TPictureBitmap picture, TPictureBitmap fill = {}) {
         TSlidePicture pictures;
         pictures.Picture = std::move(picture);
