@@ -225,17 +225,15 @@ TEST(GdiText, SixteenBitTextIsDrawnWithEveryCharacter) {
     // the boxes of missing ones.
     {
         const LOGFONTW lf = ToLogFont(Font(-40));
-        HFONT hf = CreateFontIndirectW(&lf);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, hf);
+        const savers::GdiObject<HFONT> hf(CreateFontIndirectW(&lf));
+        const savers::MemoryDc memory(CreateCompatibleDC(nullptr));
+        const HDC dc = memory.Get();
+        const savers::SelectedObject selected(dc, hf.Get());
         std::vector<WORD> glyphs(wide.size());
         ASSERT_EQ(GetGlyphIndicesW(dc, wide.data(), static_cast<int>(wide.size()), glyphs.data(),
                                    GGI_MARK_NONEXISTING_GLYPHS),
                   static_cast<DWORD>(wide.size()));
         for (std::size_t i = 0; i < wide.size(); ++i) EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for character " << i;
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(hf);
     }
     const std::wstring marks(wide.size(), L'?');
     EXPECT_NE(TextOutInk(Font(-40), wide, 600, 100, 0, 10), TextOutInk(Font(-40), marks, 600, 100, 0, 10));
