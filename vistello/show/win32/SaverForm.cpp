@@ -1,6 +1,7 @@
 #include "SaverForm.h"
 
 #include <chrono>
+#include <exception>
 #include <string>
 
 #include "DeckStateFile.h"
@@ -67,13 +68,22 @@ bool TfrmSaver::Create() {
     window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, kApplicationTitle, WS_POPUP, 0, 0, screenWidth_,
                               screenHeight_, application_, nullptr, instance_, this);
     if (!window_) return false;
+    // What the start-up could not do is said, once the system has what the
+    // form took back; anything else is not caught here and shows as the
+    // fault it is.
+    std::string failure;
     try {
         FormCreate();
-    } catch (...) {
+    } catch (const std::exception& error) {
+        failure = error.what();
         terminated_ = true;
     }
     if (terminated_) {
         DestroyWindow(window_);
+        if (!failure.empty()) {
+            OutputDebugStringA(("Vistello: the start failed: " + failure + "\n").c_str());
+            MessageBoxA(application_, failure.c_str(), kApplicationTitle, MB_OK | MB_SETFOREGROUND);
+        }
         return false;
     }
     return true;
