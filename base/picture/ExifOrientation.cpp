@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "picture/TiffBlock.h"
+
 namespace savers {
 namespace {
 
@@ -11,17 +13,12 @@ constexpr unsigned kOrientationTag = 274;
 constexpr unsigned kShortType = 3;
 
 // Reads the TIFF structure inside an EXIF segment.
-class TiffReader {
+class TiffReader : private TiffBlock {
 public:
-    TiffReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    using TiffBlock::TiffBlock;
 
     int Orientation() {
-        if (size_ < 8) return 0;
-        if (std::memcmp(data_, "II", 2) == 0)
-            little_ = true;
-        else if (std::memcmp(data_, "MM", 2) != 0)
-            return 0;
-        if (U16(2) != 42) return 0;
+        if (!Valid()) return 0;
         const std::size_t ifd = U32(4);
         if (ifd > size_ || size_ - ifd < 2) return 0;
         const std::size_t count = U16(ifd);
@@ -34,20 +31,6 @@ public:
         }
         return 0;
     }
-
-private:
-    unsigned U16(std::size_t at) const {
-        const unsigned a = data_[at], b = data_[at + 1];
-        return little_ ? a | b << 8 : a << 8 | b;
-    }
-    std::size_t U32(std::size_t at) const {
-        const std::size_t lo = U16(at + (little_ ? 0 : 2)), hi = U16(at + (little_ ? 2 : 0));
-        return hi << 16 | lo;
-    }
-
-    const std::uint8_t* data_;
-    std::size_t size_;
-    bool little_ = false;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/TextEncoding.h"
+#include "picture/TiffBlock.h"
 
 namespace savers {
 namespace {
@@ -56,18 +57,12 @@ std::size_t TypeSize(unsigned type) {
 }
 
 // The TIFF structure inside an EXIF segment, every read checked against its end.
-class TiffStructure {
+class TiffStructure : private TiffBlock {
 public:
-    TiffStructure(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {
-        if (size_ >= 8 && std::memcmp(data_, "II", 2) == 0)
-            little_ = true;
-        else if (size_ < 8 || std::memcmp(data_, "MM", 2) != 0)
-            return;
-        valid_ = U16(2) == 42;
-    }
+    using TiffBlock::TiffBlock;
 
     void Read(TPictureMetadata& metadata) const {
-        if (!valid_) return;
+        if (!Valid()) return;
         const std::size_t ifd0 = U32(4);
         std::size_t exifIfd = 0, gpsIfd = 0;
         ForEachEntry(ifd0, [&](unsigned tag, unsigned type, std::size_t count, std::size_t value) {
@@ -141,20 +136,6 @@ private:
                 {static_cast<std::uint32_t>(U32(at + 8 * i)), static_cast<std::uint32_t>(U32(at + 8 * i + 4))});
         return parts;
     }
-
-    unsigned U16(std::size_t at) const {
-        const unsigned a = data_[at], b = data_[at + 1];
-        return little_ ? a | b << 8 : a << 8 | b;
-    }
-    std::size_t U32(std::size_t at) const {
-        const std::size_t lo = U16(at + (little_ ? 0 : 2)), hi = U16(at + (little_ ? 2 : 0));
-        return hi << 16 | lo;
-    }
-
-    const std::uint8_t* data_;
-    std::size_t size_;
-    bool little_ = false;
-    bool valid_ = false;
 };
 
 // XML text with its five named entities and numeric character references
