@@ -1,5 +1,5 @@
 """Checks the harness itself against a known window before any saver relies on it."""
-from saverharness import SaverTestCase, run_tests
+from saverharness import SaverTestCase, run_tests, wait_until
 
 
 class HarnessTest(SaverTestCase):
@@ -13,8 +13,8 @@ class HarnessTest(SaverTestCase):
         proc, win = self.start_probe()
         x, y, w, h = self.s.geometry(win)
         self.assertEqual((w, h), (200, 150))
-        shot = self.s.screenshot()
-        self.assertEqual(shot.pixel(x + 100, y + 75), (255, 0, 0))
+        # A busy machine maps the window before it paints: wait for its colour.
+        wait_until(lambda: self.s.screenshot().pixel(x + 100, y + 75) == (255, 0, 0), 10, what="the probe's red")
         self.assertEqual(self.s.reg_dword(r"HKCU\Software\SaverHarness", "Probe"), 42)
         self.s.key("space")
         self.assertEqual(proc.wait(), 7)
