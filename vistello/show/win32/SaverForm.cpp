@@ -193,7 +193,7 @@ void TfrmSaver::GatherList() {
             const bool never = UsesDeck(settings);
             if (!never && ClassifyPictureList(list) == TPictureListSize::Several)
                 OrderPictureList(list, settings.GetSortOrder(), random, options.IncludeSubfolders);
-            const bool byShape = settings.GetEveryMonitor() && !settings.GetPanAndZoom() && BothShapes(shapes);
+            const bool byShape = settings.GetEveryMonitor() && BothShapes(shapes);
             if ((never || byShape) && !list.empty()) {
                 const std::wstring statePath = DeckStateFilePath();
                 TDeckFiles files{[statePath] { return ReadDeckStateFile(statePath); },

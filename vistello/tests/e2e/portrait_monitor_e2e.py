@@ -1,7 +1,8 @@
 """The slideshow on a landscape and a portrait monitor (tests/harness/dual-env,
 its second output turned to 480 x 640 for this test): with "Show pictures on
 every monitor", each monitor shows pictures of its own shape, from the deck
-of Never Repeat or in the list's own order, and no picture is on both. What each monitor shows is read from the saver's
+of Never Repeat or in the list's own order, in the box styles as in Pan and
+Zoom, and no picture is on both. What each monitor shows is read from the saver's
 "Vistello: monitor N shows PATH" lines in Wine's debug channel."""
 import glob
 import os
@@ -90,6 +91,12 @@ class PortraitAndLandscapeMonitors(SaverTestCase):
 
     def test_each_monitor_shows_pictures_of_its_own_shape_in_ascending_order(self):
         seen = self.run_on_shapes("Sort Order=0\r\n")
+        self.assertEqual(seen[0][:4], ["wide0.bmp", "wide1.bmp", "wide2.bmp", "wide3.bmp"])
+        self.assertEqual(seen[1][:4], ["tall0.bmp", "tall1.bmp", "tall2.bmp", "tall3.bmp"])
+
+    def test_pan_and_zoom_shows_each_monitor_pictures_of_its_own_shape(self):
+        # Shown whole or cropped, a picture of the monitor's own shape fills it best.
+        seen = self.run_on_shapes("Sort Order=0\r\nPan And Zoom=1\r\n")
         self.assertEqual(seen[0][:4], ["wide0.bmp", "wide1.bmp", "wide2.bmp", "wide3.bmp"])
         self.assertEqual(seen[1][:4], ["tall0.bmp", "tall1.bmp", "tall2.bmp", "tall3.bmp"])
 
