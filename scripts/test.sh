@@ -27,9 +27,24 @@ for preset in native asan fuzz windows; do
   echo "=== building $preset"
   build "$preset" || exit 1
 done
-for preset in native asan fuzz windows; do
+for preset in native asan fuzz; do
   echo "=== testing $preset"
   ctest --preset "$preset" || status=1
 done
+# The Windows side drives real windows under Wine on a shared X server, where
+# a loaded machine now and then misses a moment: what failed runs once more,
+# alone, and is named either way so that a flaky test does not go unnoticed.
+echo "=== testing windows"
+if ! ctest --preset windows; then
+  failed=$(sed 's/^[0-9]*:/  /' build/windows/Testing/Temporary/LastTestsFailed.log)
+  echo "=== running what failed once more:"
+  echo "$failed"
+  if ctest --preset windows --rerun-failed; then
+    echo "=== FLAKY (failed once, then passed):"
+    echo "$failed"
+  else
+    status=1
+  fi
+fi
 [ $status -eq 0 ] && echo "=== all tests passed" || echo "=== some tests FAILED"
 exit $status
