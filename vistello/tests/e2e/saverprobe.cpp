@@ -89,6 +89,9 @@ int WatchTray(int seconds) {
         tray = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 20, nullptr,
                                nullptr, wc.hInstance, nullptr);
     }
+    // Wine's desktop keeps its task bar hidden until something shows it; the
+    // watch starts from a visible one, as Windows has.
+    if (!IsWindowVisible(tray)) ShowWindowAsync(tray, SW_SHOWNOACTIVATE);
     std::printf("created=%d\n", created ? 1 : 0);
     std::fflush(stdout);
     int shown = -1;
