@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace savers {
@@ -47,6 +48,14 @@ std::optional<std::string> NarrowAnsiExactly(std::wstring_view utf16) {
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, utf16.data(), size, out.data(), n, nullptr, &lost);
     if (lost) return std::nullopt;
     return out;
+}
+
+void CopyWholeCharacters(wchar_t* buffer, std::size_t capacity, std::wstring_view text) {
+    std::size_t n = std::min(text.size(), capacity - 1);
+    // A high surrogate whose low half would not fit goes too.
+    if (n < text.size() && n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+    text.copy(buffer, n);
+    buffer[n] = L'\0';
 }
 
 }  // namespace savers

@@ -1,6 +1,7 @@
 // Text between the programs (UTF-8, or the system's ANSI code page where a
 // program still keeps its names that way) and the Windows API (UTF-16).
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,5 +20,10 @@ std::wstring WidenAnsi(std::string_view ansi);
 // UTF-16 to the system's ANSI code page, or nothing when a character has no
 // exact form there (no best-fit substitutes).
 std::optional<std::string> NarrowAnsiExactly(std::wstring_view utf16);
+
+// Copies as much of `text` as fits in a buffer of `capacity` units (at least
+// 1) with its terminating zero, never half of a surrogate pair: for the
+// fixed buffers of the API (a font's face name, a file dialog's path).
+void CopyWholeCharacters(wchar_t* buffer, std::size_t capacity, std::wstring_view text);
 
 }  // namespace savers

@@ -38,6 +38,33 @@ TEST(Text, ConvertsBetweenUtf8AndUtf16) {
     EXPECT_EQ(WidenAnsi("plain"), L"plain");
 }
 
+TEST(Text, FixedBuffersNeverTakeHalfASurrogatePair) {
+    struct Case {
+        std::wstring text;
+        std::size_t capacity;
+        std::wstring kept;
+    };
+    const Case cases[] = {
+        {L"Arial", 32, L"Arial"},
+        {L"Arial", 4, L"Ari"},
+        {L"ab\U0001F338", 5, L"ab\U0001F338"},  // the pair fits exactly
+        {L"ab\U0001F338", 4, L"ab"},            // only its high half would fit
+        {L"\U0001F338x", 2, L""},
+        {L"abc", 1, L""},
+        {L"", 8, L""},
+    };
+    for (const Case& c : cases) {
+        std::vector<wchar_t> buffer(c.capacity, L'#');
+        CopyWholeCharacters(buffer.data(), buffer.size(), c.text);
+        EXPECT_EQ(std::wstring(buffer.data()), c.kept) << c.capacity;
+    }
+    // A face name as long as LOGFONT holds, its last character outside the BMP.
+    LOGFONTW font{};
+    const std::wstring face = std::wstring(LF_FACESIZE - 2, L'a') + L"\U0001F338";
+    CopyWholeCharacters(font.lfFaceName, LF_FACESIZE, face);
+    EXPECT_EQ(Narrow(font.lfFaceName), std::string(LF_FACESIZE - 2, 'a'));
+}
+
 // The test prefix runs with the western code page, so the system's converter
 // and the base's platform-free Windows-1252 table must agree on every byte,
 // the five the code page leaves undefined included.

@@ -28,6 +28,7 @@
 #include "win32/Handles.h"
 #include "win32/Folders.h"
 #include "win32/Resource.h"
+#include "win32/Text.h"
 
 namespace puzzlemaker {
 namespace {
@@ -282,7 +283,7 @@ private:
         MessageFont& font = m_maker->model.values.font;
         LOGFONTW logFont{};
         const std::wstring face = savers::Widen(font.face);
-        lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
+        savers::CopyWholeCharacters(logFont.lfFaceName, LF_FACESIZE, face);
         logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
         logFont.lfItalic = font.italic;
         logFont.lfCharSet = DEFAULT_CHARSET;
@@ -316,7 +317,7 @@ private:
         }
         const MakerValues& values = m_maker->model.values;
         wchar_t path[32768] = {};
-        lstrcpynW(path, savers::Widen(DefaultSaveName(values.picturePath)).c_str(), static_cast<int>(std::size(path)));
+        savers::CopyWholeCharacters(path, std::size(path), savers::Widen(DefaultSaveName(values.picturePath)));
         // Documents, not the photo's folder, which may be tidied some day.
         const std::wstring folder = UserFolder(CSIDL_PERSONAL);
         OPENFILENAMEW ofn{};
@@ -401,7 +402,7 @@ private:
         LOGFONTW logFont{};
         logFont.lfHeight = puzzle::PointFontHeight(GetDeviceCaps(dc, LOGPIXELSY), tenths);
         logFont.lfCharSet = DEFAULT_CHARSET;
-        lstrcpynW(logFont.lfFaceName, savers::Widen(font.face).c_str(), LF_FACESIZE);
+        savers::CopyWholeCharacters(logFont.lfFaceName, LF_FACESIZE, savers::Widen(font.face));
         if (styled) {
             logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
             logFont.lfItalic = font.italic;

@@ -520,7 +520,7 @@ void TfrmSettings::btnFontClick() {
     font.lfUnderline = FFontChoice.Underline;
     font.lfStrikeOut = FFontChoice.StrikeOut;
     font.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(font.lfFaceName, savers::Widen(FFontChoice.Name).c_str(), LF_FACESIZE);
+    savers::CopyWholeCharacters(font.lfFaceName, LF_FACESIZE, savers::Widen(FFontChoice.Name));
     CHOOSEFONTW choose{};
     choose.lStructSize = sizeof choose;
     choose.hwndOwner = FWindow;
