@@ -72,6 +72,12 @@ double TPanZoomTimeline::NextStart(double now) const {
     return slides_.empty() ? now : std::max(now, slides_.back().Start + display_);
 }
 
+bool TPanZoomTimeline::MayPrepareNext(double now, double leadSeconds) const {
+    const int current = Current(now);
+    const bool fadingIn = current > 0 && now - slides_[current].Start < fade_;
+    return (WantsSlide(now) && !fadingIn) || NextStart(now) - now <= leadSeconds;
+}
+
 TPanZoomTimeline::Slide TPanZoomTimeline::Plan(const std::vector<TPictureSize>& pictures, RandomSource& random) {
     Slide slide;
     slide.Number = next_number_++;

@@ -86,6 +86,12 @@ public:
     // When the next slide added would begin at the earliest: the current
     // one's start plus the display time (now, when there is none).
     double NextStart(double now) const;
+    // Whether the show may have the next picture prepared at `now`: not
+    // while two slides hold their bitmaps (one waiting to begin, or the
+    // current one fading in over the one before), so that no third picture
+    // comes on top of theirs; but always once the next slide could begin
+    // within `leadSeconds`, the time its preparing and uploading may take.
+    bool MayPrepareNext(double now, double leadSeconds) const;
     // Adds the next slide, one picture or two portraits side by side (both
     // go together only where SharesMonitor allows; otherwise the first
     // alone). It begins when the current one has had its display time, or at

@@ -362,6 +362,34 @@ TEST(PanZoomTimeline, AKeysPictureBeginsAtOnceAndCrossFadesFromTheOneOnScreen) {
     EXPECT_EQ(dropped, 0);
 }
 
+TEST(PanZoomTimeline, TheNextPictureIsPreparedWhileOneSlideIsHeldOrWhenItIsDueSoon) {
+    struct Case {
+        double display;
+        double secondAddedAt;  // begins once the first has had its display time
+        double at;
+        bool prepares;
+    };
+    constexpr double kLead = 3;
+    const Case cases[] = {
+        {10, 6, 6.5, false},   // the second waits to begin
+        {10, 6, 10.5, false},  // the second fades in over the first
+        {10, 6, 11.6, true},   // its fade is over
+        {3, 1, 1.5, false},    // the second waits; the one after could begin at 6
+        {3, 1, 3.5, true},     // it fades in, but the next could begin within the lead
+        {1, 0.5, 0.6, true},   // display time no longer than the fade: always due soon
+    };
+    for (const Case& c : cases) {
+        SeededRandom random(7);
+        TPanZoomTimeline timeline({1920, 1080}, c.display);
+        EXPECT_TRUE(timeline.MayPrepareNext(0, kLead));  // nothing held yet
+        timeline.Add({{1800, 1200}}, random, 0);
+        // The first fades in from the background: one slide held.
+        EXPECT_TRUE(timeline.MayPrepareNext(std::min(0.5, c.secondAddedAt), kLead));
+        timeline.Add({{1800, 1200}}, random, c.secondAddedAt);
+        EXPECT_EQ(timeline.MayPrepareNext(c.at, kLead), c.prepares) << c.display << " s at " << c.at;
+    }
+}
+
 TEST(ShowClock, StandsStillWhilePausedAndGoesOnFromThere) {
     struct Step {
         double real;

@@ -44,6 +44,10 @@ double RefreshSeconds(HWND window) {
 
 // How long before its start a slide is uploaded and planned.
 constexpr double kUploadLeadSeconds = 1.0;
+// How long before a slide could begin its picture is prepared at the latest:
+// the upload's lead and two seconds for the worker, which takes a few tenths
+// of a second for a 24-megapixel photo.
+constexpr double kPrepareLeadSeconds = kUploadLeadSeconds + 2.0;
 // A paused show stands still: a few frames a second keep it answering keys.
 constexpr double kPausedFrameSeconds = 0.1;
 
@@ -106,6 +110,7 @@ struct TPanZoomShow::State {
     TPictureShow::Deal deal;             // the pictures come from the deck
     std::deque<std::string> dealtAhead;  // dealt before the deal was taken over
     TShowClock clock;
+    double frameNow = 0;  // the show's clock at this frame
     // The pictures shown, the newest last, and how far back the screen is.
     std::deque<std::string> history;
     std::size_t back = 0;
@@ -180,7 +185,8 @@ void TPanZoomShow::State::HandleKeys(double real) {
             clock.Resume(real);
         ShowMark();
     }
-    const double now = clock.Now(real);
+    frameNow = clock.Now(real);
+    const double now = frameNow;
     if (timeline->WantsSlide(now)) waitingInHistory = 0;
     const int backs = backAsked.exchange(0);
     // A picture gone back to comes in place of a slide that waits: its
@@ -246,6 +252,9 @@ void TPanZoomShow::State::RequestNext() {
     // is a portrait that may share a landscape monitor with the next.
     const bool mayPair = pending.size() == 1 && width > height && IsPortrait(pending.front().Picture.Bitmap);
     if ((!pending.empty() && !mayPair) || pending.size() >= 2) return;
+    // While two slides hold the device's memory the worker waits, unless a
+    // key asked for the next picture.
+    if (!nextOwed && !timeline->MayPrepareNext(frameNow, kPrepareLeadSeconds)) return;
     if (deal) {
         std::optional<std::string> path;
         if (!dealtAhead.empty()) {
