@@ -28,3 +28,24 @@ start_desktop() {
 check_pipes() {
   python3 "$harness/winepipes.py" check "$WINEPREFIX"
 }
+
+# Prints a display number for KEY between FIRST and FIRST+COUNT-1: the one its
+# hash gives, or the next one no running server holds, so that two build trees
+# whose hashes meet never take each other's display. A lock left by a server
+# that has ended is cleared.
+free_display() {
+  local first=$1 count=$2 key=$3 start i n pid
+  start=$(( $(printf %s "$key" | cksum | cut -d' ' -f1) % count ))
+  for i in $(seq 0 $((count - 1))); do
+    n=$(( first + (start + i) % count ))
+    pid=
+    [ -f "/tmp/.X$n-lock" ] && pid=$(tr -d ' \n' < "/tmp/.X$n-lock")
+    if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
+      rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+      echo "$n"
+      return 0
+    fi
+  done
+  echo "no free display number in $first..$((first + count - 1))" >&2
+  return 1
+}
