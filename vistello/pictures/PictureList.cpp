@@ -74,20 +74,36 @@ public:
                     pictures.push_back({folder + std::string(entry.Name), entry.Stamp});
                 }
             });
-            if (filter_) filter_->Filter(pictures);
-            for (TFoundPicture& picture : pictures) {
-                if (Full()) break;
-                list_.push_back(std::move(picture.Path));
+            // With a test the search goes on while the filter's threads test
+            // this folder; the folders tested so far join the list in order.
+            if (filter_) {
+                filter_->Add(std::move(pictures));
+                TakeTested(false);
+            } else {
+                Append(pictures);
             }
-            TellFirstPicture();
             // Reversed onto the stack, so subfolders are walked in search order.
             pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
                            std::make_move_iterator(subfolders.rend()));
         }
+        if (filter_) TakeTested(true);
     }
 
 private:
     bool Full() const { return list_.size() >= options_.MaxPictures; }
+
+    // One folder's pictures, as far as the list has room.
+    void Append(std::vector<TFoundPicture>& pictures) {
+        for (TFoundPicture& picture : pictures) {
+            if (Full()) break;
+            list_.push_back(std::move(picture.Path));
+        }
+        TellFirstPicture();
+    }
+
+    void TakeTested(bool wait) {
+        while (std::optional<std::vector<TFoundPicture>> tested = filter_->Take(wait)) Append(*tested);
+    }
 
     void TellFirstPicture() {
         if (told_ || !options_.OnFirstPicture || list_.empty()) return;
@@ -149,7 +165,7 @@ std::vector<std::string> FoldersLeftOut(const TSettings& settings) {
 TPictureList BuildPictureList(const TSettings& settings, TDirectoryLister& lister, const TPictureListOptions& options) {
     TPictureList list;
     std::optional<TPictureFilter> filter;
-    if (options.MakeKeepTest) filter.emplace(options.MakeKeepTest, options.KeepThreads);
+    if (options.MakeKeepTest) filter.emplace(options.MakeKeepTest, options.KeepThreads, options.KnownKeep);
     TFolderWalk walk(list, lister, options, filter ? &*filter : nullptr);
     if (options.IncludeSubfolders)
         for (const std::string& folder : FoldersLeftOut(settings)) walk.LeaveOut(folder);

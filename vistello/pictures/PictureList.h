@@ -112,6 +112,9 @@ struct TPictureListOptions {
     // (PictureFilter.h); the list keeps its order.
     std::function<std::function<bool(const std::string& path, TFileStamp stamp)>()> MakeKeepTest;
     unsigned KeepThreads = 4;
+    // Asked first, on the walk's own thread, when set: a picture it answers
+    // for (from the ratings cache) is never handed to the threads.
+    std::function<std::optional<bool>(const std::string& path, TFileStamp stamp)> KnownKeep;
     // For Random order: OnFirstPicture is told a picture drawn with this
     // from all found so far, once at least FirstBatch are found (at the end
     // of a folder; never in a smaller tree, whose list comes soon enough),

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace vistello {
 namespace {
@@ -365,6 +369,66 @@ TEST(PictureWalk, AKeepTestLeavesPicturesOutAndTheOrderStands) {
     for (int i = 0; i < 30; ++i)
         big.folders["C:\\B\\"].push_back({(i % 2 ? "beach" : "p") + std::to_string(i) + ".jpg"});
     EXPECT_EQ(BuildPictureList(WithDirectories({{"C:\\B\\", true}}), big, options(Subfolders(10), 2)).size(), 10u);
+}
+
+TEST(PictureWalk, TheSearchGoesOnWhileAFolderIsTested) {
+    // The first folder's picture is kept only once every folder has been
+    // searched: a walk that waited for each folder's tests would never get there.
+    struct CountingTree : FakeTree {
+        std::atomic<int> searches{0};
+        bool ListDetailed(const std::string& pattern,
+                          const std::function<void(const TDirectoryEntry&)>& onEntry) override {
+            ++searches;
+            return FakeTree::ListDetailed(pattern, onEntry);
+        }
+    };
+    CountingTree tree;
+    tree.folders = Library().folders;
+    TPictureListOptions options = Subfolders();
+    options.KeepThreads = 1;
+    options.MakeKeepTest = [&tree] {
+        return [&tree](const std::string& path, TFileStamp) {
+            if (path != "C:\\P\\top.jpg") return true;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (tree.searches < 5 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return tree.searches >= 5;
+        };
+    };
+    EXPECT_EQ(BuildPictureList(WithDirectories({{"C:\\P\\", true}}), tree, options),
+              (TPictureList{"C:\\P\\top.jpg", "C:\\P\\2024\\a.bmp", "C:\\P\\2024\\Holiday\\beach.JPG",
+                            "C:\\P\\2024\\Holiday\\Deeper\\deep.gif", "C:\\P\\Old.jpg\\scan.tif"}));
+}
+
+TEST(PictureWalk, PicturesWhoseAnswerIsKnownNeverReachTheTest) {
+    // The ratings cache's answers: a.bmp known refused, deep.gif known kept
+    // (though the test would refuse it); the rest are tested.
+    std::mutex mutex;
+    std::vector<std::string> asked;
+    TPictureListOptions options = Subfolders();
+    options.MakeKeepTest = [&] {
+        return [&](const std::string& path, TFileStamp) {
+            std::lock_guard lock(mutex);
+            asked.push_back(path);
+            return path.find("beach") == std::string::npos && path.find("deep") == std::string::npos;
+        };
+    };
+    options.KnownKeep = [](const std::string& path, TFileStamp) -> std::optional<bool> {
+        if (path.ends_with("a.bmp")) return false;
+        if (path.ends_with("deep.gif")) return true;
+        return std::nullopt;
+    };
+    for (unsigned threads : {1u, 3u}) {
+        asked.clear();
+        options.KeepThreads = threads;
+        FakeTree tree = Library();
+        EXPECT_EQ(
+            BuildPictureList(WithDirectories({{"C:\\P\\", true}}), tree, options),
+            (TPictureList{"C:\\P\\top.jpg", "C:\\P\\2024\\Holiday\\Deeper\\deep.gif", "C:\\P\\Old.jpg\\scan.tif"}));
+        std::sort(asked.begin(), asked.end());
+        EXPECT_EQ(asked, (std::vector<std::string>{"C:\\P\\2024\\Holiday\\beach.JPG", "C:\\P\\Old.jpg\\scan.tif",
+                                                   "C:\\P\\top.jpg"}));
+    }
 }
 
 TEST(PictureWalk, RandomOrderTellsARandomPictureOfTheFirstBatch) {

@@ -179,6 +179,13 @@ void TfrmSaver::GatherList() {
             if (const int stars = settings.GetMinimumRating(); stars > 0) {
                 ratings = LoadRatingCache();
                 options.MakeKeepTest = [stars, ratings] { return MinimumRatingFilter(stars, ratings); };
+                // Files unchanged since they were read are answered by the
+                // walk itself: a later run hands the threads only what is new.
+                options.KnownKeep = [stars, ratings](const std::string& path, TFileStamp stamp) -> std::optional<bool> {
+                    if (stamp == TFileStamp{}) return std::nullopt;
+                    if (const std::optional<int> known = ratings->Find(path, stamp)) return *known >= stars;
+                    return std::nullopt;
+                };
             }
             // A large tree takes a while: its first picture goes up meanwhile,
             // in Random order a random one of the first found.
