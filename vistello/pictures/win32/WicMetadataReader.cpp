@@ -227,30 +227,40 @@ std::string UserLongDate(savers::TCalendarDate date) {
     return savers::Narrow(std::wstring_view(text, static_cast<std::size_t>(n - 1)));
 }
 
-TPictureRatingReader::TPictureRatingReader() {
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                factory_.PutVoid())))
-        factory_.Reset();
-}
+TPictureRatingReader::TPictureRatingReader() = default;
 
 TPictureRatingReader::~TPictureRatingReader() = default;
+
+IWICImagingFactory* TPictureRatingReader::Factory() {
+    if (!factoryTried_) {
+        factoryTried_ = true;
+        if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                    factory_.PutVoid())))
+            factory_.Reset();
+    }
+    return factory_.Get();
+}
 
 int TPictureRatingReader::Stars(const std::string& path) {
     const std::wstring wide = savers::LongPath(path);
     if (wide.empty()) return 0;
-    // Opened once: the JPEG reader and the imaging component read the same handle.
-    const savers::KernelHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Opened once: the JPEG reader and the imaging component read the same
+    // handle; sharing everything, so the read never stands in another
+    // program's way.
+    const savers::KernelHandle file(CreateFileW(wide.c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return 0;
     savers::TPictureMetadata metadata;
     if (!ReadJpegFileMetadata(file.Get(), metadata)) {
-        if (!factory_) return 0;
+        IWICImagingFactory* factory = Factory();
+        if (!factory) return 0;
         const ComRef<IStream> stream = StreamOnFileHandle(file.Get());
         ComRef<IWICBitmapDecoder> decoder;
         ComRef<IWICBitmapFrameDecode> frame;
         if (!stream ||
-            FAILED(factory_->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                                     decoder.Put())) ||
+            FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                    decoder.Put())) ||
             FAILED(decoder->GetFrame(0, frame.Put())))
             return 0;
         ReadFrameMetadata(frame.Get(), metadata);

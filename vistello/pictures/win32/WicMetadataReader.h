@@ -42,7 +42,9 @@ std::optional<savers::TCalendarDate> FileWrittenDate(HANDLE file);
 std::string UserLongDate(savers::TCalendarDate date);
 
 // The owner's star rating of picture files, 0 to 5, for "Minimum Rating".
-// Lives on one thread, which it joins to the multithreaded apartment.
+// Lives on one thread, which it joins to the multithreaded apartment. A
+// JPEG is read by the shared reader alone: the imaging component is made
+// only for the first file of another type.
 class TPictureRatingReader {
 public:
     TPictureRatingReader();
@@ -54,8 +56,11 @@ public:
     int Stars(const std::string& path);
 
 private:
+    IWICImagingFactory* Factory();  // null when it cannot be made
+
     savers::ComScope com_{COINIT_MULTITHREADED};
     savers::ComRef<IWICImagingFactory> factory_;
+    bool factoryTried_ = false;
 };
 
 // "Minimum Rating": keeps the pictures rated at least `stars`. Its reader
